@@ -1,0 +1,63 @@
+#pragma once
+// The console both programs draw on: screen verbs, raw keys, typed lines,
+// tone and printer.
+#include <string>
+#include <string_view>
+
+#include "console/screen.h"
+#include "console/terminal.h"
+
+namespace kv {
+
+class Console {
+ public:
+  static constexpr size_t kMaxLine = 255;  // longest typed line
+
+  Console(Terminal& terminal, PrinterPort& printer) : terminal_(terminal), printer_(printer) {}
+
+  Screen& screen() { return screen_; }
+  const Screen& screen() const { return screen_; }
+  Terminal& terminal() { return terminal_; }
+  PrinterPort& printer() { return printer_; }
+
+  void cls() { screen_.cls(); }
+  void locate(int row, int col) { screen_.locate(row, col); }
+  void color(int fg) { screen_.color(fg); }
+  void color(int fg, int bg) { screen_.color(fg, bg); }
+  void cursor(bool visible) { screen_.setCursorVisible(visible); }
+  // Teletype output; the bell character (7) beeps instead of printing.
+  void print(std::string_view text);
+  void printLine(std::string_view text = {}) {
+    print(text);
+    screen_.newline();
+  }
+  void newline() { screen_.newline(); }
+  // A comma between two items of a plain output line: on to the next
+  // 14-column print zone (a new line when the zone is off the screen).
+  void nextZone();
+  int row() const { return screen_.row(); }
+  int col() const { return screen_.col(); }
+
+  void present() { terminal_.present(screen_); }
+  int rawKey() { return terminal_.readKey(screen_); }
+  void tone(int hz, int ms) { terminal_.tone(hz, ms); }
+  void bell() { tone(800, 150); }
+
+  // A typed-line prompt: the prompt is printed where the cursor stands
+  // (followed by "? " when `question`), the user types a line ended by
+  // Enter, and the line ends unless `stay_on_line`.
+  std::string inputLine(std::string_view prompt, bool question = false, bool stay_on_line = false);
+  // The same for a number: Enter alone gives 0, and text that is not a
+  // number as a whole is refused with "?Redo from start" and asked again.
+  double inputNumber(std::string_view prompt, bool question = false, bool stay_on_line = false);
+
+ private:
+  std::string readTypedLine();
+  void eraseBehindCursor();
+
+  Terminal& terminal_;
+  PrinterPort& printer_;
+  Screen screen_;
+};
+
+}  // namespace kv
