@@ -18,6 +18,7 @@ enum FailureNo : int {
   kFileAlreadyOpen = 55,
   kInputPastEnd = 62,
   kDiskFull = 61,
+  kFileAlreadyExists = 58,
   kBadFileName = 64,
   kTooManyFiles = 67,
   kDeviceUnavailable = 68,

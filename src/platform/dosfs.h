@@ -1,0 +1,164 @@
+#pragma once
+// DOS-style file names (drive letters, backslashes, 8.3 names) on the host
+// file system, and the random-access record files of the patient data.
+//
+// Every failure is thrown as kv::Failure with the number of errno_map.h; a
+// name DOS would refuse never reaches the host (Failure 64).
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "platform/failure.h"
+#include "platform/fault_seam.h"
+
+namespace kv {
+
+// Drive letter -> host directory. A drive that is not mapped (and a name
+// without a drive) uses the working directory given at construction.
+struct DriveMap {
+  std::filesystem::path working_dir;
+  std::map<char, std::filesystem::path> drives;  // key: upper-case letter
+
+  explicit DriveMap(std::filesystem::path working = std::filesystem::current_path())
+      : working_dir(std::move(working)) {}
+  // Maps one drive from option text "C=/srv/kelvida" (letter any case).
+  // Returns false for text of another form.
+  bool addOption(std::string_view letter_eq_path);
+  // The host directory of drive `letter` (0 for "no drive").
+  std::filesystem::path root(char letter) const;
+};
+
+// True when `component` is a valid 8.3 name: base 1-8 and extension 0-3 of
+// A-Z a-z 0-9 ! # $ % & ' ( ) - @ ^ _ ` { } ~, at most one ".".
+bool isValidDosComponent(std::string_view component);
+
+// "X.BAB" -> "X       .BAB" (base padded to 8), as directory listings show it.
+std::string listingName(std::string_view name83);
+// The names of a listing laid out several to a line (each "X       .BAB"
+// followed by blanks, five to an 80-column line).
+std::vector<std::string> listingLines(const std::vector<std::string>& names);
+
+class FileSystem;
+
+// A random-access file of 128-byte records, record n (from 1) at bytes
+// (n-1)*128 .. n*128-1. Holds one descriptor and an exclusive advisory lock
+// (flock) while open, so a second opener - another kelvida, a headless
+// recalculation, or a second openRecords in this process - gets Failure 55.
+// Every write is on disk when write() returns (pwrite + fdatasync).
+class RecordFile {
+ public:
+  static constexpr int kRecordSize = 128;
+  using Record = std::array<uint8_t, kRecordSize>;
+
+  RecordFile() = default;  // not open
+  RecordFile(RecordFile&& other) noexcept;
+  RecordFile& operator=(RecordFile&& other) noexcept;
+  RecordFile(const RecordFile&) = delete;
+  RecordFile& operator=(const RecordFile&) = delete;
+  ~RecordFile();
+
+  bool isOpen() const { return fd_ >= 0; }
+  const std::string& dosName() const { return dos_name_; }
+  // File length / 128; a short tail is ignored.
+  int recordCount() const;
+  // Reads record n (n >= 1). Beyond the end (or into a short tail): `out` is
+  // all zeros and the answer is false.
+  bool read(int n, Record& out) const;
+  // Writes record n (n >= 1); n = recordCount() + 1 appends. A write further
+  // out leaves zero records in between.
+  void write(int n, const Record& rec);
+  // Cuts or extends the file to `records` records (0 empties it).
+  void resize(int records);
+  // Releases lock and descriptor; no-op when not open. Never throws.
+  void close() noexcept;
+
+ private:
+  friend class FileSystem;
+  using OpenSet = std::set<std::pair<uint64_t, uint64_t>>;  // (dev, ino) held here
+  int fd_ = -1;
+  std::string dos_name_;
+  const FaultSeam* seam_ = nullptr;
+  std::shared_ptr<OpenSet> open_set_;
+  std::pair<uint64_t, uint64_t> id_{};
+};
+
+class FileSystem {
+ public:
+  explicit FileSystem(DriveMap drives, const FaultSeam* seam = nullptr);
+
+  const DriveMap& drives() const { return drives_; }
+
+  // Host path of a DOS name: "C:\DATA\X.BAB", "B:X.BAB", "X.BAB", "C:\DATA\".
+  // Each component is looked up case-insensitively in the host directory
+  // (an existing host name of other case is used); a component that does not
+  // exist is given in upper case. Failure 64 for a name holding "/", NUL,
+  // "..", ".", an empty component in the middle, a bad drive or any name
+  // that is not a valid 8.3 name.
+  std::filesystem::path resolve(std::string_view dos_name) const;
+
+  // True when the name is an existing regular file. Failure 76 when its
+  // directory does not exist.
+  bool exists(std::string_view dos_name) const;
+  // The upper-case 8.3 names of the regular files that match the pattern
+  // ("C:\DATA\*.BAB", "*.*", "B:*.SUM", "X.BAB"), sorted, without duplicates.
+  // DOS wildcards: "*" fills the rest of the base or extension with "?", "?"
+  // matches any character or none; a pattern without "." matches names
+  // without extension; case-insensitive. Host names that are not valid 8.3
+  // names are never listed. A missing directory: Failure 76.
+  std::vector<std::string> list(std::string_view dos_pattern) const;
+  // Bytes free on the drive of the name (for the "Bytes free" line).
+  uint64_t freeBytes(std::string_view dos_name) const;
+
+  // Deletes a file: 53 when missing, 55 when it is open as a RecordFile (by
+  // this program or another).
+  void remove(std::string_view dos_name);
+  // Renames a file; an existing target (found case-insensitively, so the
+  // existing host name is replaced) is replaced atomically. 53 when `from`
+  // is missing, 55 when either is open as a RecordFile. The directory is
+  // synced afterwards.
+  void rename(std::string_view from, std::string_view to);
+
+  // The whole file. 53/76 when missing.
+  std::string readAll(std::string_view dos_name) const;
+  // Replaces (or creates) the file with `bytes`: a temporary file in the same
+  // directory is written and fsynced, renamed over the target, and the
+  // directory fsynced. On any failure the old file is unchanged and the
+  // temporary file is gone. Failure 55 when another program holds the target
+  // open as a RecordFile; when this program holds it, the open RecordFile
+  // still reads the old contents and must be reopened. New files get mode
+  // 0600 (patient data); a replaced file keeps its mode.
+  void writeAtomic(std::string_view dos_name, std::string_view bytes);
+
+  // Opens a record file. create = false: Failure 53 when missing. create =
+  // true: a missing file is created empty (mode 0600); an existing one is
+  // opened as it is (resize(0) to empty it). Failure 55 when it is already
+  // open (another program, or another RecordFile of this one).
+  RecordFile openRecords(std::string_view dos_name, bool create);
+  // True when another program holds the file open as a RecordFile (a record
+  // file held by this FileSystem does not count). False for a missing file.
+  bool isLockedByOther(std::string_view dos_name) const;
+
+ private:
+  // Lookup outcome: host path, and whether the directory part exists.
+  struct Resolved {
+    std::filesystem::path path;
+    bool dir_exists = false;
+    std::vector<std::string> pattern_tail;  // unused by plain names
+  };
+  Resolved lookup(std::string_view dos_name, bool last_is_pattern, std::string* last) const;
+  bool heldHere(const std::filesystem::path& p) const;
+  int lockState(const std::filesystem::path& p) const;  // 0 free, 1 held here, 2 held by other, -1 missing
+
+  DriveMap drives_;
+  const FaultSeam* seam_;
+  std::shared_ptr<RecordFile::OpenSet> open_set_;
+};
+
+}  // namespace kv
