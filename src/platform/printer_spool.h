@@ -1,0 +1,52 @@
+#pragma once
+// The printer: each print job goes to its own spool file, or through a pipe
+// to a configured print command run without a shell.
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <sys/types.h>
+#include <vector>
+
+#include "console/terminal.h"
+#include "platform/fault_seam.h"
+
+namespace kv {
+
+class SpoolPrinter : public PrinterPort {
+ public:
+  // `spool_dir`: the folder for spool files (created 0700 at the first job;
+  // files 0600, as reports carry patient data). `command`: when not empty,
+  // jobs are piped to this program instead (e.g. {"lp", "-o", "raw"}).
+  // Ignores SIGPIPE so that a print command that dies gives Failure 25.
+  SpoolPrinter(std::filesystem::path spool_dir, std::vector<std::string> command = {},
+               const FaultSeam* seam = nullptr);
+  ~SpoolPrinter() override;  // ends an unfinished job
+  SpoolPrinter(const SpoolPrinter&) = delete;
+  SpoolPrinter& operator=(const SpoolPrinter&) = delete;
+
+  // Starts a job at its first byte. Failure 25 ("PRINTER NOT READY") when the
+  // spool file cannot be written or the command cannot be started or has
+  // gone. The fault seam is asked (Op::PrinterWrite, "LPT1") first.
+  void write(std::string_view bytes) override;
+  // Ends the job: the spool file is synced and closed, or the command's pipe
+  // closed and the command waited for. Failure 25 when that fails or the
+  // command exits non-zero. No-op without a job.
+  void endJob() override;
+
+  bool inJob() const { return fd_ >= 0; }
+  // The spool file of the current or last job (empty when piping).
+  const std::filesystem::path& lastJobFile() const { return job_file_; }
+
+ private:
+  void startJob();
+  void abandonJob() noexcept;
+
+  std::filesystem::path spool_dir_;
+  std::vector<std::string> command_;
+  const FaultSeam* seam_;
+  int fd_ = -1;
+  pid_t child_ = -1;
+  std::filesystem::path job_file_;
+};
+
+}  // namespace kv

@@ -1,0 +1,21 @@
+#pragma once
+// Running an outside program without a shell (the handbook pager, the print
+// command).
+#include <string>
+#include <vector>
+
+namespace kv {
+
+// Runs argv[0] (searched in PATH) with the arguments, waits for it and returns
+// its exit status; a program killed by a signal gives 128 + the signal. -1
+// when it cannot be started (empty argv, not found, not executable).
+int runProgram(const std::vector<std::string>& argv);
+
+// True when `name` (a path, or a name searched in PATH) is an executable file.
+bool programAvailable(const std::string& name);
+
+// Splits a command text on blanks: "lp -o raw" -> {"lp", "-o", "raw"}. No
+// quoting: the command is never given to a shell.
+std::vector<std::string> splitCommand(const std::string& text);
+
+}  // namespace kv
