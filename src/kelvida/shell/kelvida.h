@@ -1,0 +1,58 @@
+#pragma once
+// The state of one run of the main program, shared by all its operations.
+#include <array>
+#include <string>
+#include <vector>
+
+#include "config/config.h"
+#include "console/console.h"
+#include "kelvida/patients/patient_record.h"
+#include "kelvida/patients/sampling_format.h"
+#include "kelvida/shell/keys.h"
+#include "platform/dosfs.h"
+#include "platform/launch.h"
+
+namespace kv {
+
+
+struct Kelvida {
+  Kelvida(Console& console, FileSystem& file_system) : con(console), fs(file_system), kb(console) {}
+
+  Console& con;
+  FileSystem& fs;
+  Keyboard kb;
+
+  std::string video_type = "COLOR";
+  HandOverBlock block;
+  std::vector<std::string> args;  // the command line (an optional patient-file name)
+
+  // Patient tables of the open file; place 0 is never filled.
+  int patient_count = 0;
+  std::array<std::string, kPatientLimit + 1> name_table;
+  int selection_count = 0;
+  std::array<int, kPatientLimit + 1> selection_order{};
+  std::string selection_text;
+  std::string open_file_name;
+  RecordFile open_file;
+
+  SamplingFormat format = prePostPre();
+  PatientRecord current;  // the current patient record
+
+  Configuration config;  // printer record, dialyzer table (data directory lives in block)
+  ModelParameters params;
+
+  // The data directory that prefixes every patient and summary file name.
+  const std::string& dataDirectory() const { return block.data_directory; }
+  // Closes the open patient file and empties the patient tables.
+  void closePatientFile() {
+    open_file.close();
+    patient_count = 0;
+    selection_count = 0;
+    open_file_name.clear();
+  }
+};
+
+// Runs the main program until Q (nothing) or 9 (KV-TOOL to start).
+NextProgram runKelvida(Console& console, FileSystem& fs, const Launch& launch);
+
+}  // namespace kv

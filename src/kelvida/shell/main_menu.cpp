@@ -1,0 +1,220 @@
+#include "kelvida/shell/main_menu.h"
+
+#include "config/config_file.h"
+#include "kelvida/shell/error_handler.h"
+
+namespace kv {
+
+namespace {
+
+// The block letters of the banner, four cells to a letter, each cell two
+// full blocks wide.
+constexpr const char* kLetters[7][7] = {
+    // K       E       L       V       I       D       A
+    {"X..X", "XXXX", "X...", "X..X", "XXXX", "XXX.", ".XX."},
+    {"X.X.", "X...", "X...", "X..X", ".XX.", "X..X", "X..X"},
+    {"XX..", "X...", "X...", "X..X", ".XX.", "X..X", "X..X"},
+    {"XX..", "XXX.", "X...", "X..X", ".XX.", "X..X", "XXXX"},
+    {"XX..", "X...", "X...", "X..X", ".XX.", "X..X", "X..X"},
+    {"X.X.", "X...", "X...", ".XX.", ".XX.", "X..X", "X..X"},
+    {"X..X", "XXXX", "XXXX", ".XX.", "XXXX", "XXX.", "X..X"},
+};
+
+std::string padTo(std::string text, size_t width) {
+  if (text.size() < width) text.resize(width, ' ');
+  return text;
+}
+
+}  // namespace
+
+void showBanner(Kelvida& k) {
+  Console& con = k.con;
+  for (int r = 0; r < 7; ++r) {
+    std::string line(5, ' ');
+    for (int l = 0; l < 7; ++l) {
+      if (l > 0) line += "  ";
+      for (char c : std::string(kLetters[r][l])) line += c == 'X' ? "\xDB\xDB" : "  ";
+    }
+    con.locate(r + 1, 1);
+    con.print(line);
+  }
+  con.color(2);
+  con.locate(10, 1);
+  con.print("            A PROGRAM FOR ANALYSIS OF HEMODIALYSIS KELVIDA");
+  con.locate(12, 1);
+  con.print("            Urea kinetic modelling for the haemodialysis unit.");
+  con.locate(13, 1);
+  con.print("            Copyright (c) the KELVIDA developers.");
+  con.locate(14, 1);
+  con.print("            All rights reserved.");
+  con.locate(15, 1);
+  con.print("                             (Video = " + k.video_type + ")");
+  con.locate(17, 1);
+  con.print("            This program may be copied for use in dialysis units, unchanged");
+  con.locate(18, 1);
+  con.print("            and complete, without charge.");
+  con.locate(20, 1);
+  con.print("            The authors accept no liability for the use of this program,");
+  con.locate(21, 1);
+  con.print("            nor for any treatment based on its results. Every result must");
+  con.locate(22, 1);
+  con.print("            be checked by the responsible physician before it is used to");
+  con.locate(23, 1);
+  con.print("            guide a dialysis prescription.");
+}
+
+void startUp(Kelvida& k) {
+  Console& con = k.con;
+  k.video_type = con.terminal().colorCapable() ? "COLOR" : "MONO";
+  con.color(7, 0);
+  con.cls();
+  con.color(3);
+  if (k.block.reentry_flag != 1) showBanner(k);
+  k.format = prePostPre();
+  k.closePatientFile();
+
+  std::string problem;
+  try {
+    k.config = readConfiguration(k.fs, kMainDialyzerPlaces, &problem);
+  } catch (const Failure& f) {
+    throw StartupError(f.number == kFileNotFound
+                           ? "KELVIDA.DTA not found in the working directory"
+                           : "cannot read KELVIDA.DTA (failure " + std::to_string(f.number) + ")");
+  }
+  if (!problem.empty()) throw StartupError("KELVIDA.DTA is damaged: " + problem);
+  try {
+    k.params = modelParameters(k.config.parameters);
+  } catch (const Failure&) {
+    throw StartupError("KELVIDA.DTA is damaged: a model parameter is out of range");
+  }
+  if (k.block.data_directory.empty()) k.block.data_directory = k.config.data_directory;
+
+  con.locate(25, 13);
+  con.print("................ press any key to continue ");
+  k.kb.readKey();
+}
+
+void drawMainMenu(Kelvida& k) {
+  Console& con = k.con;
+  con.color(7);
+  con.cls();
+  con.cursor(true);
+  con.color(k.video_type == "MONO" ? 2 : 1);
+  con.locate(1, 1);
+  con.print(" KELVIDA  urea kinetic modelling in haemodialysis   (c) KELVIDA developers");
+  con.color(3);
+  con.locate(3, 1);
+  con.print(std::string(34, ' ') + "MAIN MENU" + std::string(14, ' ') + k.format.name);
+
+  auto line = [&](int row, const std::string& text) {
+    con.locate(row, 1);
+    con.print(text);
+  };
+  auto box = [&](const std::string& text) {
+    con.color(0, 7);
+    con.print(text);
+    con.color(3, 0);
+  };
+  line(6, padTo("   1)  ENTER DATA FROM KEYBOARD", 49) + "drive:\\directory");
+  line(7, padTo("   2)  LOAD FILE FROM DISK", 49));
+  box(" " + k.dataDirectory() + " ");
+  con.print(std::string(8, ' '));
+  line(8, "   3)  SAVE SELECTED PATIENTS TO DISK");
+  line(9, std::string(50, ' ') + "file");
+  line(10, padTo("   4)  LIST AND SELECT PATIENTS", 49));
+  box(k.open_file_name.empty() ? " none  " : " " + k.open_file_name + " ");
+  line(11, "   5)  VIEW/CHANGE PATIENT DATA");
+  line(12, "   6)  ALTER DIALYSIS PRESCRIPTION");
+  line(13, padTo("   7)  SORT SELECTED PATIENTS", 50) + "printer");
+  con.locate(14, 50);
+  box(" " + k.config.printer.printer_name + " ");
+  line(15, "   8)  PATIENT REPORTS");
+  line(16, "   9)  INSTALL & UTILITIES");
+  line(18, "   D)  DELETE FILE");
+  line(19, "   F)  FORMAT CHANGE TO `" + k.format.other_name + "' DIALYSIS");
+  line(20, "   L)  LOG (set) DISK\\directory FOR DATA FILES");
+  line(21, "   Q)  QUIT");
+
+  con.color(4);
+  const std::string rule(78, '\xC4');
+  const std::string edge(78, '\xCD');
+  line(2, "\xC9" + edge + "\xBB");
+  for (int r = 3; r <= 23; ++r) {
+    con.locate(r, 1);
+    con.print("\xBA");
+    con.locate(r, 80);
+    con.print("\xBA");
+  }
+  con.locate(4, 2);
+  con.print(rule);
+  con.locate(22, 2);
+  con.print(rule);
+  line(24, "\xC8" + edge + "\xBC");
+}
+
+namespace {
+
+void prompt(Console& con) {
+  con.locate(23, 34);
+  con.color(6);
+  con.print("SELECTION = ");
+  con.color(7);
+}
+
+// Main-menu key 9: every file closed, KV-TOOL takes over with the block.
+NextProgram startKvTool(Kelvida& k) {
+  k.closePatientFile();
+  k.con.cls();
+  k.con.color(7, 0);
+  k.block.reentry_flag = 1;
+  return Launch{ProgramId::KvTool, k.block, {}};
+}
+
+void quit(Kelvida& k) {
+  Console& con = k.con;
+  con.cls();
+  con.locate(10, 25);
+  con.print("KELVIDA SESSION ENDED");
+  k.closePatientFile();
+  con.color(7, 0);
+  con.present();
+}
+
+}  // namespace
+
+NextProgram mainMenu(Kelvida& k) {
+  for (;;) {
+    try {
+      drawMainMenu(k);
+      prompt(k.con);
+      for (bool redraw = false; !redraw;) {
+        int key = k.kb.readKey();
+        redraw = true;
+        switch (key) {
+          case '9':
+            return startKvTool(k);
+          case 'Q':
+            quit(k);
+            return std::nullopt;
+          default:
+            prompt(k.con);
+            redraw = false;
+        }
+      }
+    } catch (const ToMenu&) {
+    } catch (const Failure& f) {
+      // A failure no step guarded: reported, then the menu returns.
+      mainErrorHandler(k, f);
+    }
+  }
+}
+
+NextProgram runKelvida(Console& console, FileSystem& fs, const Launch& launch) {
+  Kelvida k(console, fs);
+  k.block = launch.block;
+  k.args = launch.args;
+  startUp(k);
+  return mainMenu(k);
+}
+
+}  // namespace kv
