@@ -28,8 +28,9 @@ struct DriveMap {
 
   explicit DriveMap(std::filesystem::path working = std::filesystem::current_path())
       : working_dir(std::move(working)) {}
-  // Maps one drive from option text "C=/srv/kelvida" (letter any case).
-  // Returns false for text of another form.
+  // Maps one drive from option text "C=/srv/kelvida" (letter any case; a
+  // relative path is taken from the working directory). Returns false for
+  // text of another form.
   bool addOption(std::string_view letter_eq_path);
   // The host directory of drive `letter` (0 for "no drive").
   std::filesystem::path root(char letter) const;
@@ -148,13 +149,13 @@ class FileSystem {
  private:
   // Lookup outcome: host path, and whether the directory part exists.
   struct Resolved {
-    std::filesystem::path path;
-    bool dir_exists = false;
-    std::vector<std::string> pattern_tail;  // unused by plain names
+    std::filesystem::path path;  // the file (or, for a pattern, the directory)
+    bool dir_exists = false;     // every directory of the path exists
+    std::string pattern;         // the last component when it is a pattern
   };
-  Resolved lookup(std::string_view dos_name, bool last_is_pattern, std::string* last) const;
-  bool heldHere(const std::filesystem::path& p) const;
-  int lockState(const std::filesystem::path& p) const;  // 0 free, 1 held here, 2 held by other, -1 missing
+  Resolved lookup(std::string_view dos_name, bool last_is_pattern) const;
+  enum class Lock { Missing, Free, HeldHere, HeldByOther };
+  Lock lockState(const std::filesystem::path& p) const;
 
   DriveMap drives_;
   const FaultSeam* seam_;

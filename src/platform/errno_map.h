@@ -10,7 +10,8 @@ namespace kv {
 //   ENOTDIR, ELOOP    76 path not found
 //   ENOSPC, EDQUOT    61 disk full
 //   EROFS, EACCES,
-//   EPERM             70 write protected / permission denied
+//   EPERM, EBADF      70 write protected / permission denied (EBADF: a
+//                        write to a file the host opened read-only)
 //   EMFILE, ENFILE    67 too many files
 //   ENAMETOOLONG,
 //   EINVAL, EILSEQ    64 bad file name

@@ -17,6 +17,7 @@ enum FailureNo : int {
   kFileNotFound = 53,
   kFileAlreadyOpen = 55,
   kInputPastEnd = 62,
+  kBadRecordNumber = 63,
   kDiskFull = 61,
   kFileAlreadyExists = 58,
   kBadFileName = 64,

@@ -2,6 +2,7 @@
 // Running an outside program without a shell (the handbook pager, the print
 // command).
 #include <string>
+#include <sys/types.h>
 #include <vector>
 
 namespace kv {
@@ -10,6 +11,13 @@ namespace kv {
 // its exit status; a program killed by a signal gives 128 + the signal. -1
 // when it cannot be started (empty argv, not found, not executable).
 int runProgram(const std::vector<std::string>& argv);
+
+// Starts argv without waiting, its standard input from `stdin_fd` (-1: the
+// caller's). The child gets SIGPIPE back at its default. Returns the process
+// id, or -1 when the program cannot be started.
+pid_t startProgram(const std::vector<std::string>& argv, int stdin_fd = -1);
+// Waits for a started program: its exit status, 128 + signal when killed.
+int waitProgram(pid_t pid);
 
 // True when `name` (a path, or a name searched in PATH) is an executable file.
 bool programAvailable(const std::string& name);

@@ -1,0 +1,415 @@
+#include "platform/dosfs.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+
+#include "platform/errno_map.h"
+
+namespace kv {
+
+namespace {
+
+using Op = FaultSeam::Op;
+
+char upper(char c) { return (c >= 'a' && c <= 'z') ? char(c - 'a' + 'A') : c; }
+
+std::string upperCase(std::string_view s) {
+  std::string out(s);
+  for (char& c : out) c = upper(c);
+  return out;
+}
+
+bool isDosChar(char c) {
+  if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')) return true;
+  return std::string_view("!#$%&'()-@^_`{}~").find(c) != std::string_view::npos;
+}
+
+// Checks base/extension lengths and characters; `wild` also allows * and ?.
+bool validComponent(std::string_view s, bool wild) {
+  size_t dot = s.find('.');
+  std::string_view base = s.substr(0, dot);
+  std::string_view ext = dot == std::string_view::npos ? std::string_view() : s.substr(dot + 1);
+  if (base.empty() || base.size() > 8 || ext.size() > 3) return false;
+  if (ext.find('.') != std::string_view::npos) return false;
+  auto ok = [wild](char c) { return isDosChar(c) || (wild && (c == '*' || c == '?')); };
+  return std::all_of(base.begin(), base.end(), ok) && std::all_of(ext.begin(), ext.end(), ok);
+}
+
+// "X." names the same file as "X".
+std::string canonical(std::string_view component) {
+  std::string s = upperCase(component);
+  if (!s.empty() && s.back() == '.') s.pop_back();
+  return s;
+}
+
+// The 11 characters of a name or pattern in directory-entry form: base padded
+// to 8, extension to 3; "*" fills the rest of its part with "?".
+std::string entryForm(std::string_view name) {
+  size_t dot = name.find('.');
+  std::string_view base = name.substr(0, dot);
+  std::string_view ext = dot == std::string_view::npos ? std::string_view() : name.substr(dot + 1);
+  auto part = [](std::string_view p, size_t width) {
+    std::string out;
+    for (char c : p) {
+      if (out.size() == width) break;
+      if (c == '*') {
+        out.append(width - out.size(), '?');
+        break;
+      }
+      out += upper(c);
+    }
+    out.append(width - out.size(), ' ');
+    return out;
+  };
+  return part(base, 8) + part(ext, 3);
+}
+
+bool matches(const std::string& pattern11, const std::string& name11) {
+  for (size_t i = 0; i < 11; ++i)
+    if (pattern11[i] != '?' && pattern11[i] != name11[i]) return false;
+  return true;
+}
+
+struct ParsedName {
+  char drive = 0;
+  std::vector<std::string> dirs;
+  std::string last;  // empty when the name ends in a backslash (or is a drive only)
+};
+
+[[noreturn]] void badName(std::string_view dos_name) {
+  throw Failure(kBadFileName, 0, "bad file name: " + std::string(dos_name));
+}
+
+ParsedName parseName(std::string_view dos_name, bool last_is_pattern) {
+  if (dos_name.empty() || dos_name.find('/') != std::string_view::npos ||
+      dos_name.find('\0') != std::string_view::npos)
+    badName(dos_name);
+  ParsedName out;
+  std::string_view rest = dos_name;
+  if (rest.size() >= 2 && rest[1] == ':') {
+    char d = upper(rest[0]);
+    if (d < 'A' || d > 'Z') badName(dos_name);
+    out.drive = d;
+    rest.remove_prefix(2);
+  }
+  if (rest.find(':') != std::string_view::npos) badName(dos_name);
+  if (!rest.empty() && rest.front() == '\\') rest.remove_prefix(1);  // from the drive's root
+  std::vector<std::string_view> parts;
+  while (true) {
+    size_t bs = rest.find('\\');
+    parts.push_back(rest.substr(0, bs));
+    if (bs == std::string_view::npos) break;
+    rest.remove_prefix(bs + 1);
+  }
+  for (size_t i = 0; i < parts.size(); ++i) {
+    bool is_last = i + 1 == parts.size();
+    std::string_view p = parts[i];
+    if (p.empty()) {
+      if (is_last) break;  // "C:\DATA\" or "B:"
+      badName(dos_name);
+    }
+    if (!validComponent(p, is_last && last_is_pattern)) badName(dos_name);
+    (is_last ? out.last : out.dirs.emplace_back()) = canonical(p);
+  }
+  if (!last_is_pattern && out.last.empty() && out.dirs.empty() && out.drive == 0) badName(dos_name);
+  return out;
+}
+
+// The host entry of `dir` whose name is `want` in any case: the exact name
+// first, else the first in sorted order. Empty when none.
+std::string findEntry(const std::filesystem::path& dir, const std::string& want) {
+  DIR* d = ::opendir(dir.c_str());
+  if (!d) return {};
+  std::string best;
+  while (dirent* e = ::readdir(d)) {
+    std::string name = e->d_name;
+    if (name == "." || name == "..") continue;
+    if (canonical(name) != want) continue;
+    if (name == want) {
+      best = name;
+      break;
+    }
+    if (best.empty() || name < best) best = name;
+  }
+  ::closedir(d);
+  return best;
+}
+
+bool isDir(const std::filesystem::path& p) {
+  struct stat st {};
+  return ::stat(p.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+void syncDir(const std::filesystem::path& dir, const std::string& what) {
+  int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) throwErrno(errno, what);
+  int rc = ::fsync(fd);
+  int err = errno;
+  ::close(fd);
+  if (rc != 0 && err != EINVAL) throwErrno(err, what);  // EINVAL: dir sync not supported
+}
+
+std::pair<uint64_t, uint64_t> fileId(const struct stat& st) {
+  return {uint64_t(st.st_dev), uint64_t(st.st_ino)};
+}
+
+}  // namespace
+
+bool isValidDosComponent(std::string_view component) { return validComponent(component, false); }
+
+std::string listingName(std::string_view name83) {
+  std::string e = entryForm(name83);
+  return e.substr(0, 8) + "." + e.substr(8);
+}
+
+std::vector<std::string> listingLines(const std::vector<std::string>& names) {
+  constexpr size_t kPerLine = 5;
+  std::vector<std::string> lines;
+  for (size_t i = 0; i < names.size(); ++i) {
+    if (i % kPerLine == 0) lines.emplace_back();
+    else lines.back() += "    ";
+    lines.back() += listingName(names[i]);
+  }
+  return lines;
+}
+
+bool DriveMap::addOption(std::string_view text) {
+  if (text.size() < 3 || text[1] != '=') return false;
+  char d = upper(text[0]);
+  if (d < 'A' || d > 'Z') return false;
+  std::filesystem::path p{std::string(text.substr(2))};
+  drives[d] = p.is_absolute() ? p : working_dir / p;
+  return true;
+}
+
+std::filesystem::path DriveMap::root(char letter) const {
+  auto it = drives.find(upper(letter));
+  return it == drives.end() ? working_dir : it->second;
+}
+
+FileSystem::FileSystem(DriveMap drives, const FaultSeam* seam)
+    : drives_(std::move(drives)), seam_(seam), open_set_(std::make_shared<RecordFile::OpenSet>()) {}
+
+FileSystem::Resolved FileSystem::lookup(std::string_view dos_name, bool last_is_pattern) const {
+  ParsedName parsed = parseName(dos_name, last_is_pattern);
+  Resolved r;
+  r.path = drives_.root(parsed.drive);
+  bool present = isDir(r.path);
+  for (const std::string& dir : parsed.dirs) {
+    std::string host = present ? findEntry(r.path, dir) : std::string();
+    r.path /= host.empty() ? dir : host;
+    present = !host.empty() && isDir(r.path);
+  }
+  r.dir_exists = present;
+  if (last_is_pattern) {
+    r.pattern = parsed.last.empty() ? "*.*" : parsed.last;
+  } else if (!parsed.last.empty()) {
+    std::string host = present ? findEntry(r.path, parsed.last) : std::string();
+    r.path /= host.empty() ? parsed.last : host;
+  }
+  return r;
+}
+
+std::filesystem::path FileSystem::resolve(std::string_view dos_name) const {
+  return lookup(dos_name, false).path;
+}
+
+FileSystem::Lock FileSystem::lockState(const std::filesystem::path& p) const {
+  int fd = ::open(p.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) return Lock::Missing;
+  struct stat st {};
+  Lock state = Lock::Free;
+  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    state = open_set_->count(fileId(st)) ? Lock::HeldHere : Lock::HeldByOther;
+  }
+  ::close(fd);  // drops the probe's lock, if it got one
+  return state;
+}
+
+bool FileSystem::exists(std::string_view dos_name) const {
+  std::string name(dos_name);
+  askSeam(seam_, Op::Exists, name);
+  Resolved r = lookup(dos_name, false);
+  if (!r.dir_exists) throw Failure(kPathNotFound, 0, "path not found: " + name);
+  struct stat st {};
+  if (::stat(r.path.c_str(), &st) != 0) {
+    if (errno == ENOENT) return false;
+    throwErrno(errno, name);
+  }
+  return S_ISREG(st.st_mode);
+}
+
+std::vector<std::string> FileSystem::list(std::string_view dos_pattern) const {
+  std::string name(dos_pattern);
+  askSeam(seam_, Op::List, name);
+  Resolved r = lookup(dos_pattern, true);
+  if (!r.dir_exists) throw Failure(kPathNotFound, 0, "path not found: " + name);
+  DIR* d = ::opendir(r.path.c_str());
+  if (!d) throwErrno(errno, name, errno == ENOENT);
+  const std::string pattern11 = entryForm(r.pattern);
+  std::vector<std::string> out;
+  while (dirent* e = ::readdir(d)) {
+    std::string host = e->d_name;
+    if (!validComponent(host, false)) continue;
+    struct stat st {};
+    if (::stat((r.path / host).c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+    std::string n = canonical(host);
+    if (matches(pattern11, entryForm(n))) out.push_back(n);
+  }
+  ::closedir(d);
+  std::sort(out.begin(), out.end());
+  out.erase(std::unique(out.begin(), out.end()), out.end());
+  return out;
+}
+
+uint64_t FileSystem::freeBytes(std::string_view dos_name) const {
+  Resolved r = lookup(dos_name, true);
+  struct statvfs vfs {};
+  if (::statvfs(r.path.c_str(), &vfs) != 0) throwErrno(errno, std::string(dos_name), !r.dir_exists);
+  return uint64_t(vfs.f_bavail) * uint64_t(vfs.f_frsize);
+}
+
+void FileSystem::remove(std::string_view dos_name) {
+  std::string name(dos_name);
+  askSeam(seam_, Op::Remove, name);
+  Resolved r = lookup(dos_name, false);
+  if (!r.dir_exists) throw Failure(kPathNotFound, 0, "path not found: " + name);
+  Lock lock = lockState(r.path);
+  if (lock == Lock::HeldHere || lock == Lock::HeldByOther)
+    throw Failure(kFileAlreadyOpen, 0, "file is open: " + name);
+  if (::unlink(r.path.c_str()) != 0) throwErrno(errno, name);
+  syncDir(r.path.parent_path(), name);
+}
+
+void FileSystem::rename(std::string_view from, std::string_view to) {
+  std::string name(from);
+  askSeam(seam_, Op::Rename, name);
+  Resolved a = lookup(from, false);
+  Resolved b = lookup(to, false);
+  if (!a.dir_exists || !b.dir_exists) throw Failure(kPathNotFound, 0, "path not found: " + name);
+  for (const auto* p : {&a.path, &b.path}) {
+    Lock lock = lockState(*p);
+    if (lock == Lock::HeldHere || lock == Lock::HeldByOther)
+      throw Failure(kFileAlreadyOpen, 0, "file is open: " + p->filename().string());
+  }
+  if (::rename(a.path.c_str(), b.path.c_str()) != 0) throwErrno(errno, name);
+  syncDir(b.path.parent_path(), std::string(to));
+  if (a.path.parent_path() != b.path.parent_path()) syncDir(a.path.parent_path(), name);
+}
+
+std::string FileSystem::readAll(std::string_view dos_name) const {
+  std::string name(dos_name);
+  askSeam(seam_, Op::Open, name);
+  Resolved r = lookup(dos_name, false);
+  int fd = ::open(r.path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) throwErrno(errno, name, !r.dir_exists);
+  std::string out;
+  try {
+    askSeam(seam_, Op::Read, name);
+    char buf[65536];
+    while (true) {
+      ssize_t n = ::read(fd, buf, sizeof buf);
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) throwErrno(errno, name);
+      if (n == 0) break;
+      out.append(buf, size_t(n));
+    }
+  } catch (...) {
+    ::close(fd);
+    throw;
+  }
+  ::close(fd);
+  return out;
+}
+
+void FileSystem::writeAtomic(std::string_view dos_name, std::string_view bytes) {
+  std::string name(dos_name);
+  askSeam(seam_, Op::Create, name);
+  Resolved r = lookup(dos_name, false);
+  if (!r.dir_exists) throw Failure(kPathNotFound, 0, "path not found: " + name);
+  mode_t mode = 0600;
+  struct stat st {};
+  if (::stat(r.path.c_str(), &st) == 0) {
+    if (!S_ISREG(st.st_mode)) throw Failure(kPathFileAccess, 0, "not a file: " + name);
+    mode = st.st_mode & 07777;
+    if (lockState(r.path) == Lock::HeldByOther)
+      throw Failure(kFileAlreadyOpen, 0, "file is open: " + name);
+  }
+  const std::filesystem::path dir = r.path.parent_path();
+  // A hidden name that is never a valid 8.3 name, so listings never show it.
+  std::string temp = (dir / ".kv-tmp-XXXXXX").string();
+  int fd = ::mkstemp(temp.data());
+  if (fd < 0) throwErrno(errno, name);
+  try {
+    if (::fchmod(fd, mode) != 0) throwErrno(errno, name);
+    askSeam(seam_, Op::Write, name);
+    for (size_t done = 0; done < bytes.size();) {
+      ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) throwErrno(errno, name);
+      done += size_t(n);
+    }
+    askSeam(seam_, Op::Sync, name);
+    if (::fsync(fd) != 0) throwErrno(errno, name);
+    int rc = ::close(fd);
+    fd = -1;
+    if (rc != 0) throwErrno(errno, name);
+    askSeam(seam_, Op::Rename, name);
+    if (::rename(temp.c_str(), r.path.c_str()) != 0) throwErrno(errno, name);
+  } catch (...) {
+    if (fd >= 0) ::close(fd);
+    ::unlink(temp.c_str());
+    throw;
+  }
+  syncDir(dir, name);
+}
+
+RecordFile FileSystem::openRecords(std::string_view dos_name, bool create) {
+  std::string name(dos_name);
+  askSeam(seam_, create ? Op::Create : Op::Open, name);
+  Resolved r = lookup(dos_name, false);
+  if (!r.dir_exists) throw Failure(kPathNotFound, 0, "path not found: " + name);
+  struct stat st {};
+  bool existed = ::stat(r.path.c_str(), &st) == 0;
+  if (existed && !S_ISREG(st.st_mode)) throw Failure(kPathFileAccess, 0, "not a file: " + name);
+  int flags = O_RDWR | O_CLOEXEC | (create ? O_CREAT : 0);
+  int fd = ::open(r.path.c_str(), flags, 0600);
+  if (fd < 0 && existed && (errno == EACCES || errno == EROFS || errno == EPERM)) {
+    // A write-protected file can still be read; its writes fail with 70.
+    fd = ::open(r.path.c_str(), O_RDONLY | O_CLOEXEC);
+  }
+  if (fd < 0) throwErrno(errno, name);
+  if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    int err = errno;
+    ::close(fd);
+    if (err == EWOULDBLOCK) throw Failure(kFileAlreadyOpen, 0, "file is open: " + name);
+    throwErrno(err, name);
+  }
+  if (::fstat(fd, &st) != 0) {
+    int err = errno;
+    ::close(fd);
+    throwErrno(err, name);
+  }
+  RecordFile f;
+  f.fd_ = fd;
+  f.dos_name_ = name;
+  f.seam_ = seam_;
+  f.open_set_ = open_set_;
+  f.id_ = fileId(st);
+  open_set_->insert(f.id_);
+  if (!existed) syncDir(r.path.parent_path(), name);  // f closes itself if this throws
+  return f;
+}
+
+bool FileSystem::isLockedByOther(std::string_view dos_name) const {
+  return lockState(lookup(dos_name, false).path) == Lock::HeldByOther;
+}
+
+}  // namespace kv

@@ -1,0 +1,117 @@
+#include "platform/printer_spool.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <ctime>
+
+#include "platform/failure.h"
+#include "platform/process.h"
+
+namespace kv {
+
+namespace {
+const std::string kPrinter = "LPT1";
+
+[[noreturn]] void notReady(const std::string& why) {
+  throw Failure(kDeviceFault, 0, "printer not ready: " + why);
+}
+}  // namespace
+
+SpoolPrinter::SpoolPrinter(std::filesystem::path spool_dir, std::vector<std::string> command,
+                           const FaultSeam* seam)
+    : spool_dir_(std::move(spool_dir)), command_(std::move(command)), seam_(seam) {
+  // A print command that dies must give a failed write, not end the program.
+  std::signal(SIGPIPE, SIG_IGN);
+}
+
+SpoolPrinter::~SpoolPrinter() {
+  try {
+    endJob();
+  } catch (const Failure&) {
+    // Nobody is left to tell; the job's bytes went as far as they could.
+  }
+}
+
+void SpoolPrinter::startJob() {
+  if (!command_.empty()) {
+    int p[2];
+    if (::pipe2(p, O_CLOEXEC) != 0) notReady("no pipe");
+    child_ = startProgram(command_, p[0]);
+    ::close(p[0]);
+    if (child_ < 0) {
+      ::close(p[1]);
+      notReady("cannot start " + command_[0]);
+    }
+    fd_ = p[1];
+    job_file_.clear();
+    return;
+  }
+  if (::mkdir(spool_dir_.c_str(), 0700) != 0 && errno != EEXIST) notReady(spool_dir_.string());
+  std::time_t now = std::time(nullptr);
+  std::tm tm{};
+  ::localtime_r(&now, &tm);
+  char stamp[32];
+  std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &tm);
+  for (int n = 1; n <= 9999; ++n) {
+    char name[64];
+    std::snprintf(name, sizeof name, "JOB-%s-%03d.PRN", stamp, n);
+    std::filesystem::path file = spool_dir_ / name;
+    int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd >= 0) {
+      fd_ = fd;
+      job_file_ = file;
+      return;
+    }
+    if (errno != EEXIST) notReady(file.string());
+  }
+  notReady("spool folder full");
+}
+
+void SpoolPrinter::abandonJob() noexcept {
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = -1;
+  if (child_ > 0) {
+    ::kill(child_, SIGTERM);  // half a job should not reach the paper
+    waitProgram(child_);
+  }
+  child_ = -1;
+}
+
+void SpoolPrinter::write(std::string_view bytes) {
+  askSeam(seam_, FaultSeam::Op::PrinterWrite, kPrinter);
+  if (bytes.empty()) return;
+  if (fd_ < 0) startJob();
+  size_t done = 0;
+  while (done < bytes.size()) {
+    ssize_t n = ::write(fd_, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      abandonJob();
+      notReady("write failed");
+    }
+    done += size_t(n);
+  }
+}
+
+void SpoolPrinter::endJob() {
+  if (fd_ < 0) return;
+  int fd = fd_;
+  fd_ = -1;
+  if (child_ > 0) {
+    ::close(fd);  // end of input for the command
+    int status = waitProgram(child_);
+    child_ = -1;
+    if (status != 0) notReady(command_[0] + " exited with " + std::to_string(status));
+    return;
+  }
+  bool ok = ::fsync(fd) == 0;
+  ok = ::close(fd) == 0 && ok;
+  if (!ok) notReady(job_file_.string());
+}
+
+}  // namespace kv

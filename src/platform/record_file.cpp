@@ -1,0 +1,101 @@
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "platform/dosfs.h"
+#include "platform/errno_map.h"
+
+namespace kv {
+
+namespace {
+using Op = FaultSeam::Op;
+
+void checkNumber(int n, const std::string& name) {
+  if (n < 1) throw Failure(kBadRecordNumber, 0, "bad record number in " + name);
+}
+
+void checkOpen(int fd, const std::string& name) {
+  if (fd < 0) throw Failure(kPathFileAccess, 0, "record file not open: " + name);
+}
+}  // namespace
+
+RecordFile::RecordFile(RecordFile&& other) noexcept { *this = std::move(other); }
+
+RecordFile& RecordFile::operator=(RecordFile&& other) noexcept {
+  if (this != &other) {
+    close();
+    fd_ = std::exchange(other.fd_, -1);
+    dos_name_ = std::move(other.dos_name_);
+    seam_ = other.seam_;
+    open_set_ = std::move(other.open_set_);
+    id_ = other.id_;
+  }
+  return *this;
+}
+
+RecordFile::~RecordFile() { close(); }
+
+void RecordFile::close() noexcept {
+  if (fd_ < 0) return;
+  if (open_set_) open_set_->erase(id_);
+  ::close(fd_);  // releases the flock
+  fd_ = -1;
+  open_set_.reset();
+}
+
+int RecordFile::recordCount() const {
+  checkOpen(fd_, dos_name_);
+  struct stat st {};
+  if (::fstat(fd_, &st) != 0) throwErrno(errno, dos_name_);
+  return int(st.st_size / kRecordSize);
+}
+
+bool RecordFile::read(int n, Record& out) const {
+  checkOpen(fd_, dos_name_);
+  checkNumber(n, dos_name_);
+  askSeam(seam_, Op::Read, dos_name_);
+  out.fill(0);
+  const off_t at = off_t(n - 1) * kRecordSize;
+  size_t got = 0;
+  while (got < out.size()) {
+    ssize_t r = ::pread(fd_, out.data() + got, out.size() - got, at + off_t(got));
+    if (r < 0 && errno == EINTR) continue;
+    if (r < 0) throwErrno(errno, dos_name_);
+    if (r == 0) break;
+    got += size_t(r);
+  }
+  if (got < out.size()) {  // beyond the end, or the short tail a record count ignores
+    out.fill(0);
+    return false;
+  }
+  return true;
+}
+
+void RecordFile::write(int n, const Record& rec) {
+  checkOpen(fd_, dos_name_);
+  checkNumber(n, dos_name_);
+  askSeam(seam_, Op::Write, dos_name_);
+  const off_t at = off_t(n - 1) * kRecordSize;
+  size_t done = 0;
+  while (done < rec.size()) {
+    ssize_t r = ::pwrite(fd_, rec.data() + done, rec.size() - done, at + off_t(done));
+    if (r < 0 && errno == EINTR) continue;
+    if (r < 0) throwErrno(errno, dos_name_);
+    done += size_t(r);
+  }
+  askSeam(seam_, Op::Sync, dos_name_);
+  if (::fdatasync(fd_) != 0) throwErrno(errno, dos_name_);
+}
+
+void RecordFile::resize(int records) {
+  checkOpen(fd_, dos_name_);
+  if (records < 0) throw Failure(kBadRecordNumber, 0, "bad record count for " + dos_name_);
+  askSeam(seam_, Op::Write, dos_name_);
+  if (::ftruncate(fd_, off_t(records) * kRecordSize) != 0) throwErrno(errno, dos_name_);
+  askSeam(seam_, Op::Sync, dos_name_);
+  if (::fdatasync(fd_) != 0) throwErrno(errno, dos_name_);
+}
+
+}  // namespace kv
