@@ -1,0 +1,191 @@
+// Start-up, the main menu and the error handler on the scripted console.
+#include <gtest/gtest.h>
+
+#include "kelvida/shell/error_handler.h"
+#include "kelvida/shell/main_menu.h"
+#include "support/test_env.h"
+
+namespace kv {
+namespace {
+
+using test::TestEnv;
+
+NextProgram run(TestEnv& env, HandOverBlock block = {}) {
+  return runKelvida(env.con, env.fs, Launch{ProgramId::Kelvida, block, {}});
+}
+
+TEST(StartUp, BannerThenMenuWithNoFile) {
+  TestEnv env;
+  env.term.then([&](const Screen& s) {
+    EXPECT_EQ(s.rowText(1).substr(0, 7), "     \xDB\xDB");
+    EXPECT_EQ(s.at(1, 6).attr & 0x0F, 3);
+    EXPECT_NE(s.rowText(10).find("A PROGRAM FOR ANALYSIS OF HEMODIALYSIS KELVIDA"), std::string::npos);
+    EXPECT_EQ(s.at(10, 13).attr & 0x0F, 2);
+    EXPECT_EQ(s.rowText(15).substr(0, 44), "                             (Video = COLOR)");
+    EXPECT_EQ(s.rowText(25).substr(12, 43), "................ press any key to continue ");
+  });
+  env.term.type(" ");
+  env.term.then([&](const Screen& s) {
+    EXPECT_EQ(s.rowText(3).substr(34, 9), "MAIN MENU");
+    EXPECT_EQ(s.rowText(3).substr(57, 12), "pre-post-pre");
+    EXPECT_EQ(s.rowText(10).substr(49, 7), " none  ");
+    EXPECT_EQ(s.at(10, 50).attr, 0x70);
+    std::string f_line = "   F)  FORMAT CHANGE TO `post-pre-post' DIALYSIS";
+    f_line[0] = '\xBA';
+    f_line.resize(79, ' ');
+    EXPECT_EQ(s.rowText(19), f_line + "\xBA");
+    EXPECT_EQ(s.rowText(2), "\xC9" + std::string(78, '\xCD') + "\xBB");
+    EXPECT_EQ(s.rowText(4), "\xBA" + std::string(78, '\xC4') + "\xBA");
+    EXPECT_EQ(s.rowText(24), "\xC8" + std::string(78, '\xCD') + "\xBC");
+    EXPECT_EQ(s.at(24, 80).attr & 0x0F, 4);
+    EXPECT_EQ(s.rowText(23).substr(33, 12), "SELECTION = ");
+    EXPECT_EQ(s.at(23, 34).attr & 0x0F, 6);
+    EXPECT_EQ(s.row(), 23);
+    EXPECT_EQ(s.col(), 46);
+    EXPECT_EQ(s.rowText(6).substr(49, 16), "drive:\\directory");
+    EXPECT_EQ(s.rowText(13).substr(50, 7), "printer");
+    EXPECT_EQ(s.rowText(9).substr(50, 4), "file");
+  });
+  env.term.type("q");
+  EXPECT_FALSE(run(env).has_value());
+  EXPECT_EQ(env.row(10).substr(24, 21), "KELVIDA SESSION ENDED");
+}
+
+TEST(StartUp, UnknownKeysOnlyRewriteThePrompt) {
+  TestEnv env;
+  Screen before;
+  env.term.type(" ").then([&](const Screen& s) { before = s; });
+  env.term.keys({'0', 'X', 13, 27, extended(scan::F10), extended(scan::Home), 'z'});
+  env.term.then([&](const Screen& s) {
+    for (int r = 1; r <= 25; ++r) EXPECT_EQ(s.rowText(r), before.rowText(r)) << r;
+    EXPECT_EQ(s.col(), before.col());
+  });
+  env.term.type("Q");
+  run(env);
+}
+
+TEST(StartUp, ReentryShowsNoBannerAndKeepsTheHandedOverDirectory) {
+  TestEnv env;
+  env.term.then([&](const Screen& s) {
+    for (int r = 1; r <= 24; ++r) EXPECT_EQ(s.rowText(r), std::string(80, ' ')) << r;
+    EXPECT_NE(s.rowText(25).find("press any key"), std::string::npos);
+  });
+  env.term.type(" ").then([&](const Screen& s) {
+    EXPECT_EQ(s.rowText(7).substr(49, 10), " C:\\DATA\\ ");
+  });
+  env.term.type("Q");
+  run(env, HandOverBlock{"", 1, "C:\\DATA\\"});
+}
+
+TEST(StartUp, MonoChangesOnlyRowOneColour) {
+  Screen color_menu, mono_menu;
+  TestEnv a, b;
+  b.term.color = false;
+  a.term.type(" ").then([&](const Screen& s) { color_menu = s; }).type("Q");
+  b.term.type(" ").then([&](const Screen& s) { mono_menu = s; }).type("Q");
+  run(a);
+  run(b);
+  EXPECT_EQ(color_menu.at(1, 2).attr & 0x0F, 1);
+  EXPECT_EQ(mono_menu.at(1, 2).attr & 0x0F, 2);
+  for (int r = 2; r <= 25; ++r)
+    for (int c = 1; c <= 80; ++c) ASSERT_EQ(color_menu.at(r, c), mono_menu.at(r, c)) << r << "," << c;
+}
+
+TEST(StartUp, KeyNineHandsOverToTheUtilities) {
+  TestEnv env;
+  env.term.type(" 9");
+  auto next = run(env, HandOverBlock{"A.BAB", 0, "B:"});
+  ASSERT_TRUE(next.has_value());
+  EXPECT_EQ(next->program, ProgramId::KvTool);
+  EXPECT_EQ(next->block.reentry_flag, 1);
+  EXPECT_EQ(next->block.data_directory, "B:");
+  EXPECT_EQ(next->block.entered_file_name, "A.BAB");
+}
+
+TEST(StartUp, MissingOrDamagedConfigurationEndsTheStart) {
+  TestEnv missing(false);
+  missing.term.type(" ");
+  EXPECT_THROW(run(missing), StartupError);
+
+  TestEnv damaged;
+  damaged.dir.write("KELVIDA.DTA", "\"only\",\"two\"\r\n");
+  damaged.term.type(" ");
+  try {
+    run(damaged);
+    FAIL() << "started on a damaged file";
+  } catch (const StartupError& e) {
+    EXPECT_NE(std::string(e.what()).find("KELVIDA.DTA"), std::string::npos);
+  }
+}
+
+struct HandlerCase {
+  int number;
+  std::string message;
+  int key;
+  Outcome outcome;
+};
+
+TEST(MainErrorHandler, MessagesAndOutcomes) {
+  const HandlerCase cases[] = {
+      {53, "FILE 'X.BAB' NOT FOUND", 13, Outcome::Menu},
+      {61, "DISK FULL", 13, Outcome::Menu},
+      {55, "FILE 'X.BAB' IS CURRENTLY OPEN", 13, Outcome::Menu},
+      {64, "ILLEGAL FILE NAME", 13, Outcome::Menu},
+      {67, "DIRECTORY FULL", 13, Outcome::Menu},
+      {68, "PRINTER NOT READY", 13, Outcome::Menu},
+      {24, "PRINTER NOT READY", 13, Outcome::Menu},
+      {25, "PRINTER NOT READY", 13, Outcome::Menu},
+      {70, "DISK OR FILE IS WRITE PROTECTED", 13, Outcome::Menu},
+      {71, "DISK DRIVE NOT READY", 13, Outcome::Retry},
+      {71, "DISK DRIVE NOT READY", 27, Outcome::Menu},
+      {75, "PATH/FILE ACCESS ERROR", 13, Outcome::Menu},
+      {76, "PATH NOT FOUND", 13, Outcome::Retry},
+      {76, "PATH NOT FOUND", 27, Outcome::Menu},
+      {9, "EXCEEDED MAXIMUM # OF PATIENTS", 13, Outcome::Menu},
+      {15, "EXCEEDED MAXIMUM # OF PATIENTS", 13, Outcome::Menu},
+  };
+  for (const auto& c : cases) {
+    TestEnv env(false);
+    Kelvida k(env.con, env.fs);
+    k.block.entered_file_name = "X.BAB";
+    env.con.locate(5, 1);
+    env.term.key(c.key);
+    EXPECT_EQ(mainErrorHandler(k, Failure(c.number, 7)), c.outcome) << c.number;
+    EXPECT_EQ(env.row(6).substr(0, c.message.size()), c.message) << c.number;
+    std::string next = c.number == 71 ? "PRESS 'RETURN' TO TRY AGAIN, 'ESC' FOR MAIN MENU "
+                                      : "PRESS 'RETURN'";
+    EXPECT_EQ(env.row(7).substr(0, next.size()), next) << c.number;
+  }
+}
+
+TEST(MainErrorHandler, DivisionByZeroIsSilentAndUndefinedShowsNumberAndPlace) {
+  TestEnv env(false);
+  Kelvida k(env.con, env.fs);
+  env.con.locate(5, 1);
+  EXPECT_EQ(mainErrorHandler(k, Failure(11, 3)), Outcome::Next);
+  EXPECT_EQ(env.term.keys_read, 0);
+
+  env.con.locate(25, 1);
+  env.con.print("OLD TEXT ON ROW 25");
+  env.term.key(13);
+  EXPECT_EQ(mainErrorHandler(k, Failure(5, 1234)), Outcome::Menu);
+  EXPECT_EQ(env.row(24).substr(0, 55), "   UNDEFINED ERROR ( 5 ) IN LINE  1234 , PRESS 'RETURN'");
+  EXPECT_EQ(env.row(25), std::string(80, ' '));
+}
+
+TEST(MainErrorHandler, GuardedRetriesThenGoesOn) {
+  TestEnv env(false);
+  Kelvida k(env.con, env.fs);
+  int tries = 0;
+  env.term.keys({13, 13});
+  EXPECT_TRUE(guarded(k, [&] {
+    if (++tries < 3) throw Failure(kDiskNotReady);
+  }));
+  EXPECT_EQ(tries, 3);
+  EXPECT_FALSE(guarded(k, [&] { throw Failure(kDivisionByZero); }));
+  env.term.key(13);
+  EXPECT_THROW(guarded(k, [&] { throw Failure(kDiskFull); }), ToMenu);
+}
+
+}  // namespace
+}  // namespace kv
