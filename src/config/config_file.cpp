@@ -1,0 +1,214 @@
+#include "config/config_file.h"
+
+#include <algorithm>
+#include <array>
+#include <optional>
+
+#include "console/numtext.h"
+#include "platform/dosfs.h"
+
+namespace kv {
+
+namespace {
+
+// Items of the file, one after the other, by the reading rules of the
+// layout. A DOS end-of-file mark (Ctrl-Z) ends the stream like its end.
+class ItemReader {
+ public:
+  explicit ItemReader(std::string_view bytes) : bytes_(cut(bytes)) {}
+
+  // No byte left after the last item's line end.
+  bool atEnd() const { return pos_ >= bytes_.size(); }
+
+  // A text item; nothing when no item is left or its closing quote is missing
+  // (`*unclosed` then tells which).
+  std::optional<std::string> text(bool* unclosed) {
+    *unclosed = false;
+    skipLeading();
+    if (atEnd()) return std::nullopt;
+    std::string item;
+    if (bytes_[pos_] == '"') {
+      size_t close = bytes_.find('"', pos_ + 1);
+      if (close == std::string_view::npos) {
+        *unclosed = true;
+        return std::nullopt;
+      }
+      item = std::string(bytes_.substr(pos_ + 1, close - pos_ - 1));
+      pos_ = close + 1;
+      while (!atEnd() && !separator(bytes_[pos_])) ++pos_;  // rest up to comma or line end
+    } else {
+      size_t start = pos_;
+      while (!atEnd() && !separator(bytes_[pos_])) ++pos_;
+      item = std::string(bytes_.substr(start, pos_ - start));
+    }
+    endItem();
+    return item;
+  }
+
+  // A number item: the token up to the next comma, blank or line end.
+  // Nothing when no item is left; `*token` holds what stood there.
+  bool number(std::string* token) {
+    skipLeading();
+    if (atEnd()) return false;
+    size_t start = pos_;
+    while (!atEnd() && !separator(bytes_[pos_]) && bytes_[pos_] != ' ') ++pos_;
+    *token = std::string(bytes_.substr(start, pos_ - start));
+    while (!atEnd() && bytes_[pos_] == ' ') ++pos_;
+    endItem();
+    return true;
+  }
+
+  // Skips blanks and line ends; true when that reaches the end.
+  bool onlyBlankLeft() {
+    skipLeading();
+    return atEnd();
+  }
+
+ private:
+  static std::string_view cut(std::string_view b) {
+    size_t eof = b.find('\x1a');
+    return eof == std::string_view::npos ? b : b.substr(0, eof);
+  }
+  static bool separator(char c) { return c == ',' || c == '\r' || c == '\n'; }
+  void skipLeading() {
+    while (!atEnd() && (bytes_[pos_] == ' ' || bytes_[pos_] == '\r' || bytes_[pos_] == '\n')) ++pos_;
+  }
+  // Consumes the comma or the line end (CR, LF or CR LF) that ends an item.
+  void endItem() {
+    if (atEnd()) return;
+    if (bytes_[pos_] == ',') {
+      ++pos_;
+    } else if (bytes_[pos_] == '\r') {
+      ++pos_;
+      if (!atEnd() && bytes_[pos_] == '\n') ++pos_;
+    } else if (bytes_[pos_] == '\n') {
+      ++pos_;
+    }
+  }
+
+  std::string_view bytes_;
+  size_t pos_ = 0;
+};
+
+void say(std::string* problem, std::string text) {
+  if (problem && problem->empty()) *problem = std::move(text);
+}
+
+}  // namespace
+
+namespace {
+
+// The twelve fields of a printer record, in file order.
+std::array<std::string*, 12> fields(PrinterRecord& p) {
+  return {&p.printer_name,   &p.form_feed,     &p.compressed_print, &p.elongated_print,
+          &p.elongated_off,  &p.unidirectional, &p.bidirectional,   &p.margin_init,
+          &p.margin_col0,    &p.margin_col5,   &p.margin_col10,     &p.normal_print};
+}
+
+}  // namespace
+
+Configuration parseConfiguration(std::string_view bytes, size_t dialyzer_places,
+                                 std::string* problem) {
+  if (problem) problem->clear();
+  Configuration c;
+  std::array<std::string*, 12> printer = fields(c.printer);
+  std::string* leading[15];
+  std::copy(printer.begin(), printer.end(), leading);
+  leading[12] = &c.data_directory;
+  leading[13] = &c.parameters.slope;
+  leading[14] = &c.parameters.intercept;
+  ItemReader in(bytes);
+  bool unclosed = false;
+  for (int i = 0; i < 15; ++i) {
+    std::optional<std::string> item = in.text(&unclosed);
+    if (!item) {
+      say(problem, unclosed ? "item " + std::to_string(i + 1) + " has no closing double quote"
+                            : "the file ends after " + std::to_string(i) +
+                                  " of its 15 printer, directory and parameter items");
+      return c;
+    }
+    *leading[i] = std::move(*item);
+  }
+  while (!in.atEnd()) {
+    size_t number = c.dialyzers.size() + 1;
+    std::string where = "dialyzer line " + std::to_string(number);
+    if (in.onlyBlankLeft()) {
+      say(problem, "an empty line follows the last dialyzer");
+      break;
+    }
+    if (c.dialyzers.size() >= dialyzer_places) {
+      say(problem, "more than " + std::to_string(dialyzer_places) + " dialyzers: only the first " +
+                       std::to_string(dialyzer_places) + " are read");
+      break;
+    }
+    std::optional<std::string> name = in.text(&unclosed);
+    if (!name) {
+      say(problem, where + " has no closing double quote");
+      break;
+    }
+    std::string token;
+    double ka = 0;
+    if (!in.number(&token)) {
+      say(problem, where + " has no coefficient");
+      break;
+    }
+    if (token.empty() || !isNumberText(token, &ka)) {
+      say(problem, where + " has a coefficient that is not a number: " + token);
+      break;
+    }
+    c.dialyzers.push_back({std::move(*name), static_cast<float>(ka)});
+  }
+  return c;
+}
+
+std::vector<PrinterRecord> parsePrinterList(std::string_view bytes, std::string* problem) {
+  if (problem) problem->clear();
+  std::vector<PrinterRecord> list;
+  ItemReader in(bytes);
+  while (!in.atEnd() && !in.onlyBlankLeft()) {
+    PrinterRecord p;
+    bool unclosed = false;
+    for (std::string* field : fields(p)) {
+      std::optional<std::string> item = in.text(&unclosed);
+      if (!item) {
+        say(problem, "printer record " + std::to_string(list.size() + 1) + " is incomplete");
+        return list;
+      }
+      *field = std::move(*item);
+    }
+    list.push_back(std::move(p));
+  }
+  return list;
+}
+
+std::string formatConfiguration(const Configuration& c) {
+  PrinterRecord p = c.printer;
+  auto check = [](const std::string& text) -> const std::string& {
+    if (!storableItem(text))
+      throw std::invalid_argument("KELVIDA.DTA cannot hold a double quote inside an item");
+    return text;
+  };
+  QuotedLine line1;
+  for (const std::string* s : fields(p)) line1.add(check(*s));
+  QuotedLine line2;
+  line2.add(check(c.data_directory)).add(check(c.parameters.slope)).add(check(c.parameters.intercept));
+  std::string out = line1.line() + line2.line();
+  for (const DialyzerEntry& d : c.dialyzers) out += QuotedLine().add(check(d.name)).add(d.ka).line();
+  return out;
+}
+
+ModelParameters modelParameters(const ModelParameterTexts& texts) {
+  return {static_cast<float>(numericValue(texts.slope)),
+          static_cast<float>(numericValue(texts.intercept))};
+}
+
+Configuration readConfiguration(const FileSystem& fs, size_t dialyzer_places,
+                                std::string* problem) {
+  return parseConfiguration(fs.readAll(kConfigFileName), dialyzer_places, problem);
+}
+
+void writeConfiguration(FileSystem& fs, const Configuration& config) {
+  fs.writeAtomic(kConfigFileName, formatConfiguration(config));
+}
+
+}  // namespace kv
