@@ -1,0 +1,58 @@
+#include "kelvida/model/dialyzer_clearance.h"
+
+#include <cmath>
+#include <string_view>
+
+#include "platform/failure.h"
+
+namespace kv {
+namespace {
+
+// Whole number for a record field; out of range is an overflow failure.
+int16_t wholeFlow(float x) {
+  const float whole = std::round(x);
+  if (!std::isfinite(whole) || whole < -32768.0f || whole > 32767.0f) throw Failure(kOverflow);
+  return static_cast<int16_t>(whole);
+}
+
+std::string_view withoutTrailingBlanks(std::string_view s) {
+  const auto end = s.find_last_not_of(' ');
+  return end == std::string_view::npos ? std::string_view{} : s.substr(0, end + 1);
+}
+
+}  // namespace
+
+void dialyzerClearanceFromKoA(PatientRecord& record, float ka) {
+  if (record.qd == 0) return;
+  const float QB = record.qb;
+  if (QB == 0.0f) {
+    record.kd = 0;
+    return;
+  }
+  float QD = record.qd;
+  if (QB / QD > 0.99f && QB / QD < 1.01f) {  // the relation is undefined for equal flows
+    record.qd = wholeFlow(QD + QD * 0.02f);
+    QD = record.qd;
+  }
+  const float ratio = QB / QD;
+  if (ratio == 1.0f) return;
+  const float x = (1.0f - ratio) / QB * ka;
+  const float ex = std::exp(x);
+  if (!std::isfinite(ex)) throw Failure(kOverflow);
+  const float denominator = ex - ratio;
+  if (denominator == 0.0f) throw Failure(kDivisionByZero);
+  record.kd = wholeFlow(QB * (ex - 1.0f) / denominator);
+}
+
+bool lookUpDialyzer(PatientRecord& record, const DialyzerTable& table, ModelUi& ui) {
+  const std::string_view wanted = withoutTrailingBlanks(record.dialyzer);
+  for (const DialyzerEntry& entry : table) {
+    if (withoutTrailingBlanks(entry.name) != wanted) continue;
+    dialyzerClearanceFromKoA(record, entry.ka);
+    ui.showDialyzerClearance(record.kd);
+    return true;
+  }
+  return false;
+}
+
+}  // namespace kv

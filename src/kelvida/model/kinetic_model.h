@@ -1,0 +1,86 @@
+#pragma once
+// Single-pool, variable-volume urea model: volume of distribution and
+// generation rate from one dialysis and the interval after it, the
+// steady-state levels of an average week, the effective clearance at the
+// estimated volume, and the prescription targets. Single precision, ten
+// fixed passes per iteration, no convergence test.
+#include <cstdint>
+
+#include "config/config.h"
+#include "kelvida/model/calculation_failure.h"
+#include "kelvida/model/model_ui.h"
+#include "kelvida/patients/patient_record.h"
+#include "kelvida/patients/sampling_format.h"
+
+namespace kv {
+
+// The study's quantities fixed before any iteration. The modelled dialysis
+// is the first one in a pre-post-pre file and the second in a post-pre-post
+// file; the interval always runs from BUN-2 to BUN-3.
+struct StudyQuantities {
+  float Ca = 0, Cb = 0;        // BUN before and after the modelled dialysis, mg/ml
+  float C2 = 0, C3 = 0;        // BUN at the start and the end of the interval
+  float Td = 0, Tm = 0, Ti = 0;  // modelled dialysis, mean dialysis, interval, min
+  float Kr = 0;                // residual clearance, ml/min
+  int16_t Tmi = 0;             // mean interdialytic interval, min
+  float a = 0, b = 0;          // volume change on dialysis / in the interval, ml/min
+  float W = 0;                 // average volume change per cycle, ml
+  float am = 0, bm = 0;        // the same rates for the mean cycle
+  float q = 0;                 // interval exponent -(Kr + b) / b
+};
+
+struct SteadyState {
+  float pre_mean = 0;  // average pre-dialysis BUN, mg/ml
+  float c_post = 0;    // post-dialysis BUN
+  float tac = 0;       // time-averaged BUN
+};
+
+struct VolumeAndGeneration {
+  float V = 0;  // volume at the end of the modelled dialysis, ml
+  float G = 0;  // urea nitrogen generation, mg/min
+  SteadyState levels;
+  StudyQuantities study;
+};
+
+struct EstimatedVolumeClearance {
+  float G = 0;    // generation at V-est
+  int16_t K = 0;  // effective clearance at V-est
+};
+
+// Every routine below throws CalculationFailure on an arithmetic fault or a
+// result out of range.
+
+// Steps fixed before the iterations (mean interval, a, b, W, am, bm, q).
+StudyQuantities studyQuantities(const PatientRecord& record, SamplingOrder order);
+
+// The range check after the ten passes: G within 0..30 mg/min and V within
+// 0..200000 ml, both ends included.
+bool volumeAndGenerationInRange(float V, float G);
+
+// Ten passes for V and G from G = 6, the range check (G in 0..30 mg/min,
+// V in 0..200000 ml), then the steady-state levels. One dot per pass.
+VolumeAndGeneration solveVolumeAndGeneration(const PatientRecord& record, SamplingOrder order,
+                                             float K, ModelUi& ui);
+
+// G from a post-dialysis volume V over the interval.
+float generationFromVolume(float V, const StudyQuantities& s);
+
+// The repeating average cycle: a dialysis of Tm minutes, an interval of Tmi.
+SteadyState steadyStateLevels(float V, float G, float K, const StudyQuantities& s);
+
+// The clearance the measured BUN fall implies at volume v_est: ten passes
+// from K = KD, K a whole number after each. One dot per pass.
+EstimatedVolumeClearance clearanceAtEstimatedVolume(float v_est, int16_t KD,
+                                                    const StudyQuantities& s, ModelUi& ui);
+
+// The whole study: VD, G, Pre-mean, TAC, G-est, KD-est, TAC-trgt, T-trgt and
+// Pre-trgt written into `record`. Results stored before a failure stay; the
+// caller's reaction decides what survives.
+void calculatePatient(PatientRecord& record, const SamplingFormat& format,
+                      const ModelParameters& line, ModelUi& ui);
+
+// Sets the nine result fields to 0 (data entry's reaction to a failure, and
+// its Esc).
+void clearResults(PatientRecord& record);
+
+}  // namespace kv

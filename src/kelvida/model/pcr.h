@@ -1,0 +1,11 @@
+#pragma once
+// Protein catabolic rate normalised to body weight.
+
+namespace kv {
+
+// (G x 9.35 + V x 0.294 / 1000) / V x 580 in g/kg/day, G in mg/min, V in ml.
+// No guard for a small V: V = 0 is Failure(kDivisionByZero), a result out of
+// range Failure(kOverflow); callers that show 0 for a small V check first.
+float normalisedPCR(float G, float V);
+
+}  // namespace kv

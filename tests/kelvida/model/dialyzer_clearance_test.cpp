@@ -1,0 +1,97 @@
+#include <gtest/gtest.h>
+
+#include "kelvida/model/dialyzer_clearance.h"
+#include "platform/failure.h"
+
+namespace kv {
+namespace {
+
+TEST(DialyzerClearanceFromKoA, Table) {
+  struct Case {
+    int16_t qb, qd;
+    float ka;
+    int16_t kd_before;
+    int16_t qd_after, kd_after;
+  };
+  const Case cases[] = {
+      {500, 500, 600, 0, 510, 274},   // equal flows: QD raised by 2 %
+      {300, 500, 600, 0, 500, 226},
+      {99, 100, 600, 0, 100, 85},     // ratio 0.99 exactly: bound exclusive
+      {101, 100, 600, 0, 100, 86},    // ratio 1.01 exactly: bound exclusive
+      {0, 500, 600, 123, 500, 0},     // no blood flow: no clearance
+      {300, 0, 600, 123, 0, 123},     // no dialysate flow: unchanged
+      {10, 10, 600, 123, 10, 123},    // still equal after the raise: unchanged
+      {300, 500, 0, 50, 500, 0},
+  };
+  for (const Case& c : cases) {
+    PatientRecord r;
+    r.qb = c.qb;
+    r.qd = c.qd;
+    r.kd = c.kd_before;
+    dialyzerClearanceFromKoA(r, c.ka);
+    EXPECT_EQ(r.qd, c.qd_after) << c.qb << "/" << c.qd;
+    EXPECT_EQ(r.kd, c.kd_after) << c.qb << "/" << c.qd;
+    EXPECT_EQ(r.qb, c.qb);
+  }
+}
+
+TEST(DialyzerClearanceFromKoA, OverflowOfTheExponentialIsAFailure) {
+  PatientRecord r;
+  r.qb = 1;
+  r.qd = 1000;
+  r.kd = 7;
+  try {
+    dialyzerClearanceFromKoA(r, 1e6f);
+    FAIL() << "no failure";
+  } catch (const Failure& f) {
+    EXPECT_EQ(f.number, kOverflow);
+  }
+  EXPECT_EQ(r.kd, 7);
+}
+
+TEST(LookUpDialyzer, FindsTheNameIgnoringTrailingBlanks) {
+  const DialyzerTable table{{"F60", 500}, {"CA90  ", 450}, {"HF80", 600}, {"HF80", 100}};
+  PatientRecord r;
+  r.qb = 500;
+  r.qd = 500;
+  r.dialyzer = "HF80    ";
+  RecordingModelUi ui;
+  EXPECT_TRUE(lookUpDialyzer(r, table, ui));
+  EXPECT_EQ(r.kd, 274);  // the first matching entry
+  EXPECT_EQ(r.qd, 510);
+  EXPECT_EQ(ui.clearances, std::vector<int16_t>{274});
+
+  r.dialyzer = "CA90";
+  r.qb = 300;
+  EXPECT_TRUE(lookUpDialyzer(r, table, ui));
+  EXPECT_EQ(ui.clearances.back(), r.kd);
+}
+
+TEST(LookUpDialyzer, UnknownNameChangesNothing) {
+  const DialyzerTable table{{"HF80", 600}};
+  for (const char* name : {"hf80", "HF8", " HF80", "        "}) {
+    PatientRecord r;
+    r.qb = 300;
+    r.qd = 500;
+    r.kd = 150;
+    r.dialyzer = name;
+    RecordingModelUi ui;
+    EXPECT_FALSE(lookUpDialyzer(r, table, ui)) << name;
+    EXPECT_EQ(r.kd, 150);
+    EXPECT_TRUE(ui.clearances.empty());
+  }
+}
+
+TEST(LookUpDialyzer, NoBloodFlowGivesNoClearance) {
+  PatientRecord r;
+  r.qb = 0;
+  r.qd = 500;
+  r.kd = 200;
+  r.dialyzer = "HF80";
+  RecordingModelUi ui;
+  EXPECT_TRUE(lookUpDialyzer(r, DialyzerTable{{"HF80", 600}}, ui));
+  EXPECT_EQ(r.kd, 0);
+}
+
+}  // namespace
+}  // namespace kv
