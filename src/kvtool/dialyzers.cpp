@@ -1,0 +1,106 @@
+// Menu entries 3 and 4: the dialyzer table, listed in two columns, with an
+// entry added at the end or replaced in place.
+#include <algorithm>
+
+#include "config/config_file.h"
+#include "console/numtext.h"
+#include "kvtool/error_report.h"
+#include "kvtool/tool.h"
+
+namespace kv {
+
+namespace {
+
+constexpr size_t kListPlaces = 36;  // two columns of 18
+constexpr size_t kNameWidth = 8;    // the patient record's Dialyzer field
+
+int listRow(size_t i) { return 5 + static_cast<int>((i - 1) % 18); }
+int listCol(size_t i) { return i <= 18 ? 1 : 40; }
+
+void showListing(KvTool& tool) {
+  Console& c = tool.console;
+  const DialyzerTable& table = tool.config.dialyzers;
+  c.cls();
+  c.locate(1, 20);
+  c.print("LISTING OF DIALYZERS");
+  c.locate(3, 10);
+  c.print("NAME            KA (ml/min)");
+  // A hand-made file may hold up to 50; only 36 places exist on the screen.
+  size_t shown = std::min(table.size(), kListPlaces);
+  for (size_t i = 1; i <= shown; ++i) {
+    c.locate(listRow(i), listCol(i));
+    c.print("( " + picture("##", static_cast<double>(i)) + " )    " + table[i - 1].name);
+    c.nextZone();
+    c.printLine(plainNumber(table[i - 1].ka));
+  }
+  if (table.size() > kListPlaces) {
+    c.locate(23, 1);
+    c.print("ONLY THE FIRST 36 OF " + numberText(static_cast<int>(table.size())) +
+            " DIALYZERS ARE LISTED");
+  }
+}
+
+}  // namespace
+
+void listDialyzers(KvTool& tool) {
+  showListing(tool);
+  tool.console.locate(24, 1);
+  tool.console.print("PRESS ANY KEY TO CONTINUE");
+  waitKey(tool);
+}
+
+void enterDialyzers(KvTool& tool) {
+  Console& c = tool.console;
+  DialyzerTable& table = tool.config.dialyzers;
+  showListing(tool);
+  size_t count = table.size();
+  if (count >= kListPlaces) {
+    c.locate(24, 1);
+    c.print("MAXIMUM NUMBER OF DIALYZERS REACHED, PRESS ANY KEY FOR MENU");
+    waitKey(tool);
+    return;
+  }
+  if (count == 0)
+    c.locate(5, 1);
+  else
+    c.locate(listRow(count) + 1, listCol(count));
+  c.printLine("( " + picture("##", static_cast<double>(count + 1)) + " )        ADD NEW DIALYZER");
+
+  double answer = 0;
+  for (;;) {
+    c.locate(24, 1);
+    c.print(std::string(79, ' '));
+    c.locate(24, 1);
+    answer = c.inputNumber("ENTER NUMBER OF DIALYZER TO REPLACE OR 'RETURN' FOR MAIN MENU ", false,
+                           true);
+    if (answer == 0) return;
+    if (answer >= 1 && answer <= static_cast<double>(count + 1)) break;
+  }
+  size_t number = static_cast<size_t>(roundWhole(answer));
+  if (number == count + 1) table.push_back({});  // exists from here on
+  DialyzerEntry& entry = table[number - 1];
+
+  for (;;) {
+    c.cls();
+    c.locate(12, 54);
+    c.print(entry.name);
+    c.locate(12, 10);
+    std::string name = c.inputLine("ENTER NAME OF DIALYZER (8 CHARACTER'S MAX): ");
+    if (name.size() > kNameWidth) {
+      c.print("INPUT STRING TOO LONG, PRESS ANY KEY TO TRY AGAIN");
+      waitKey(tool);
+      continue;
+    }
+    if (!storableItem(name)) {  // KELVIDA.DTA cannot carry it
+      c.print("\a");
+      continue;
+    }
+    if (!name.empty()) entry.name = name;
+    break;
+  }
+  c.locate(14, 20);
+  entry.ka = static_cast<float>(c.inputNumber("ENTER MASS TRANSFER COEFFICIENT: "));
+  writeConfig(tool);
+}
+
+}  // namespace kv

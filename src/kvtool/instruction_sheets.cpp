@@ -1,0 +1,91 @@
+// Menu entries 6 and 7: instruction sheets for the staff, printed as they
+// are in any number of copies, each between the margin and form-feed strings.
+#include <string_view>
+#include <vector>
+
+#include "console/numtext.h"
+#include "kvtool/error_report.h"
+#include "kvtool/tool.h"
+
+namespace kv {
+
+namespace {
+
+constexpr int kPlacePrint = 600;
+
+// The lines of a text file, each without its line end (CR LF or LF).
+std::vector<std::string> textLines(const std::string& bytes) {
+  std::vector<std::string> lines;
+  size_t start = 0;
+  while (start < bytes.size()) {
+    size_t end = bytes.find('\n', start);
+    if (end == std::string::npos) end = bytes.size();
+    std::string line = bytes.substr(start, end - start);
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    lines.push_back(std::move(line));
+    start = end + 1;
+  }
+  return lines;
+}
+
+void printCopies(KvTool& tool, const std::string& file, double copies) {
+  PrinterPort& printer = tool.console.printer();
+  const PrinterRecord& p = tool.config.printer;
+  auto send = [&](const std::string& bytes) { guarded(tool, kPlacePrint, [&] { printer.write(bytes); }); };
+  tool.last_file = file;
+  try {
+    for (int copy = 1; copy <= copies; ++copy) {
+      send(p.margin_col5);
+      std::string bytes = guarded(tool, kPlacePrint + 1, [&] { return tool.fs.readAll(file); });
+      for (const std::string& line : textLines(bytes)) send(line + "\r\n");
+      send(p.margin_col0);
+      send(p.form_feed);
+    }
+  } catch (const Restart&) {
+    // What was sent stays printed: the job ends before the menu returns.
+    try {
+      printer.endJob();
+    } catch (const Failure&) {
+      // the printer is already the reported trouble
+    }
+    throw;
+  }
+  guarded(tool, kPlacePrint + 2, [&] { printer.endJob(); });
+}
+
+void copyDialogue(KvTool& tool, const std::string& file, std::string_view title) {
+  Console& c = tool.console;
+  c.cls();
+  c.locate(12, 15);
+  double copies = c.inputNumber("ENTER NUMBER OF COPIES TO PRINT, 'RETURN' TO QUIT: ");
+  if (copies == 0) return;
+  c.locate(14, 23);
+  c.print("PREPARE PRINTER THEN PRESS 'RETURN'");
+  if (waitKey(tool) == "\x1b") return;
+  c.cls();
+  c.locate(12, 20);
+  c.print("PRINTING " + plainNumber(static_cast<float>(copies)) + std::string(title));
+  c.present();
+  printCopies(tool, file, copies);
+}
+
+}  // namespace
+
+void nurseInstructionSheet(KvTool& tool) {
+  Console& c = tool.console;
+  c.cls();
+  c.locate(12, 1);
+  c.print("PRE-POST-PRE (A) or POST-PRE-POST (B), enter A or B [A] ");
+  for (;;) {
+    std::string key = waitKey(tool);
+    if (key == "\x1b") return;
+    if (key == "\r" || key == "A") return copyDialogue(tool, "INSTRUCT.TXT", "COPIES OF INSTRUCTION SHEET");
+    if (key == "B") return copyDialogue(tool, "INSTRUC2.TXT", "COPIES OF INSTRUCTION SHEET");
+  }
+}
+
+void clearanceInstructions(KvTool& tool) {
+  copyDialogue(tool, "CLEARANC", "COPIES OF CLEARANCE INSTRUCTIONS");
+}
+
+}  // namespace kv

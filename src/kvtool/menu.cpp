@@ -1,0 +1,159 @@
+// The utilities' menu cycle: read KELVIDA.DTA, show the menu, run the chosen
+// entry, and start over.
+#include <functional>
+
+#include "config/config_file.h"
+#include "console/numtext.h"
+#include "kvtool/error_report.h"
+#include "kvtool/kvtool.h"
+#include "kvtool/tool.h"
+
+namespace kv {
+
+namespace {
+
+constexpr int kPlaceReadConfig = 100;
+constexpr int kPlaceWriteConfig = 110;
+constexpr int kPlaceMenu = 120;
+
+const char* const kEntries[12] = {
+    " 1)  SET DISK DRIVE\\directory FOR DATA FILES",
+    " 2)  SELECT PRINTER DRIVER",
+    " 3)  LIST DIALYZERS",
+    " 4)  ENTER NEW DIALYZERS",
+    " 5)  ESTIMATE DIALYZER MASS TRANSFER COEFFICIENTS",
+    " 6)  PRINT NURSE/TECH INSTRUCTION SHEET",
+    " 7)  PRINT CLEARANCE/REFLOW INSTRUCTIONS",
+    " 8)  CALCULATE UREA NITROGEN REMOVAL DURING A SINGLE DIALYSIS",
+    " 9)  CALCULATE VD FROM PRE AND POST-DIALYSIS BUN",
+    "10)  CALCULATE AVERAGE BLOOD FLOW RATE",
+    "11)  CHANGE MODEL PARAMETERS",
+    "12)  SEE HANDBOOK",
+};
+
+void (*const kScreens[12])(KvTool&) = {
+    dataDirectoryScreen,   printerDriverScreen,   listDialyzers,         enterDialyzers,
+    massTransferScreen,    nurseInstructionSheet, clearanceInstructions, ureaRemovalCalculator,
+    volumeCalculator,      bloodFlowCalculator,   modelParameterScreen,  handbookScreen,
+};
+
+// Re-reads KELVIDA.DTA. The file's data directory is taken only while the
+// program has none (none handed over, none chosen).
+void readConfig(KvTool& tool) {
+  tool.last_file = kConfigFileName;
+  std::string problem;
+  tool.config = guarded(
+      tool, kPlaceReadConfig,
+      [&] { return readConfiguration(tool.fs, kToolDialyzerPlaces, &problem); },
+      /*may_end=*/true);
+  tool.config_problem = problem;
+  if (tool.data_directory.empty()) tool.data_directory = tool.config.data_directory;
+}
+
+void showMenu(KvTool& tool) {
+  Console& c = tool.console;
+  // The notice runs on into row 2, breaking between words.
+  std::string row1 = "KELVIDA INSTALL/UTILITIES - settings, dialyzers and printer";
+  c.print(row1 + std::string(Screen::kCols - 19 - row1.size(), ' '));
+  c.print("codes of the unit, single-dialysis calculators and instruction sheets for staff");
+  c.locate(3, 1);
+  if (tool.config_problem.empty()) {
+    c.print("Every change is written to KELVIDA.DTA at once; U starts KELVIDA, Q ends.");
+  } else {
+    // A damaged file was read as far as it is sound; any change rewrites it whole.
+    std::string note = "KELVIDA.DTA: " + tool.config_problem;
+    c.print(note.substr(0, Screen::kCols));
+  }
+  c.locate(7, 1);
+  c.print("                         MENU");
+  for (int i = 0; i < 12; ++i) {
+    c.locate(9 + i, 10);
+    c.print(kEntries[i]);
+  }
+  c.locate(22, 10);
+  c.print("U)  GO TO KELVIDA PROGRAM");
+  c.locate(23, 10);
+  c.print("Q)  QUIT");
+}
+
+// One turn of the cycle: the menu and the chosen entry. True to go on.
+bool menuTurn(KvTool& tool, NextProgram* next) {
+  Console& c = tool.console;
+  c.cls();
+  c.locate(1, 20);
+  c.cursor(true);
+  readConfig(tool);
+  showMenu(tool);
+  for (;;) {
+    c.locate(24, 1);
+    c.print(std::string(78, ' '));
+    c.locate(24, 1);
+    std::string answer = c.inputLine("                       SELECTION = ", false, true);
+    if (answer == "U" || answer == "u") {
+      HandOverBlock block = tool.block;
+      block.data_directory = tool.data_directory;
+      *next = Launch{ProgramId::Kelvida, block, {"EXAMPLE"}};
+      return false;
+    }
+    if (answer == "Q" || answer == "q") {
+      *next = std::nullopt;
+      return false;
+    }
+    double choice = numericValue(answer);
+    if (choice < 1 || choice > 12) continue;
+    int entry = roundWhole(choice);
+    try {
+      kScreens[entry - 1](tool);
+    } catch (const Failure& f) {
+      // An arithmetic failure that no step handles: reported, then restart.
+      errorReport(tool, f, kPlaceMenu + entry);
+    }
+    return true;
+  }
+}
+
+}  // namespace
+
+std::string waitKey(KvTool& tool) {
+  int key = tool.console.rawKey();
+  if (key >= kExtendedKey)
+    tool.last_key = std::string{'\0', static_cast<char>(key - kExtendedKey)};
+  else
+    tool.last_key = std::string(1, static_cast<char>(key));
+  return tool.last_key;
+}
+
+std::string upperCase(std::string_view text) {
+  std::string out(text);
+  for (char& ch : out) {
+    unsigned char u = static_cast<unsigned char>(ch);
+    if (u > 96) ch = static_cast<char>(u - 32);
+  }
+  return out;
+}
+
+void writeConfig(KvTool& tool) {
+  tool.last_file = kConfigFileName;
+  Configuration out = tool.config;
+  out.data_directory = tool.data_directory;
+  guarded(tool, kPlaceWriteConfig, [&] { writeConfiguration(tool.fs, out); });
+}
+
+NextProgram runKvTool(Console& console, FileSystem& fs, HandOverBlock block,
+                      const KvToolOptions& options) {
+  KvTool tool{console, fs, block, options, {}, {}, block.data_directory, {}, {}};
+  NextProgram next;
+  try {
+    for (;;) {
+      try {
+        if (!menuTurn(tool, &next)) return next;
+      } catch (const Restart&) {
+        // back to the top of the cycle, which reads the file again
+      }
+    }
+  } catch (const EndTool&) {
+    return std::nullopt;
+  }
+}
+
+}  // namespace kv

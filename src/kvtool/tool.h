@@ -1,0 +1,49 @@
+#pragma once
+// The state the utilities' screens share, and their common helpers.
+#include <string>
+#include <string_view>
+
+#include "config/config.h"
+#include "console/console.h"
+#include "kvtool/kvtool.h"
+#include "platform/dosfs.h"
+
+namespace kv {
+
+struct KvTool {
+  Console& console;
+  FileSystem& fs;
+  HandOverBlock block;          // entered file name and re-entry flag pass through
+  const KvToolOptions& options;
+  Configuration config;         // as read at the last return to the menu
+  std::string config_problem;   // what is wrong with KELVIDA.DTA, empty when sound
+  std::string data_directory;   // handed over, else from the file; entry 1 changes it
+  std::string last_file;        // named by the error report
+  std::string last_key;         // what waitKey last returned
+};
+
+// One key, as typed, without echo. A key without a character comes back as
+// a NUL followed by its scan code, which matches no answer.
+std::string waitKey(KvTool& tool);
+
+// Codes above 96 lowered by 32 (a-z become A-Z).
+std::string upperCase(std::string_view text);
+
+// Writes KELVIDA.DTA from the current values (through the error report).
+void writeConfig(KvTool& tool);
+
+// The screens behind the menu entries.
+void dataDirectoryScreen(KvTool& tool);    // 1
+void printerDriverScreen(KvTool& tool);    // 2
+void listDialyzers(KvTool& tool);          // 3
+void enterDialyzers(KvTool& tool);         // 4
+void massTransferScreen(KvTool& tool);     // 5
+void nurseInstructionSheet(KvTool& tool);  // 6
+void clearanceInstructions(KvTool& tool);  // 7
+void ureaRemovalCalculator(KvTool& tool);  // 8
+void volumeCalculator(KvTool& tool);       // 9
+void bloodFlowCalculator(KvTool& tool);    // 10
+void modelParameterScreen(KvTool& tool);   // 11
+void handbookScreen(KvTool& tool);         // 12
+
+}  // namespace kv

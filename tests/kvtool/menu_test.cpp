@@ -1,0 +1,194 @@
+#include <gtest/gtest.h>
+
+#include "config/config_file.h"
+#include "kvtool/tool_env.h"
+
+namespace kv::test {
+namespace {
+
+TEST(KvToolMenu, ShowsTheMenuAndQuits) {
+  ToolEnv e;
+  e.term.then([&](const Screen& s) {
+    EXPECT_EQ(s.rowText(1).substr(19, 25), "KELVIDA INSTALL/UTILITIES");
+    EXPECT_EQ(s.rowText(7).substr(0, 29), "                         MENU");
+    EXPECT_EQ(s.rowText(9).substr(9, 44), " 1)  SET DISK DRIVE\\directory FOR DATA FILES");
+    EXPECT_EQ(s.rowText(16).substr(9, 61),
+              " 8)  CALCULATE UREA NITROGEN REMOVAL DURING A SINGLE DIALYSIS");
+    EXPECT_EQ(s.rowText(20).substr(9, 17), "12)  SEE HANDBOOK");
+    EXPECT_EQ(s.rowText(22).substr(9, 25), "U)  GO TO KELVIDA PROGRAM");
+    EXPECT_EQ(s.rowText(23).substr(9, 8), "Q)  QUIT");
+    EXPECT_EQ(s.rowText(24).substr(0, 35), "                       SELECTION = ");
+    for (int r : {4, 5, 6, 8, 21}) EXPECT_EQ(s.rowText(r), std::string(80, ' ')) << r;
+  });
+  e.term.type("q\r");
+  EXPECT_EQ(e.run(), std::nullopt);
+  EXPECT_FALSE(e.ran_out);
+}
+
+TEST(KvToolMenu, UStartsKelvidaWithTheBlock) {
+  ToolEnv e;
+  e.term.type("u\r");
+  HandOverBlock in{"SMITH.BAB", 1, "C:\\DATA\\"};
+  NextProgram next = e.run(in);
+  ASSERT_TRUE(next.has_value());
+  EXPECT_EQ(next->program, ProgramId::Kelvida);
+  EXPECT_EQ(next->args, std::vector<std::string>{"EXAMPLE"});
+  EXPECT_EQ(next->block.entered_file_name, "SMITH.BAB");
+  EXPECT_EQ(next->block.reentry_flag, 1);
+  EXPECT_EQ(next->block.data_directory, "C:\\DATA\\");
+
+  // Started from the command line: the file's directory is taken.
+  ToolEnv f;
+  std::string dta = f.config();
+  dta.replace(dta.find(kDistHeadLine2), kDistHeadLine2.size(), "\"B:\",\"0.40\",\"0.10\"\r\n");
+  f.dir.write("KELVIDA.DTA", dta);
+  f.term.type("U\r");
+  next = f.run();
+  ASSERT_TRUE(next.has_value());
+  EXPECT_EQ(next->block.data_directory, "B:");
+  EXPECT_EQ(next->block.reentry_flag, 0);
+}
+
+TEST(KvToolMenu, RefusedAnswersAskAgainAndFractionsRound) {
+  ToolEnv e;
+  for (const char* answer : {"0", "13", "X", "", "12.4", "0.7", "-1"}) {
+    e.term.type(std::string(answer) + "\r").then([&, answer](const Screen& s) {
+      EXPECT_EQ(s.rowText(7).substr(0, 29), "                         MENU") << answer;
+      EXPECT_EQ(s.rowText(24).substr(0, 36), "                       SELECTION =  ") << answer;
+      EXPECT_EQ(s.row(), 24);
+    });
+  }
+  // 1.4 is entry 1 (the data directory screen).
+  e.term.type("1.4\r").then([](const Screen& s) {
+    EXPECT_EQ(s.rowText(10).substr(0, 49), "CURRENT DISK DRIVE\\directory FOR DATA FILES IS:  ");
+  });
+  e.term.type("\r");
+  // 11.6 is entry 12 (the handbook, on the console here).
+  e.dir.write("HANDBOOK.TXT", "KV-TOOL HANDBOOK\n");
+  e.term.type("11.6\r").then([](const Screen& s) {
+    EXPECT_EQ(s.rowText(1).substr(0, 16), "KV-TOOL HANDBOOK");
+    EXPECT_EQ(s.rowText(24).substr(0, 41), "............... press any key to continue");
+  });
+  e.term.type(" Q\r");
+  EXPECT_EQ(e.run(), std::nullopt);
+  EXPECT_FALSE(e.ran_out);
+}
+
+TEST(KvToolMenu, MissingConfigurationIsRetriedUntilItIsThere) {
+  ToolEnv e;
+  std::string dta = e.config();
+  std::filesystem::remove(e.dir / "KELVIDA.DTA");
+  e.term.then([&](const Screen&) {
+    EXPECT_TRUE(e.shows(2, "FILE 'KELVIDA.DTA' NOT FOUND")) << e.dump();
+    EXPECT_TRUE(e.shows(4, "PRESS 'RETURN'"));
+  });
+  e.term.type("\r").then([&](const Screen&) {
+    EXPECT_TRUE(e.shows(2, "FILE 'KELVIDA.DTA' NOT FOUND"));  // tried again
+    e.dir.write("KELVIDA.DTA", dta);
+  });
+  e.term.type("\r").then([&](const Screen&) { EXPECT_TRUE(e.shows(7, "MENU")); });
+  e.term.type("Q\r");
+  EXPECT_EQ(e.run(), std::nullopt);
+  EXPECT_FALSE(e.ran_out);
+
+  // Esc (or Q) at the retry ends the program.
+  ToolEnv f;
+  std::filesystem::remove(f.dir / "KELVIDA.DTA");
+  f.term.key(27);
+  EXPECT_EQ(f.run(), std::nullopt);
+  EXPECT_FALSE(f.ran_out);
+}
+
+TEST(KvToolMenu, DiskNotReadyIsRetried) {
+  ToolEnv e;
+  int failures = 2;
+  e.seam.fail = [&](FaultSeam::Op op, const std::string& name) {
+    return op == FaultSeam::Op::Open && name == "KELVIDA.DTA" && failures-- > 0 ? 71 : 0;
+  };
+  e.term.then([&](const Screen&) { EXPECT_TRUE(e.shows(2, "DISK DRIVE NOT READY")) << e.dump(); });
+  e.term.type("\r\r").then([&](const Screen&) { EXPECT_TRUE(e.shows(7, "MENU")) << e.dump(); });
+  e.term.type("Q\r");
+  e.run();
+  EXPECT_FALSE(e.ran_out);
+  EXPECT_EQ(failures, -1);
+}
+
+TEST(KvToolMenu, DamagedConfigurationIsReadAsFarAsSoundAndRewritten) {
+  ToolEnv e;
+  std::string dta = e.config();
+  e.dir.write("KELVIDA.DTA", dta + "\r\n");
+  e.term.then([&](const Screen&) {
+    EXPECT_TRUE(e.shows(3, "KELVIDA.DTA: an empty line follows the last dialyzer")) << e.dump();
+  });
+  e.term.type("11\r\r\r").then([&](const Screen&) {
+    EXPECT_FALSE(e.shows(3, "KELVIDA.DTA:"));
+  });
+  e.term.type("Q\r");
+  e.run();
+  EXPECT_FALSE(e.ran_out);
+  EXPECT_EQ(e.config(), dta);  // written whole, without the stray line
+}
+
+TEST(KvToolMenu, UndefinedErrorLineAndRestart) {
+  ToolEnv e;
+  // A negative blood flow makes the logarithm's argument negative.
+  e.term.type("5\r-100\r500\r-200\r").then([&](const Screen& s) {
+    int r = s.row();
+    EXPECT_EQ(e.row(r - 1).substr(0, 40), "   UNDEFINED ERROR ( 5 ) IN LINE  510 , ") << e.dump();
+    EXPECT_EQ(e.row(r - 2), std::string(80, ' '));
+    EXPECT_EQ(e.row(r).substr(0, 14), "PRESS 'RETURN'");
+  });
+  e.term.type("\r").then([&](const Screen&) { EXPECT_TRUE(e.shows(7, "MENU")); });
+  e.term.type("Q\r");
+  e.run();
+  EXPECT_FALSE(e.ran_out);
+}
+
+TEST(KvToolMenu, HandbookInAnOutsidePager) {
+  ToolEnv e;
+  e.dir.write("HANDBOOK.TXT", "HANDBOOK\r\n");
+  e.options.pagers = {"no-such-pager-here", "true"};
+  e.term.type("12\r").then([&](const Screen&) {
+    EXPECT_EQ(e.term.suspensions, 1);
+    EXPECT_EQ(e.at(24, 1, 41), "............... press any key to continue");
+  });
+  e.term.type(" Q\r");
+  e.run();
+  EXPECT_FALSE(e.ran_out);
+
+  ToolEnv f;
+  std::filesystem::remove(f.dir / "HANDBOOK.TXT");
+  f.term.type("12\r").then([&](const Screen& s) {
+    // The message stands on the last row, so PRESS 'RETURN' follows on it.
+    EXPECT_EQ(f.row(24).substr(0, 43), "FILE 'HANDBOOK.TXT' NOT FOUNDPRESS 'RETURN'") << f.dump();
+    EXPECT_EQ(s.row(), 24);
+  });
+  f.term.type("\rQ\r");
+  f.run();
+  EXPECT_FALSE(f.ran_out);
+}
+
+TEST(KvToolMenu, HandbookPagedOnTheConsole) {
+  ToolEnv e;
+  std::string text;
+  for (int i = 1; i <= 30; ++i) text += "LINE " + std::to_string(i) + "\r\n";
+  text += std::string(100, 'X') + "\n";
+  e.dir.write("HANDBOOK.TXT", text);
+  e.term.type("12\r").then([&](const Screen&) {
+    EXPECT_EQ(e.at(1, 1, 6), "LINE 1");
+    EXPECT_EQ(e.at(23, 1, 7), "LINE 23");
+    EXPECT_TRUE(e.shows(24, "-- MORE --"));
+  });
+  e.term.type(" ").then([&](const Screen&) {
+    EXPECT_EQ(e.at(1, 1, 7), "LINE 24");
+    EXPECT_EQ(e.row(8), std::string(80, 'X'));  // a long line goes on in the next row
+    EXPECT_EQ(e.at(9, 1, 21), std::string(20, 'X') + " ");
+    EXPECT_EQ(e.at(24, 1, 41), "............... press any key to continue");
+  });
+  e.term.type(" Q\r");
+  e.run();
+  EXPECT_FALSE(e.ran_out);
+}
+
+}  // namespace
+}  // namespace kv::test
