@@ -1,0 +1,137 @@
+#include <gtest/gtest.h>
+
+#include "config/config_file.h"
+#include "kvtool/tool_env.h"
+
+namespace kv::test {
+namespace {
+
+std::string dtaWith(int count) {
+  Configuration c;
+  c.parameters = {"0.40", "0.10"};
+  for (int i = 1; i <= count; ++i) c.dialyzers.push_back({"D" + std::to_string(i), 300.f + i});
+  return formatConfiguration(c);
+}
+
+TEST(KvToolDialyzers, ListingInTwoColumnsWithZoneSteps) {
+  ToolEnv e;
+  Configuration c;
+  c.dialyzers = {{"F8", 450}, {"LONGNAME", 512.5f}};
+  for (int i = 3; i <= 18; ++i) c.dialyzers.push_back({"X", 300});
+  c.dialyzers.push_back({"ABCDEF", 700});
+  c.dialyzers.push_back({"ABCDEFG", 0.5f});
+  e.dir.write("KELVIDA.DTA", formatConfiguration(c));
+  e.term.type("3\r").then([&](const Screen&) {
+    EXPECT_EQ(e.at(1, 20, 20), "LISTING OF DIALYZERS");
+    EXPECT_EQ(e.at(3, 10, 27), "NAME            KA (ml/min)");
+    EXPECT_EQ(e.at(5, 1, 20), "(  1 )    F8   450  ");  // plain output from column 15
+    EXPECT_EQ(e.at(6, 1, 35), "(  2 )    LONGNAME           512.5 ");  // from 29
+    EXPECT_EQ(e.at(22, 1, 10), "( 18 )    ");
+    EXPECT_EQ(e.at(5, 40, 22), "( 19 )    ABCDEF  700 ");  // from 57
+    EXPECT_EQ(e.at(6, 40, 35), "( 20 )    ABCDEFG               .5 ");  // from 71
+    EXPECT_EQ(e.at(24, 1, 25), "PRESS ANY KEY TO CONTINUE");
+  });
+  e.term.type(" Q\r");
+  e.run();
+  EXPECT_FALSE(e.ran_out);
+}
+
+TEST(KvToolDialyzers, AddLinePlacesAndTheMaximum) {
+  struct {
+    int count;
+    int row, col;
+  } cases[] = {{0, 5, 1}, {10, 15, 1}, {18, 23, 1}, {19, 6, 40}, {35, 22, 40}};
+  for (const auto& k : cases) {
+    ToolEnv e;
+    e.dir.write("KELVIDA.DTA", dtaWith(k.count));
+    e.term.type("4\r").then([&](const Screen&) {
+      std::string add = "( " + std::string(k.count + 1 < 10 ? " " : "") + std::to_string(k.count + 1) +
+                        " )        ADD NEW DIALYZER";
+      EXPECT_EQ(e.at(k.row, k.col, add.size()), add) << k.count << "\n" << e.dump();
+      EXPECT_EQ(e.at(24, 1, 62), "ENTER NUMBER OF DIALYZER TO REPLACE OR 'RETURN' FOR MAIN MENU ");
+    });
+    e.term.type("\rQ\r");
+    e.run();
+    EXPECT_FALSE(e.ran_out);
+  }
+  ToolEnv full;
+  full.dir.write("KELVIDA.DTA", dtaWith(36));
+  full.term.type("4\r").then([&](const Screen&) {
+    EXPECT_EQ(full.at(24, 1, 59), "MAXIMUM NUMBER OF DIALYZERS REACHED, PRESS ANY KEY FOR MENU");
+  });
+  full.term.type(" Q\r");
+  full.run();
+  EXPECT_FALSE(full.ran_out);
+  EXPECT_EQ(full.config(), dtaWith(36));
+}
+
+TEST(KvToolDialyzers, AddsAtTheEnd) {
+  ToolEnv e;
+  std::string dist = e.config();
+  int count = static_cast<int>(parseConfiguration(dist, 50, nullptr).dialyzers.size());
+  e.term.type("4\r" + std::to_string(count + 1) + "\r").then([&](const Screen&) {
+    EXPECT_EQ(e.at(12, 10, 44), "ENTER NAME OF DIALYZER (8 CHARACTER'S MAX): ");
+    EXPECT_EQ(e.con.screen().col(), 54);
+  });
+  e.term.type("CF-15\r").then([&](const Screen&) {
+    EXPECT_EQ(e.at(14, 20, 33), "ENTER MASS TRANSFER COEFFICIENT: ");
+  });
+  e.term.type("450\rQ\r");
+  e.run();
+  EXPECT_FALSE(e.ran_out);
+  EXPECT_EQ(e.config(), dist + "\"CF-15\",450\r\n");
+}
+
+TEST(KvToolDialyzers, ReplacesInPlace) {
+  ToolEnv e;
+  e.dir.write("KELVIDA.DTA", dtaWith(3));
+  // An empty name keeps the name; the coefficient is always the one typed.
+  e.term.type("4\r2\r").then([&](const Screen&) { EXPECT_EQ(e.at(12, 54, 2), "D2"); });
+  e.term.type("\r520\r");
+  // Enter alone at the coefficient sets 0; 2.4 is in range and picks 2.
+  e.term.type("4\r3.4\rNEWNAME\r\r");
+  // 4.6 is above count + 1 and asked again; 5 too.
+  e.term.type("4\r4.6\r5\r").then([&](const Screen& s) {
+    EXPECT_EQ(s.row(), 24);
+    EXPECT_EQ(e.row(24), "ENTER NUMBER OF DIALYZER TO REPLACE OR 'RETURN' FOR MAIN MENU " + std::string(18, ' '));
+  });
+  e.term.type("\rQ\r");
+  e.run();
+  EXPECT_FALSE(e.ran_out);
+  std::string expected = dtaWith(3);
+  expected.replace(expected.find("\"D2\",302"), 8, "\"D2\",520");
+  expected.replace(expected.find("\"D3\",303"), 8, "\"NEWNAME\",0");
+  EXPECT_EQ(e.config(), expected);
+}
+
+TEST(KvToolDialyzers, NameLimitAndDoubleQuote) {
+  ToolEnv e;
+  e.dir.write("KELVIDA.DTA", dtaWith(1));
+  e.term.type("4\r2\rNINECHARS\r").then([&](const Screen&) {
+    EXPECT_EQ(e.at(13, 1, 49), "INPUT STRING TOO LONG, PRESS ANY KEY TO TRY AGAIN");
+  });
+  e.term.type(" ").then([&](const Screen&) {
+    EXPECT_EQ(e.row(13), std::string(80, ' '));  // a cleared screen, the prompt again
+    EXPECT_EQ(e.at(12, 10, 44), "ENTER NAME OF DIALYZER (8 CHARACTER'S MAX): ");
+  });
+  e.term.type("A\"B\r").then([&](const Screen&) {
+    EXPECT_EQ(e.bells(), 1);
+    EXPECT_EQ(e.at(12, 10, 44), "ENTER NAME OF DIALYZER (8 CHARACTER'S MAX): ");
+  });
+  e.term.type("EIGHTCHR\r700\rQ\r");
+  e.run();
+  EXPECT_FALSE(e.ran_out);
+  EXPECT_EQ(e.config(), dtaWith(1) + "\"EIGHTCHR\",700\r\n");
+}
+
+TEST(KvToolDialyzers, EmptyTableGetsItsFirstEntry) {
+  ToolEnv e;
+  e.dir.write("KELVIDA.DTA", dtaWith(0));
+  e.term.type("4\r1\rF6\r380\rQ\r");
+  e.run();
+  EXPECT_FALSE(e.ran_out);
+  EXPECT_EQ(e.config(), dtaWith(0) + "\"F6\",380\r\n");
+}
+
+}  // namespace
+}  // namespace kv::test
