@@ -3,6 +3,7 @@
 
 #include <curses.h>
 #include <langinfo.h>
+#include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -150,7 +151,8 @@ NcursesTerminal::NcursesTerminal(const Options& options) {
   if (g_open) throw std::logic_error("a terminal is already open");
   chooseCharacterLocale();
   g_restore = RestoreState{};
-  g_restore.fd = fileno(options.out);
+  fd_ = fileno(options.out);
+  g_restore.fd = fd_;
   g_restore.have_modes = tcgetattr(g_restore.fd, &g_restore.modes) == 0;
   // Before newterm, so that the library leaves INT and TERM to us.
   catch_signals_ = options.catch_signals;
@@ -243,8 +245,20 @@ void NcursesTerminal::drawCell(int row, int col, const Cell& cell) {
   mvwadd_wch(stdscr, row - 1, col - 1, &c);
 }
 
+// A resize while the program is busy shows at the next key wait; drawing
+// before that must not go by the old size.
+void NcursesTerminal::followResize() {
+  winsize ws{};
+  if (ioctl(fd_, TIOCGWINSZ, &ws) != 0 || ws.ws_row == 0 || ws.ws_col == 0) return;
+  if (ws.ws_row == LINES && ws.ws_col == COLS) return;
+  resizeterm(ws.ws_row, ws.ws_col);
+  enlarge_shown_ = false;
+  forgetDrawn();
+}
+
 void NcursesTerminal::present(const Screen& screen) {
   if (suspended_) return;
+  followResize();
   if (!fits()) {
     showEnlargeMessage();
     return;

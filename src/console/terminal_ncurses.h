@@ -45,12 +45,14 @@ class NcursesTerminal : public Terminal {
 
  private:
   bool fits() const;
+  void followResize();
   void showEnlargeMessage();
   void forgetDrawn();
   void drawCell(int row, int col, const Cell& cell);
   short pairFor(int fg, int bg);
 
   ::screen* screen_ = nullptr;
+  int fd_ = -1;
   std::array<Cell, Screen::kRows * Screen::kCols> drawn_{};  // what the display shows
   bool drawn_valid_ = false;
   bool enlarge_shown_ = false;

@@ -224,6 +224,24 @@ TEST(NcursesTerminal, SmallTerminalShowsEnlargeMessageAndIgnoresKeysUntilResized
   EXPECT_EQ(key, 'z');
 }
 
+TEST(NcursesTerminal, DrawingFollowsAResizeOutsideAKeyWait) {
+  Pty pty(25, 80);
+  NcursesTerminal term(pty.options());
+  Screen s = menuScreen();
+  term.present(s);
+  pty.drain();
+  pty.resize(24, 80);
+  term.present(s);
+  std::string small = pty.drain();
+  EXPECT_NE(small.find("Please enlarge the terminal to 80x25 (it is now 80x24)"), std::string::npos);
+  EXPECT_EQ(small.find("MAIN MENU"), std::string::npos);
+  pty.resize(30, 100);
+  term.present(s);
+  std::string big = pty.drain();
+  EXPECT_NE(big.find("MAIN MENU"), std::string::npos);
+  EXPECT_NE(big.find("SELECTION ="), std::string::npos);
+}
+
 TEST(NcursesTerminal, ResumeRepaintsEverything) {
   Pty pty(25, 80);
   NcursesTerminal term(pty.options());
