@@ -1,0 +1,149 @@
+#include "kvtool/printer_codes.h"
+
+#include <gtest/gtest.h>
+
+#include "config/config_file.h"
+#include "kvtool/error_report.h"
+#include "kvtool/tool_env.h"
+
+namespace kv::test {
+namespace {
+
+TEST(ParseCodeList, OneBytePerItemZerosDropped) {
+  struct {
+    const char* text;
+    std::string bytes;
+  } cases[] = {{"27,38,107,50,83", "\x1b&k2S"}, {"27,85,1", "\x1bU\x01"},
+               {"27,,85", "\x1bU"},           {"", ""},
+               {"48", "0"},                   {" 27 , 85", "\x1bU"},
+               {"ESC,27", "\x1b"},            {"12.4,12.6", "\x0c\x0d"},
+               {"0,0,255", "\xff"},           {"1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17,18,19,20",
+                                               "\x01\x02\x03\x04\x05\x06\x07\x08\x09\x0a\x0b\x0c\x0d"
+                                               "\x0e\x0f\x10\x11\x12\x13\x14"}};
+  for (const auto& k : cases) EXPECT_EQ(parseCodeList(k.text), k.bytes) << k.text;
+}
+
+TEST(ParseCodeList, RefusesWhatCannotBecomeAStoredByte) {
+  struct {
+    const char* text;
+    int number;
+  } cases[] = {{"1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17,18,19,20,21", kSubscript},
+               {",,,,,,,,,,,,,,,,,,,,", kSubscript},  // 21 empty items
+               {"256", kIllegalCall},
+               {"27,-1", kIllegalCall},
+               {"40000", kOverflow},
+               {"27,34", kQuoteNotStorable}};
+  for (const auto& k : cases) {
+    try {
+      parseCodeList(k.text, 7);
+      ADD_FAILURE() << k.text;
+    } catch (const Failure& f) {
+      EXPECT_EQ(f.number, k.number) << k.text;
+    }
+  }
+}
+
+std::vector<PrinterRecord> distPrinters(const ToolEnv& e) {
+  return parsePrinterList(e.dir.read("KPRINT.DRV"), nullptr);
+}
+
+std::string firstLine(const std::string& text) { return text.substr(0, text.find("\r\n") + 2); }
+
+TEST(KvToolPrinters, ListAndChooseByWholePart) {
+  ToolEnv e;
+  std::string dist = e.config();
+  std::string list = e.dir.read("KPRINT.DRV");
+  std::vector<PrinterRecord> printers = distPrinters(e);
+  ASSERT_GE(printers.size(), 4u);
+  int own = static_cast<int>(printers.size()) + 1;
+  e.term.type("2\r").then([&](const Screen&) {
+    EXPECT_EQ(e.at(1, 20, 16), "LIST OF PRINTERS");
+    EXPECT_EQ(e.row(2), std::string(80, ' '));
+    for (size_t i = 0; i < printers.size(); ++i)
+      EXPECT_EQ(e.row(3 + static_cast<int>(i)).substr(0, 8 + printers[i].printer_name.size()),
+                " " + std::to_string(i + 1) + " )    " + printers[i].printer_name);
+    EXPECT_EQ(e.row(2 + own).substr(0, 36), " " + std::to_string(own) + " )    ENTER YOUR OWN PRINTER CODES");
+    EXPECT_EQ(e.at(4 + own, 1, 47), "SELECT PRINTER NUMBER, 'RETURN' FOR MAIN MENU: ");
+  });
+  // Above the last row, and below 1: asked again on the next line.
+  e.term.type(std::to_string(own + 1) + "\r.5\r").then([&](const Screen& s) {
+    EXPECT_EQ(s.row(), 6 + own);
+    EXPECT_EQ(e.config(), dist);
+  });
+  e.term.type("2.7\rQ\r");
+  e.run();
+  EXPECT_FALSE(e.ran_out);
+  std::string second = list.substr(firstLine(list).size());
+  second = firstLine(second);
+  EXPECT_EQ(e.config(), second + dist.substr(firstLine(dist).size()));
+}
+
+TEST(KvToolPrinters, OwnCodesKeepTheLastListedName) {
+  ToolEnv e;
+  std::string dist = e.config();
+  std::vector<PrinterRecord> printers = distPrinters(e);
+  int own = static_cast<int>(printers.size()) + 1;
+  e.term.type("2\r" + std::to_string(own) + "\r").then([&](const Screen&) {
+    EXPECT_EQ(e.row(1).substr(0, 76),
+              "ENTER DECIMAL CODES SEPARATED BY COMMAS (e.g. 27,38,107,50,83 for 'ESC'&k2S)");
+    EXPECT_EQ(e.row(6).substr(0, 24), "   or decimal code '48'.");
+    EXPECT_EQ(e.row(8).substr(0, 33), "ENTER CODE FOR PRINTER FORM FEED ");
+  });
+  for (const char* answer : {"12", "15", "18", "27,87,49", "27,87,48", "27,85,49", "27,,85,48", "ESC",
+                             "27,108,1", "27,108,5", "27,108,10.4"})
+    e.term.type(std::string(answer) + "\r");
+  e.term.type("Q\r");
+  e.run();
+  EXPECT_FALSE(e.ran_out);
+  PrinterRecord p{printers.back().printer_name, "\x0c", "\x0f", "\x1bW1", "\x1bW0", "\x1bU1",
+                  "\x1bU0", "", "\x1bl\x01", "\x1bl\x05", "\x1bl\x0a", "\x12"};
+  Configuration expected = parseConfiguration(dist, 50, nullptr);
+  expected.printer = p;
+  EXPECT_EQ(e.config(), formatConfiguration(expected));
+
+  // Enter alone everywhere: eleven empty strings.
+  ToolEnv f;
+  f.term.type("2\r" + std::to_string(own) + "\r" + std::string(11, '\r') + "Q\r");
+  f.run();
+  EXPECT_FALSE(f.ran_out);
+  expected.printer = PrinterRecord();
+  expected.printer.printer_name = printers.back().printer_name;
+  EXPECT_EQ(f.config(), formatConfiguration(expected));
+}
+
+TEST(KvToolPrinters, RefusedCodesWriteNothing) {
+  struct {
+    const char* answer;
+    const char* shown;
+  } cases[] = {{"1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17,18,19,20,21", "TOO MANY ITEMS FOR ONE TABLE"},
+               {"256", "   UNDEFINED ERROR ( 5 ) IN LINE  210 , "},
+               {"27,34", "CODE 34 (\") CANNOT BE STORED IN KELVIDA.DTA"}};
+  for (const auto& k : cases) {
+    ToolEnv e;
+    std::string dist = e.config();
+    int own = static_cast<int>(distPrinters(e).size()) + 1;
+    // The first function typed well, the second refused.
+    e.term.type("2\r" + std::to_string(own) + "\r12\r" + k.answer + "\r").then([&](const Screen& s) {
+      EXPECT_TRUE(e.shows(s.row() - 1, k.shown)) << e.dump();
+      EXPECT_EQ(e.at(s.row(), 1, 14), "PRESS 'RETURN'");
+    });
+    e.term.type("\rQ\r");
+    e.run();
+    EXPECT_FALSE(e.ran_out);
+    EXPECT_EQ(e.config(), dist) << k.answer;
+  }
+}
+
+TEST(KvToolPrinters, MissingListIsReported) {
+  ToolEnv e;
+  std::filesystem::remove(e.dir / "KPRINT.DRV");
+  e.term.type("2\r").then([&](const Screen& s) {
+    EXPECT_EQ(e.at(s.row() - 1, 1, 27), "FILE 'KPRINT.DRV' NOT FOUND") << e.dump();
+  });
+  e.term.type("\rQ\r");
+  e.run();
+  EXPECT_FALSE(e.ran_out);
+}
+
+}  // namespace
+}  // namespace kv::test
