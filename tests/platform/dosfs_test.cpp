@@ -1,0 +1,268 @@
+#include "platform/dosfs.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cerrno>
+
+#include "platform/errno_map.h"
+#include "temp_dir.h"
+
+namespace kv {
+namespace {
+
+namespace fs = std::filesystem;
+using test::readHost;
+using test::TempDir;
+using test::writeHost;
+
+int failureOf(const std::function<void()>& f) {
+  try {
+    f();
+  } catch (const Failure& e) {
+    return e.number;
+  }
+  return 0;
+}
+
+std::vector<std::string> hostEntries(const fs::path& dir) {
+  std::vector<std::string> out;
+  for (const auto& e : fs::directory_iterator(dir)) out.push_back(e.path().filename().string());
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+TEST(DosNames, AcceptedNamesResolveBelowTheirDrive) {
+  TempDir t;
+  TempDir other;
+  DriveMap map(t.path);
+  ASSERT_TRUE(map.addOption("b=" + other.path.string()));
+  FileSystem fsys(map);
+  struct Case {
+    std::string dos;
+    fs::path host;
+  } cases[] = {
+      {"X.BAB", t.path / "X.BAB"},
+      {"x.bab", t.path / "X.BAB"},
+      {"KELVIDA.DTA", t.path / "KELVIDA.DTA"},
+      {"C:\\DATA\\X.BAB", t.path / "DATA" / "X.BAB"},
+      {"C:DATA\\X.BAB", t.path / "DATA" / "X.BAB"},
+      {"C:\\DATA\\TEMP", t.path / "DATA" / "TEMP"},
+      {"C:\\DATA\\", t.path / "DATA"},
+      {"B:X.BAB", other.path / "X.BAB"},
+      {"b:\\x.aba", other.path / "X.ABA"},
+      {"X.", t.path / "X"},
+      {"A!#$%&'(.)-@", t.path / "A!#$%&'(.)-@"},
+      {"^_`{}~09.Z", t.path / "^_`{}~09.Z"},
+      {"ABCDEFGH.IJK", t.path / "ABCDEFGH.IJK"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.dos);
+    EXPECT_EQ(fsys.resolve(c.dos), c.host);
+  }
+}
+
+TEST(DosNames, RefusedNamesNeverReachTheHost) {
+  TempDir t;
+  fs::create_directory(t.path / "SUB");
+  FileSystem fsys(DriveMap(t.path / "SUB"));
+  const std::string refused[] = {
+      "..\\..\\X.BAB", "..\\X.BAB", "C:\\DATA\\..\\X.BAB", ".\\X.BAB", "..", ".",
+      "A/B", "C:/etc/X", std::string("X.BAB\0", 6), std::string("X\0Y.BAB", 7),
+      "TOOLONGNAME.BAB", "ABCDEFGHI", "A.BABX", "A.B.C", ".BAB", "",
+      "C:\\DATA\\\\X.BAB", "A B.BAB", "A*.BAB", "A?.BAB", "A+B.BAB", "A,B", "A;B",
+      "A[B]", "A\"B", "A<B", "A|B", "\xC4.BAB", "1:X.BAB", "C:X:Y", "CC:X.BAB", "\\\\",
+  };
+  for (const std::string& name : refused) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(failureOf([&] { fsys.resolve(name); }), kBadFileName);
+    EXPECT_EQ(failureOf([&] { fsys.writeAtomic(name, "x"); }), kBadFileName);
+  }
+  EXPECT_TRUE(fs::is_empty(t.path / "SUB"));
+  EXPECT_EQ(hostEntries(t.path), std::vector<std::string>{"SUB"});
+}
+
+TEST(DosNames, ComponentRules) {
+  EXPECT_TRUE(isValidDosComponent("X"));
+  EXPECT_TRUE(isValidDosComponent("ABCDEFGH.ABC"));
+  EXPECT_FALSE(isValidDosComponent("ABCDEFGHI.ABC"));
+  EXPECT_FALSE(isValidDosComponent("A.ABCD"));
+  EXPECT_FALSE(isValidDosComponent("A*"));
+  EXPECT_FALSE(isValidDosComponent(""));
+}
+
+TEST(DosNames, LookupIsCaseInsensitiveAndNewNamesAreUpperCase) {
+  TempDir t;
+  fs::create_directory(t.path / "data");
+  writeHost(t.path / "data" / "Smith.bab", "old");
+  FileSystem fsys{DriveMap(t.path)};
+
+  EXPECT_EQ(fsys.resolve("C:\\DATA\\SMITH.BAB"), t.path / "data" / "Smith.bab");
+  EXPECT_TRUE(fsys.exists("C:\\DATA\\SMITH.BAB"));
+  EXPECT_EQ(fsys.readAll("c:\\Data\\smith.BAB"), "old");
+
+  fsys.writeAtomic("C:\\DATA\\jones.bab", "new");
+  EXPECT_EQ(readHost(t.path / "data" / "JONES.BAB"), "new");
+
+  // Saving over itself: TEMP lands on the name the lookup found.
+  fsys.writeAtomic("C:\\DATA\\TEMP", "replaced");
+  fsys.rename("C:\\DATA\\TEMP", "C:\\DATA\\SMITH.BAB");
+  EXPECT_EQ(hostEntries(t.path / "data"), (std::vector<std::string>{"JONES.BAB", "Smith.bab"}));
+  EXPECT_EQ(readHost(t.path / "data" / "Smith.bab"), "replaced");
+}
+
+TEST(DosNames, ExactCaseWinsWhenSeveralHostNamesMatch) {
+  TempDir t;
+  writeHost(t.path / "x.bab", "lower");
+  writeHost(t.path / "X.BAB", "upper");
+  FileSystem fsys{DriveMap(t.path)};
+  EXPECT_EQ(fsys.readAll("x.bab"), "upper");
+  EXPECT_EQ(fsys.list("*.*"), std::vector<std::string>{"X.BAB"});
+}
+
+TEST(DosListing, MatchesDosWildcards) {
+  TempDir t;
+  for (const char* n : {"a.bab", "B.BAB", "c.aba", "LONGNAME1.BAB", "NOEXT", "AB.BA", "x y.bab"})
+    writeHost(t.path / n, "");
+  fs::create_directory(t.path / "D.BAB");
+  FileSystem fsys{DriveMap(t.path)};
+  using V = std::vector<std::string>;
+  EXPECT_EQ(fsys.list("*.BAB"), (V{"A.BAB", "B.BAB"}));
+  EXPECT_EQ(fsys.list("c:\\*.bab"), (V{"A.BAB", "B.BAB"}));
+  EXPECT_EQ(fsys.list("*.*"), (V{"A.BAB", "AB.BA", "B.BAB", "C.ABA", "NOEXT"}));
+  EXPECT_EQ(fsys.list("C:\\"), fsys.list("*.*"));
+  EXPECT_EQ(fsys.list("*"), (V{"NOEXT"}));
+  EXPECT_EQ(fsys.list("?.BAB"), (V{"A.BAB", "B.BAB"}));
+  EXPECT_EQ(fsys.list("??.*"), (V{"A.BAB", "AB.BA", "B.BAB", "C.ABA"}));
+  EXPECT_EQ(fsys.list("*.BA"), (V{"AB.BA"}));
+  EXPECT_EQ(fsys.list("A*.B?B"), (V{"A.BAB"}));
+  EXPECT_EQ(fsys.list("B.BAB"), (V{"B.BAB"}));
+  EXPECT_EQ(fsys.list("*.SUM"), V{});
+  EXPECT_EQ(failureOf([&] { fsys.list("C:\\NODIR\\*.BAB"); }), kPathNotFound);
+  EXPECT_EQ(failureOf([&] { fsys.list("..\\*.BAB"); }), kBadFileName);
+}
+
+TEST(DosListing, ScreenLinesHoldFiveNames) {
+  EXPECT_EQ(listingName("X.BAB"), "X       .BAB");
+  EXPECT_EQ(listingName("NOEXT"), "NOEXT   .   ");
+  auto lines = listingLines({"A.BAB", "B.BAB", "C.BAB", "D.BAB", "E.BAB", "F.BAB"});
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[0].size(), 5 * 12 + 4 * 4u);
+  EXPECT_EQ(lines[0].substr(0, 16), "A       .BAB    ");
+  EXPECT_EQ(lines[1], "F       .BAB");
+  EXPECT_TRUE(listingLines({}).empty());
+}
+
+TEST(DosFiles, MissingFilesAndPaths) {
+  TempDir t;
+  fs::create_directory(t.path / "DIR.X");
+  FileSystem fsys{DriveMap(t.path)};
+  EXPECT_FALSE(fsys.exists("NONE.BAB"));
+  EXPECT_FALSE(fsys.exists("DIR.X"));
+  EXPECT_EQ(failureOf([&] { fsys.exists("C:\\NODIR\\X.BAB"); }), kPathNotFound);
+  EXPECT_EQ(failureOf([&] { fsys.readAll("NONE.BAB"); }), kFileNotFound);
+  EXPECT_EQ(failureOf([&] { fsys.readAll("C:\\NODIR\\X.BAB"); }), kPathNotFound);
+  EXPECT_EQ(failureOf([&] { fsys.readAll("DIR.X"); }), kPathFileAccess);
+  EXPECT_EQ(failureOf([&] { fsys.remove("NONE.BAB"); }), kFileNotFound);
+  EXPECT_EQ(failureOf([&] { fsys.rename("NONE.BAB", "B.BAB"); }), kFileNotFound);
+  EXPECT_EQ(failureOf([&] { fsys.writeAtomic("C:\\NODIR\\X.BAB", "x"); }), kPathNotFound);
+
+  writeHost(t.path / "gone.bab", "x");
+  fsys.remove("GONE.BAB");
+  EXPECT_FALSE(fs::exists(t.path / "gone.bab"));
+}
+
+TEST(ErrnoMap, OneTableForEveryHostError) {
+  struct Case {
+    int err;
+    bool path_missing;
+    int number;
+  } cases[] = {
+      {ENOENT, false, 53}, {ENOENT, true, 76}, {ENOTDIR, false, 76}, {ENOSPC, false, 61},
+      {EDQUOT, false, 61}, {EROFS, false, 70}, {EACCES, false, 70}, {EPERM, false, 70},
+      {EBADF, false, 70}, {EMFILE, false, 67}, {ENFILE, false, 67}, {ENAMETOOLONG, false, 64},
+      {EINVAL, false, 64}, {EIO, false, 71}, {ENOMEDIUM, false, 71}, {EBUSY, false, 55},
+      {EWOULDBLOCK, false, 55}, {EISDIR, false, 75}, {EXDEV, false, 75}, {EEXIST, false, 58},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.err);
+    EXPECT_EQ(failureForErrno(c.err, c.path_missing), c.number);
+    EXPECT_EQ(failureOf([&] { throwErrno(c.err, "X.BAB", c.path_missing); }), c.number);
+  }
+}
+
+TEST(AtomicWrite, AnyFailedStepKeepsTheOldFileAndLeavesNoTemporary) {
+  using Op = FaultSeam::Op;
+  for (Op failing : {Op::Create, Op::Write, Op::Sync, Op::Rename}) {
+    SCOPED_TRACE(int(failing));
+    TempDir t;
+    writeHost(t.path / "KELVIDA.DTA", "old contents");
+    FaultSeam seam;
+    seam.fail = [&](Op op, const std::string&) { return op == failing ? kDiskFull : 0; };
+    FileSystem fsys(DriveMap(t.path), &seam);
+    EXPECT_EQ(failureOf([&] { fsys.writeAtomic("KELVIDA.DTA", "new contents"); }), kDiskFull);
+    EXPECT_EQ(readHost(t.path / "KELVIDA.DTA"), "old contents");
+    EXPECT_EQ(hostEntries(t.path), std::vector<std::string>{"KELVIDA.DTA"});
+  }
+}
+
+TEST(AtomicWrite, TheKthWriteFails) {
+  TempDir t;
+  int writes = 0;
+  FaultSeam seam;
+  seam.fail = [&](FaultSeam::Op op, const std::string&) {
+    return op == FaultSeam::Op::Write && ++writes == 2 ? kPermissionDenied : 0;
+  };
+  FileSystem fsys(DriveMap(t.path), &seam);
+  fsys.writeAtomic("X.ASC", "first\r\n");
+  EXPECT_EQ(failureOf([&] { fsys.writeAtomic("X.ASC", "second\r\n"); }), kPermissionDenied);
+  EXPECT_EQ(fsys.readAll("X.ASC"), "first\r\n");
+  fsys.writeAtomic("X.ASC", "third\r\n");
+  EXPECT_EQ(fsys.readAll("X.ASC"), "third\r\n");
+  EXPECT_EQ(writes, 3);
+}
+
+TEST(AtomicWrite, NewFilesArePrivateAndReplacedFilesKeepTheirMode) {
+  TempDir t;
+  FileSystem fsys{DriveMap(t.path)};
+  fsys.writeAtomic("NEW.SUM", std::string("a\0b", 3));
+  EXPECT_EQ(readHost(t.path / "NEW.SUM"), std::string("a\0b", 3));
+  struct stat st {};
+  ASSERT_EQ(::stat((t.path / "NEW.SUM").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+
+  writeHost(t.path / "SHARED.TXT", "x");
+  ::chmod((t.path / "SHARED.TXT").c_str(), 0644);
+  fsys.writeAtomic("SHARED.TXT", "");
+  ASSERT_EQ(::stat((t.path / "SHARED.TXT").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0644u);
+  EXPECT_EQ(st.st_size, 0);
+}
+
+TEST(FaultSeam, EveryFileOperationAsksFirstWithItsDosName) {
+  TempDir t;
+  writeHost(t.path / "A.BAB", "x");
+  std::vector<std::pair<FaultSeam::Op, std::string>> asked;
+  FaultSeam seam;
+  seam.fail = [&](FaultSeam::Op op, const std::string& name) {
+    asked.emplace_back(op, name);
+    return kDiskNotReady;
+  };
+  FileSystem fsys(DriveMap(t.path), &seam);
+  using Op = FaultSeam::Op;
+  EXPECT_EQ(failureOf([&] { fsys.exists("A.BAB"); }), kDiskNotReady);
+  EXPECT_EQ(failureOf([&] { fsys.list("*.BAB"); }), kDiskNotReady);
+  EXPECT_EQ(failureOf([&] { fsys.readAll("A.BAB"); }), kDiskNotReady);
+  EXPECT_EQ(failureOf([&] { fsys.remove("A.BAB"); }), kDiskNotReady);
+  EXPECT_EQ(failureOf([&] { fsys.rename("A.BAB", "B.BAB"); }), kDiskNotReady);
+  EXPECT_EQ(failureOf([&] { fsys.openRecords("A.BAB", false); }), kDiskNotReady);
+  EXPECT_EQ(failureOf([&] { fsys.openRecords("N.BAB", true); }), kDiskNotReady);
+  using P = std::pair<Op, std::string>;
+  EXPECT_EQ(asked, (std::vector<P>{{Op::Exists, "A.BAB"}, {Op::List, "*.BAB"}, {Op::Open, "A.BAB"},
+                                   {Op::Remove, "A.BAB"}, {Op::Rename, "A.BAB"},
+                                   {Op::Open, "A.BAB"}, {Op::Create, "N.BAB"}}));
+  EXPECT_EQ(hostEntries(t.path), std::vector<std::string>{"A.BAB"});
+}
+
+}  // namespace
+}  // namespace kv

@@ -1,0 +1,123 @@
+#include "platform/printer_spool.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <regex>
+
+#include "platform/failure.h"
+#include "temp_dir.h"
+
+namespace kv {
+namespace {
+
+namespace fs = std::filesystem;
+using test::readHost;
+using test::TempDir;
+
+int failureOf(const std::function<void()>& f) {
+  try {
+    f();
+  } catch (const Failure& e) {
+    return e.number;
+  }
+  return 0;
+}
+
+std::vector<fs::path> spoolFiles(const fs::path& dir) {
+  std::vector<fs::path> out;
+  for (const auto& e : fs::directory_iterator(dir)) out.push_back(e.path());
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+mode_t modeOf(const fs::path& p) {
+  struct stat st {};
+  return ::stat(p.c_str(), &st) == 0 ? (st.st_mode & 0777) : 0;
+}
+
+TEST(SpoolPrinter, EachJobGetsItsOwnPrivateFile) {
+  TempDir t;
+  const fs::path spool = t.path / "spool";
+  const std::string job1 = std::string("\x1b@REPORT\r\n\0\x0c", 12);
+  {
+    SpoolPrinter printer(spool);
+    printer.endJob();  // no job yet: nothing
+    EXPECT_FALSE(fs::exists(spool));
+    printer.write(job1.substr(0, 5));
+    printer.write(job1.substr(5));
+    EXPECT_TRUE(printer.inJob());
+    printer.endJob();
+    EXPECT_FALSE(printer.inJob());
+    printer.write("SECOND");  // ended by the destructor
+  }
+  EXPECT_EQ(modeOf(spool), 0700u);
+  auto files = spoolFiles(spool);
+  ASSERT_EQ(files.size(), 2u);
+  const std::regex name("JOB-[0-9]{8}-[0-9]{6}-[0-9]{3}\\.PRN");
+  for (const fs::path& f : files) {
+    EXPECT_TRUE(std::regex_match(f.filename().string(), name)) << f;
+    EXPECT_EQ(modeOf(f), 0600u);
+  }
+  std::vector<std::string> contents{readHost(files[0]), readHost(files[1])};
+  std::sort(contents.begin(), contents.end());
+  EXPECT_EQ(contents, (std::vector<std::string>{job1, "SECOND"}));
+}
+
+TEST(SpoolPrinter, NoSpoolFolderIsPrinterNotReady) {
+  TempDir t;
+  SpoolPrinter printer(t.path / "missing" / "spool");
+  EXPECT_EQ(failureOf([&] { printer.write("X"); }), kDeviceFault);
+  EXPECT_FALSE(printer.inJob());
+}
+
+TEST(SpoolPrinter, TheSeamIsAskedBeforeEveryWrite) {
+  TempDir t;
+  int calls = 0;
+  FaultSeam seam;
+  seam.fail = [&](FaultSeam::Op op, const std::string& name) {
+    EXPECT_EQ(op, FaultSeam::Op::PrinterWrite);
+    EXPECT_EQ(name, "LPT1");
+    return ++calls == 2 ? kDeviceTimeout : 0;
+  };
+  SpoolPrinter printer(t.path / "spool", {}, &seam);
+  printer.write("A");
+  EXPECT_EQ(failureOf([&] { printer.write("B"); }), kDeviceTimeout);
+  printer.write("C");
+  printer.endJob();
+  auto files = spoolFiles(t.path / "spool");
+  ASSERT_EQ(files.size(), 1u);
+  EXPECT_EQ(readHost(files[0]), "AC");
+}
+
+TEST(PrinterCommand, BytesGoThroughThePipeWithoutAShell) {
+  TempDir t;
+  const fs::path out = t.path / "printed $HOME;x";  // a shell would mangle this name
+  SpoolPrinter printer(t.path / "spool", {"dd", "of=" + out.string(), "status=none"});
+  std::string bytes;
+  for (int i = 0; i < 70000; ++i) bytes += char(i % 256);  // more than a pipe holds
+  printer.write(bytes);
+  printer.endJob();
+  EXPECT_EQ(readHost(out), bytes);
+  EXPECT_FALSE(fs::exists(t.path / "spool"));
+  EXPECT_TRUE(printer.lastJobFile().empty());
+}
+
+TEST(PrinterCommand, ACommandThatFailsIsPrinterNotReady) {
+  TempDir t;
+  {
+    SpoolPrinter printer(t.path / "spool", {"false"});
+    EXPECT_EQ(failureOf([&] {
+                printer.write(std::string(200000, 'x'));  // may already meet a closed pipe
+                printer.endJob();
+              }),
+              kDeviceFault);
+    EXPECT_FALSE(printer.inJob());
+  }
+  SpoolPrinter missing(t.path / "spool", {"/nonexistent/kv-print"});
+  EXPECT_EQ(failureOf([&] { missing.write("X"); }), kDeviceFault);
+  EXPECT_FALSE(missing.inJob());
+}
+
+}  // namespace
+}  // namespace kv
