@@ -4,7 +4,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cctype>
 #include <chrono>
 #include <csignal>
@@ -52,8 +51,7 @@ std::string lower(std::string s) {
 class TmuxRun {
  public:
   TmuxRun(const std::string& binary, int cols, int rows) {
-    static std::atomic<int> counter{0};
-    socket_ = "kv-smoke-" + std::to_string(getpid()) + "-" + std::to_string(counter++);
+    socket_ = (dir_ / "tmux.socket").string();  // a server of its own, gone with the directory
     std::ofstream(dir_ / "run.sh") << "#!/bin/sh\necho $$ > kv.pid\nexec " << shellQuoted(binary) << "\n";
     std::filesystem::permissions(dir_ / "run.sh", std::filesystem::perms::owner_all);
     // The trap keeps the pane's shell alive through a Ctrl+C meant for the program.
@@ -65,7 +63,7 @@ class TmuxRun {
   ~TmuxRun() { tmux("kill-server"); }
 
   std::string tmux(const std::string& args) const {
-    return output("tmux -u -f /dev/null -L " + socket_ + " " + args + " 2>&1");
+    return output("tmux -u -f /dev/null -S " + shellQuoted(socket_) + " " + args + " 2>&1");
   }
   std::string pane() const { return tmux("capture-pane -p -t kv"); }
   std::vector<std::string> rows() const {
