@@ -1,2 +1,4 @@
-// Replaced by the program runner once the terminal backend lands.
-int main() { return 1; }
+// KELVIDA, the main program.
+#include "runner/program_runner.h"
+
+int main(int argc, char** argv) { return kv::runPrograms(kv::ProgramId::Kelvida, argc, argv); }
