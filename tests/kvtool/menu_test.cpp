@@ -150,7 +150,7 @@ TEST(KvToolMenu, HandbookInAnOutsidePager) {
   e.options.pagers = {"no-such-pager-here", "true"};
   e.term.type("12\r").then([&](const Screen&) {
     EXPECT_EQ(e.term.suspensions, 1);
-    EXPECT_EQ(e.at(24, 1, 41), "............... press any key to continue");
+    EXPECT_EQ(e.at(24, 1, sizeof("............... press any key to continue") - 1), "............... press any key to continue");
   });
   e.term.type(" Q\r");
   e.run();
@@ -175,15 +175,15 @@ TEST(KvToolMenu, HandbookPagedOnTheConsole) {
   text += std::string(100, 'X') + "\n";
   e.dir.write("HANDBOOK.TXT", text);
   e.term.type("12\r").then([&](const Screen&) {
-    EXPECT_EQ(e.at(1, 1, 6), "LINE 1");
-    EXPECT_EQ(e.at(23, 1, 7), "LINE 23");
+    EXPECT_EQ(e.at(1, 1, sizeof("LINE 1") - 1), "LINE 1");
+    EXPECT_EQ(e.at(23, 1, sizeof("LINE 23") - 1), "LINE 23");
     EXPECT_TRUE(e.shows(24, "-- MORE --"));
   });
   e.term.type(" ").then([&](const Screen&) {
-    EXPECT_EQ(e.at(1, 1, 7), "LINE 24");
+    EXPECT_EQ(e.at(1, 1, sizeof("LINE 24") - 1), "LINE 24");
     EXPECT_EQ(e.row(8), std::string(80, 'X'));  // a long line goes on in the next row
     EXPECT_EQ(e.at(9, 1, 21), std::string(20, 'X') + " ");
-    EXPECT_EQ(e.at(24, 1, 41), "............... press any key to continue");
+    EXPECT_EQ(e.at(24, 1, sizeof("............... press any key to continue") - 1), "............... press any key to continue");
   });
   e.term.type(" Q\r");
   e.run();

@@ -57,13 +57,13 @@ TEST(KvToolPrinters, ListAndChooseByWholePart) {
   ASSERT_GE(printers.size(), 4u);
   int own = static_cast<int>(printers.size()) + 1;
   e.term.type("2\r").then([&](const Screen&) {
-    EXPECT_EQ(e.at(1, 20, 16), "LIST OF PRINTERS");
+    EXPECT_EQ(e.at(1, 20, sizeof("LIST OF PRINTERS") - 1), "LIST OF PRINTERS");
     EXPECT_EQ(e.row(2), std::string(80, ' '));
     for (size_t i = 0; i < printers.size(); ++i)
       EXPECT_EQ(e.row(3 + static_cast<int>(i)).substr(0, 8 + printers[i].printer_name.size()),
                 " " + std::to_string(i + 1) + " )    " + printers[i].printer_name);
     EXPECT_EQ(e.row(2 + own).substr(0, 36), " " + std::to_string(own) + " )    ENTER YOUR OWN PRINTER CODES");
-    EXPECT_EQ(e.at(4 + own, 1, 47), "SELECT PRINTER NUMBER, 'RETURN' FOR MAIN MENU: ");
+    EXPECT_EQ(e.at(4 + own, 1, sizeof("SELECT PRINTER NUMBER, 'RETURN' FOR MAIN MENU: ") - 1), "SELECT PRINTER NUMBER, 'RETURN' FOR MAIN MENU: ");
   });
   // Above the last row, and below 1: asked again on the next line.
   e.term.type(std::to_string(own + 1) + "\r.5\r").then([&](const Screen& s) {
@@ -125,7 +125,7 @@ TEST(KvToolPrinters, RefusedCodesWriteNothing) {
     // The first function typed well, the second refused.
     e.term.type("2\r" + std::to_string(own) + "\r12\r" + k.answer + "\r").then([&](const Screen& s) {
       EXPECT_TRUE(e.shows(s.row() - 1, k.shown)) << e.dump();
-      EXPECT_EQ(e.at(s.row(), 1, 14), "PRESS 'RETURN'");
+      EXPECT_EQ(e.at(s.row(), 1, sizeof("PRESS 'RETURN'") - 1), "PRESS 'RETURN'");
     });
     e.term.type("\rQ\r");
     e.run();
@@ -138,7 +138,7 @@ TEST(KvToolPrinters, MissingListIsReported) {
   ToolEnv e;
   std::filesystem::remove(e.dir / "KPRINT.DRV");
   e.term.type("2\r").then([&](const Screen& s) {
-    EXPECT_EQ(e.at(s.row() - 1, 1, 27), "FILE 'KPRINT.DRV' NOT FOUND") << e.dump();
+    EXPECT_EQ(e.at(s.row() - 1, 1, sizeof("FILE 'KPRINT.DRV' NOT FOUND") - 1), "FILE 'KPRINT.DRV' NOT FOUND") << e.dump();
   });
   e.term.type("\rQ\r");
   e.run();
