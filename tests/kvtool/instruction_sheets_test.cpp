@@ -1,0 +1,108 @@
+#include <gtest/gtest.h>
+
+#include "config/config_file.h"
+#include "kvtool/tool_env.h"
+
+namespace kv::test {
+namespace {
+
+// A printer record whose margin and form-feed strings are easy to spot.
+void usePrinter(ToolEnv& e, const std::string& col5, const std::string& col0, const std::string& ff) {
+  Configuration c = parseConfiguration(e.config(), 50, nullptr);
+  c.printer.margin_col5 = col5;
+  c.printer.margin_col0 = col0;
+  c.printer.form_feed = ff;
+  e.dir.write("KELVIDA.DTA", formatConfiguration(c));
+}
+
+std::string times(int n, const std::string& s) {
+  std::string out;
+  for (int i = 0; i < n; ++i) out += s;
+  return out;
+}
+
+TEST(KvToolSheets, NurseSheetChoiceAndCopies) {
+  ToolEnv e;
+  usePrinter(e, "<5>", "<0>", "<FF>");
+  e.dir.write("INSTRUCT.TXT", "PRE-POST-PRE\r\nLINE 2\r\n");
+  e.dir.write("INSTRUC2.TXT", "POST-PRE-POST\nNO LINE END");
+  // Lower-case letters and other keys are ignored; Enter means A.
+  e.term.type("6\r").then([&](const Screen&) {
+    EXPECT_EQ(e.at(12, 1, 56), "PRE-POST-PRE (A) or POST-PRE-POST (B), enter A or B [A] ");
+  });
+  e.term.type("ab\r").then([&](const Screen&) {
+    EXPECT_EQ(e.at(12, 15, 51), "ENTER NUMBER OF COPIES TO PRINT, 'RETURN' TO QUIT: ");
+  });
+  e.term.type("3\r").then([&](const Screen&) {
+    EXPECT_EQ(e.at(14, 23, 35), "PREPARE PRINTER THEN PRESS 'RETURN'");
+  });
+  e.term.type("\r");
+  e.term.type("6\rB2.5\r ");
+  e.term.type("Q\r");
+  e.run();
+  EXPECT_FALSE(e.ran_out);
+  ASSERT_EQ(e.printer.jobs.size(), 2u);
+  EXPECT_EQ(e.printer.jobs[0], times(3, "<5>PRE-POST-PRE\r\nLINE 2\r\n<0><FF>"));
+  EXPECT_EQ(e.printer.jobs[1], times(2, "<5>POST-PRE-POST\r\nNO LINE END\r\n<0><FF>"));
+}
+
+TEST(KvToolSheets, ClearanceSheetEdgeCases) {
+  struct {
+    std::string keys;
+    std::string col5, col0, ff, text;
+    std::string printed;
+  } cases[] = {
+      {"2\r\r", "<5>", "<0>", "<FF>", "", "<5><0><FF><5><0><FF>"},   // an empty sheet
+      {"1\r\r", "", "", "", "A\r\nB\r\n", "A\r\nB\r\n"},             // no margin strings
+      {"-2\r\r", "<5>", "<0>", "<FF>", "A\r\n", ""},                 // a negative count prints none
+  };
+  for (const auto& k : cases) {
+    ToolEnv e;
+    usePrinter(e, k.col5, k.col0, k.ff);
+    e.dir.write("CLEARANC", k.text);
+    e.term.type("7\r" + k.keys + "Q\r");
+    e.run();
+    EXPECT_FALSE(e.ran_out) << k.keys;
+    EXPECT_EQ(e.printer.all(), k.printed) << k.keys;
+  }
+}
+
+TEST(KvToolSheets, EscapeAndZeroPrintNothing) {
+  ToolEnv e;
+  e.dir.write("CLEARANC", "TEXT\r\n");
+  e.term.type("6\r").key(27);        // Esc at the choice
+  e.term.type("6\rB\r");             // Enter at the copies
+  e.term.type("7\r2\r").key(27);     // Esc at the printer preparation
+  e.term.type("Q\r");
+  e.run();
+  EXPECT_FALSE(e.ran_out);
+  EXPECT_EQ(e.printer.all(), "");
+  EXPECT_TRUE(e.printer.jobs.empty());
+}
+
+TEST(KvToolSheets, MissingSheetAndPrinterNotReady) {
+  ToolEnv e;
+  std::filesystem::remove(e.dir / "CLEARANC");
+  e.term.type("7\r1\r\r").then([&](const Screen& s) {
+    EXPECT_EQ(e.at(s.row() - 1, 1, 25), "FILE 'CLEARANC' NOT FOUND") << e.dump();
+    EXPECT_EQ(e.at(s.row(), 1, 14), "PRESS 'RETURN'");
+  });
+  e.term.type("\r").then([&](const Screen&) { EXPECT_TRUE(e.shows(7, "MENU")); });
+  e.term.type("Q\r");
+  e.run();
+  EXPECT_FALSE(e.ran_out);
+
+  ToolEnv f;
+  f.dir.write("INSTRUCT.TXT", "TEXT\r\n");
+  f.printer.fail_number = 25;
+  f.term.type("6\rA1\r\r").then([&](const Screen& s) {
+    EXPECT_EQ(f.at(12, 20, 39), "PRINTING  1 COPIES OF INSTRUCTION SHEET") << f.dump();
+    EXPECT_EQ(f.at(s.row() - 1, 1, 17), "PRINTER NOT READY") << f.dump();
+  });
+  f.term.type("\rQ\r");
+  f.run();
+  EXPECT_FALSE(f.ran_out);
+}
+
+}  // namespace
+}  // namespace kv::test

@@ -1,0 +1,86 @@
+#include <gtest/gtest.h>
+
+#include "kvtool/tool_env.h"
+
+namespace kv::test {
+namespace {
+
+std::string withParameters(std::string dta, const std::string& slope, const std::string& intercept) {
+  return dta.replace(dta.find(kDistHeadLine2), kDistHeadLine2.size(),
+                     "\"\",\"" + slope + "\",\"" + intercept + "\"\r\n");
+}
+
+TEST(KvToolModelParameters, ScreenAndStoredAsTyped) {
+  ToolEnv e;
+  std::string dist = e.config();
+  e.term.type("11\r").then([&](const Screen& s) {
+    EXPECT_EQ(e.at(2, 15, sizeof("IDEAL TAC = 0.40 * pcr + 0.10") - 1), "IDEAL TAC = 0.40 * pcr + 0.10");
+    EXPECT_EQ(e.at(4, 1, sizeof("CURRENT VALUES: ") - 1), "CURRENT VALUES: ");
+    EXPECT_EQ(e.at(5, 1, sizeof("       SLOPE = 0.40") - 1), "       SLOPE = 0.40");
+    EXPECT_EQ(e.at(6, 1, sizeof("   INTERCEPT = 0.10") - 1), "   INTERCEPT = 0.10");
+    EXPECT_EQ(e.at(8, 1, 49), "DEFAULT VALUES FOR SLOPE = 0.40, INTERCEPT = 0.10");
+    EXPECT_EQ(e.at(12, 1, 27), "ENTER NEW VALUE FOR SLOPE: ");
+    EXPECT_EQ(s.row(), 12);
+  });
+  e.term.type(".45\r").then([&](const Screen& s) {
+    EXPECT_EQ(e.row(13), std::string(80, ' '));
+    EXPECT_EQ(e.at(14, 1, 33), "ENTER NEW VALUE FOR INTERCEPT: ? ");
+    EXPECT_EQ(s.row(), 14);
+  });
+  e.term.type("-.1\rQ\r");
+  e.run();
+  EXPECT_FALSE(e.ran_out);
+  EXPECT_EQ(e.config(), withParameters(dist, ".45", "-.1"));
+}
+
+TEST(KvToolModelParameters, DefaultsEnterAndQuit) {
+  struct {
+    std::string start_slope, start_intercept, keys, slope, intercept;
+  } cases[] = {
+      {"0.40", "0.10", "\r\r", "0.40", "0.10"},    // Enter twice: the same texts again
+      {".5", ".2", "r\r\r", "0.40", ".2"},         // R: the default slope, the old intercept
+      {".5", ".2", "\rR\r", ".5", "0.10"},
+      {".5", ".2", "0.3\rq\r", ".5", ".2"},        // Q at the intercept drops the new slope
+      {".5", ".2", "Q\r", ".5", ".2"},
+  };
+  for (const auto& k : cases) {
+    ToolEnv e;
+    std::string start = withParameters(e.config(), k.start_slope, k.start_intercept);
+    e.dir.write("KELVIDA.DTA", start);
+    e.term.type("11\r" + k.keys + "Q\r");
+    e.run();
+    EXPECT_FALSE(e.ran_out) << k.keys;
+    std::string expected = start;
+    expected.replace(expected.find("\"" + k.start_slope + "\",\"" + k.start_intercept + "\""),
+                     k.start_slope.size() + k.start_intercept.size() + 5,
+                     "\"" + k.slope + "\",\"" + k.intercept + "\"");
+    EXPECT_EQ(e.config(), expected) << k.keys;
+  }
+}
+
+TEST(KvToolModelParameters, ValueZeroAndDoubleQuoteAreRefused) {
+  ToolEnv e;
+  std::string dist = e.config();
+  // 0, 0.00, ABC and a double quote are refused with a beep; the prompt comes again.
+  e.term.type("11\r0\r0.00\rABC\r").then([&](const Screen& s) {
+    EXPECT_EQ(e.bells(), 3);
+    EXPECT_EQ(e.at(s.row(), 1, 27), "ENTER NEW VALUE FOR SLOPE: ");
+  });
+  // ENTER now keeps the refused text ABC, whose value is 0: refused again.
+  e.term.type("\r").then([&](const Screen&) { EXPECT_EQ(e.bells(), 4); });
+  e.term.type("1.5\"\r").then([&](const Screen&) { EXPECT_EQ(e.bells(), 5); });
+  e.term.type("1E99\r").then([&](const Screen&) { EXPECT_EQ(e.bells(), 6); });
+  e.term.type("-0.2\r0\r").then([&](const Screen& s) {
+    EXPECT_EQ(e.bells(), 7);
+    EXPECT_EQ(e.at(s.row(), 1, 33), "ENTER NEW VALUE FOR INTERCEPT: ? ");
+  });
+  e.term.type("\r");  // keeps the refused 0: refused again
+  e.term.type(".12\rQ\r");
+  e.run();
+  EXPECT_FALSE(e.ran_out);
+  EXPECT_EQ(e.bells(), 8);
+  EXPECT_EQ(e.config(), withParameters(dist, "-0.2", ".12"));
+}
+
+}  // namespace
+}  // namespace kv::test
