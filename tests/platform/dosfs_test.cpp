@@ -166,6 +166,9 @@ TEST(DosFiles, MissingFilesAndPaths) {
   EXPECT_EQ(failureOf([&] { fsys.remove("NONE.BAB"); }), kFileNotFound);
   EXPECT_EQ(failureOf([&] { fsys.rename("NONE.BAB", "B.BAB"); }), kFileNotFound);
   EXPECT_EQ(failureOf([&] { fsys.writeAtomic("C:\\NODIR\\X.BAB", "x"); }), kPathNotFound);
+  EXPECT_EQ(failureOf([&] { fsys.openRecords("DIR.X", true); }), kPathFileAccess);
+  EXPECT_GT(fsys.freeBytes("*.*"), 0u);
+  EXPECT_EQ(failureOf([&] { fsys.freeBytes("C:\\NODIR\\"); }), kPathNotFound);
 
   writeHost(t.path / "gone.bab", "x");
   fsys.remove("GONE.BAB");

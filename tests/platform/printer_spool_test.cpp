@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include <regex>
 
 #include "platform/failure.h"
 #include "temp_dir.h"
@@ -31,6 +30,17 @@ std::vector<fs::path> spoolFiles(const fs::path& dir) {
   return out;
 }
 
+// JOB-YYYYMMDD-HHMMSS-NNN.PRN
+bool isJobName(const std::string& n) {
+  const std::string shape = "JOB-99999999-999999-999.PRN";
+  if (n.size() != shape.size()) return false;
+  for (size_t i = 0; i < n.size(); ++i) {
+    bool ok = shape[i] == '9' ? (n[i] >= '0' && n[i] <= '9') : n[i] == shape[i];
+    if (!ok) return false;
+  }
+  return true;
+}
+
 mode_t modeOf(const fs::path& p) {
   struct stat st {};
   return ::stat(p.c_str(), &st) == 0 ? (st.st_mode & 0777) : 0;
@@ -54,9 +64,8 @@ TEST(SpoolPrinter, EachJobGetsItsOwnPrivateFile) {
   EXPECT_EQ(modeOf(spool), 0700u);
   auto files = spoolFiles(spool);
   ASSERT_EQ(files.size(), 2u);
-  const std::regex name("JOB-[0-9]{8}-[0-9]{6}-[0-9]{3}\\.PRN");
   for (const fs::path& f : files) {
-    EXPECT_TRUE(std::regex_match(f.filename().string(), name)) << f;
+    EXPECT_TRUE(isJobName(f.filename().string())) << f;
     EXPECT_EQ(modeOf(f), 0600u);
   }
   std::vector<std::string> contents{readHost(files[0]), readHost(files[1])};
