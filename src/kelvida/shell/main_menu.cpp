@@ -1,7 +1,13 @@
 #include "kelvida/shell/main_menu.h"
 
 #include "config/config_file.h"
+#include "kelvida/patients/entry_mode.h"
+#include "kelvida/patients/load_file.h"
+#include "kelvida/patients/reopen_file.h"
+#include "kelvida/patients/save_file.h"
+#include "kelvida/reports/patient_list.h"
 #include "kelvida/shell/error_handler.h"
+#include "kelvida/shell/file_commands.h"
 
 namespace kv {
 
@@ -191,6 +197,27 @@ NextProgram mainMenu(Kelvida& k) {
         int key = k.kb.readKey();
         redraw = true;
         switch (key) {
+          case '1':
+            entryModeChoice(k);  // data entry starts from its answer
+            break;
+          case '2':
+            loadFileChoice(k);
+            break;
+          case '3':
+            saveSelectedPatients(k);
+            break;
+          case '4':
+            listAndSelect(k);
+            break;
+          case 'L':
+            changeDataDirectory(k);
+            break;
+          case 'D':
+            deletePatientFile(k);
+            break;
+          case 'F':
+            changeSamplingFormat(k);
+            break;
           case '9':
             return startKvTool(k);
           case 'Q':
@@ -214,6 +241,7 @@ NextProgram runKelvida(Console& console, FileSystem& fs, const Launch& launch) {
   k.block = launch.block;
   k.args = launch.args;
   startUp(k);
+  reopenAtStart(k);
   return mainMenu(k);
 }
 
