@@ -8,6 +8,8 @@
 #include "kelvida/model/dialyzer_clearance.h"
 #include "kelvida/model/kinetic_model.h"
 #include "kelvida/model/screen_model_ui.h"
+#include "kelvida/patients/patient_tables.h"
+#include "kelvida/reports/patient_list.h"
 #include "kelvida/shell/error_handler.h"
 #include "kelvida/shell/kelvida.h"
 
@@ -584,14 +586,6 @@ class RecordEntry {
   std::string prepared_[16];                           // suggested clock texts by step
 };
 
-// Until the patient files module provides it.
-void patientLimitNotice(Kelvida& k) {
-  k.patient_count = kPatientLimit;
-  k.con.newline();
-  k.con.print("EXCEEDED MAXIMUM NUMBER OF PATIENTS (" + plainNumber(kPatientLimit) + "), PRESS 'RETURN'");
-  k.kb.readKey();
-}
-
 PatientRecord blankRecord() {
   PatientRecord r;
   r.name = std::string(17, ' ');
@@ -601,9 +595,9 @@ PatientRecord blankRecord() {
 
 }  // namespace
 
-void enterRecords(Kelvida& k, DefaultsMode mode, int first_record) {
+void enterRecords(Kelvida& k, EntryMode mode, int first_record) {
   Console& con = k.con;
-  bool edit = mode == DefaultsMode::kEdit;
+  bool edit = mode == EntryMode::Edit;
   int r = first_record - 1;
   for (;;) {
     ++r;
@@ -642,6 +636,12 @@ void enterRecords(Kelvida& k, DefaultsMode mode, int first_record) {
     con.print("ANOTHER PATIENT? (Y/N) N");
     if (k.kb.askYesNo() != 'Y') return;
   }
+}
+
+void patientDataEntry(Kelvida& k, EntryMode mode, int first_record) {
+  enterRecords(k, mode, first_record);
+  k.selection_count = 0;
+  listAndSelect(k);
 }
 
 }  // namespace kv

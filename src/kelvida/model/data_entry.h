@@ -3,22 +3,23 @@
 // after the other into the open patient file, calculates it and stores it.
 #include <string>
 
+#include "kelvida/patients/entry_mode.h"
+
 namespace kv {
 
 struct Kelvida;
 
-// Edit: the questions offer the record's current values; add: the standard
-// defaults. Edit turns into add once the records pass the patient count.
-enum class DefaultsMode { kEdit, kAdd };
-
+// Edit mode: the questions offer the record's current values; add: the
+// standard defaults. Edit turns into add once the records pass the patient
+// count.
 // Enters records first_record, first_record + 1, ... of the open file until
 // the user answers anything but Y to "ANOTHER PATIENT?" or the patient limit
 // is reached, then clears the selection and shows the patient list.
 // first_record is at most patient count + 1.
-void patientDataEntry(Kelvida& k, DefaultsMode mode, int first_record);
+void patientDataEntry(Kelvida& k, EntryMode mode, int first_record);
 
 // The record loop alone (no patient list at its end).
-void enterRecords(Kelvida& k, DefaultsMode mode, int first_record);
+void enterRecords(Kelvida& k, EntryMode mode, int first_record);
 
 // Clock text to minutes after midnight: a text of exactly 3 characters has
 // one hour digit, any other two; the next two characters are the minutes.

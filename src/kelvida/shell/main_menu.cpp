@@ -1,6 +1,7 @@
 #include "kelvida/shell/main_menu.h"
 
 #include "config/config_file.h"
+#include "kelvida/model/data_entry.h"
 #include "kelvida/patients/entry_mode.h"
 #include "kelvida/patients/load_file.h"
 #include "kelvida/patients/reopen_file.h"
@@ -198,7 +199,8 @@ NextProgram mainMenu(Kelvida& k) {
         redraw = true;
         switch (key) {
           case '1':
-            entryModeChoice(k);  // data entry starts from its answer
+            if (auto start = entryModeChoice(k))
+              patientDataEntry(k, start->mode, start->first_record);
             break;
           case '2':
             loadFileChoice(k);

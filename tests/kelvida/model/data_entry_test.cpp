@@ -153,7 +153,7 @@ TEST_F(DataEntryTest, PrePostPreWorkedExampleIsStoredCalculated) {
     EXPECT_EQ(s.rowText(24).substr(0, 24), "ANOTHER PATIENT? (Y/N) N");
   });
   env.term.type("N");
-  enterRecords(k, DefaultsMode::kAdd, 1);
+  enterRecords(k, EntryMode::Add, 1);
 
   EXPECT_EQ(k.patient_count, 1);
   EXPECT_EQ(k.name_table[1], "DOE, JOHN");
@@ -204,7 +204,7 @@ TEST_F(DataEntryTest, PostPrePostStudyAsksItsOwnQuestions) {
     answer(answers, step, step);
   }
   env.term.type("N");
-  enterRecords(k, DefaultsMode::kAdd, 1);
+  enterRecords(k, EntryMode::Add, 1);
 
   PatientRecord want = typedStudy(SamplingOrder::kPostPrePost);
   NullModelUi ui;
@@ -244,7 +244,7 @@ TEST_F(DataEntryTest, EditModeOffersTheRecordAndKeepsTheDialyzer) {
   env.term.type("\r\r\r").then([](const Screen& s) { EXPECT_EQ(fieldText(s), "72"); });
   env.term.type("\r\r\r").then([](const Screen& s) { EXPECT_EQ(fieldText(s), "60"); });
   env.term.type("\rN");
-  enterRecords(k, DefaultsMode::kEdit, 1);
+  enterRecords(k, EntryMode::Edit, 1);
 
   const PatientRecord got = stored(1);
   EXPECT_EQ(got.dialyzer, "CA-110  ");
@@ -283,7 +283,7 @@ TEST_F(DataEntryTest, ListedDialyzerSetsTheClearanceFromItsCoefficient) {
   });
   answer(answers, 9, 23);
   env.term.type("N");
-  enterRecords(k, DefaultsMode::kAdd, 1);
+  enterRecords(k, EntryMode::Add, 1);
 
   PatientRecord koa;
   koa.qb = 300, koa.qd = 500;
@@ -335,7 +335,7 @@ TEST_F(DataEntryTest, UpGoesBack) {
       EXPECT_TRUE(startsWith(cursorRow(s), next))
           << "Up at step " << c.step << " shows: " << cursorRow(s);
     });
-    EXPECT_THROW(enterRecords(k, DefaultsMode::kAdd, 1), ScriptEnded);
+    EXPECT_THROW(enterRecords(k, EntryMode::Add, 1), ScriptEnded);
     EXPECT_EQ(k.patient_count, 0);
   }
 }
@@ -352,7 +352,7 @@ TEST_F(DataEntryTest, EscBeforeANameDropsTheNewRecord) {
   });
   answer(prePostPreAnswers(), 1, 23);
   env.term.type("Y").key(kEsc).type("N");
-  enterRecords(k, DefaultsMode::kAdd, 1);
+  enterRecords(k, EntryMode::Add, 1);
   EXPECT_EQ(k.patient_count, 1);
   EXPECT_EQ(k.open_file.recordCount(), 1);
   EXPECT_EQ(stored(1).name, "DOE, JOHN        ");
@@ -371,7 +371,7 @@ TEST_F(DataEntryTest, EscWithARefusedValueAsksAgainThenStoresZeroResults) {
   });
   env.term.type("0\rAB\r").type("150").key(kEsc).type("N");
   const int beeps_before = env.beeps();
-  enterRecords(k, DefaultsMode::kAdd, 1);
+  enterRecords(k, EntryMode::Add, 1);
   EXPECT_EQ(env.beeps() - beeps_before, 1);
   const PatientRecord got = stored(1);
   EXPECT_EQ(got.n_wk, 3);
@@ -391,7 +391,7 @@ TEST_F(DataEntryTest, EscOnAnExistingRecordKeepsTypedValuesAndZeroesResults) {
     EXPECT_TRUE(startsWith(cursorRow(s), "ENTER PATIENT NAME (LAST, FIRST): "));
   });
   env.term.key(25).type("ROE, RICHARD\r").type("N");
-  enterRecords(k, DefaultsMode::kEdit, 1);
+  enterRecords(k, EntryMode::Edit, 1);
   const PatientRecord got = stored(1);
   EXPECT_EQ(got.name, "ROE, RICHARD     ");
   EXPECT_EQ(k.name_table[1], "ROE, RICHARD");
@@ -416,7 +416,7 @@ TEST_F(DataEntryTest, FailingStudyIsStoredWithZeroResults) {
     EXPECT_EQ(s.rowText(25), std::string(80, ' '));
   });
   env.term.type(" N");
-  enterRecords(k, DefaultsMode::kAdd, 1);
+  enterRecords(k, EntryMode::Add, 1);
   const PatientRecord got = stored(1);
   PatientRecord want = padded(typedStudy(SamplingOrder::kPrePostPre));
   want.v_est = 0;
@@ -461,7 +461,7 @@ TEST_F(DataEntryTest, UnstorableAnswersAreAskedAgain) {
     for (const auto& [step, text] : answers)
       if (step >= c.step) env.term.type(text + "\r");
     env.term.type("N");
-    enterRecords(k, DefaultsMode::kAdd, 1);
+    enterRecords(k, EntryMode::Add, 1);
     RecordFile::Record bytes{};
     ASSERT_TRUE(k.open_file.read(1, bytes)) << question;
     EXPECT_EQ(unpackRecord(bytes.data()).t_trgt, 248) << question;
@@ -487,7 +487,7 @@ TEST_F(DataEntryTest, ChecksAskAgain) {
   env.term.type("\x19" "0200\r0\r");
   answer(answers, 16, 23);
   env.term.type("N");
-  enterRecords(k, DefaultsMode::kAdd, 1);
+  enterRecords(k, EntryMode::Add, 1);
   const PatientRecord got = stored(1);
   EXPECT_EQ(got.t_dial, 240);
   EXPECT_EQ(got.t_intrvl, 2880);  // 120 - 120 + 2 x 1440
@@ -501,7 +501,7 @@ TEST_F(DataEntryTest, PreviousDateIsTheNextDefault) {
     EXPECT_EQ(fieldText(s), "01/15/24");
   });
   env.term.key(kEsc).type("N");
-  enterRecords(k, DefaultsMode::kAdd, 1);
+  enterRecords(k, EntryMode::Add, 1);
   EXPECT_EQ(k.patient_count, 2);
   EXPECT_EQ(stored(2).date, "01/15/24");
   EXPECT_EQ(stored(2).name, "SMITH            ");
@@ -514,7 +514,7 @@ TEST_F(DataEntryTest, PatientLimitEndsEntryWithoutWriting) {
     EXPECT_TRUE(startsWith(cursorRow(s), "EXCEEDED MAXIMUM NUMBER OF PATIENTS ( 150 ), PRESS 'RETURN'"));
   });
   env.term.type("\r");
-  enterRecords(k, DefaultsMode::kAdd, kPatientLimit + 1);
+  enterRecords(k, EntryMode::Add, kPatientLimit + 1);
   EXPECT_EQ(k.patient_count, kPatientLimit);
   EXPECT_EQ(k.open_file.recordCount(), kPatientLimit);
 }
@@ -529,7 +529,7 @@ TEST_F(DataEntryTest, FailedWriteLeavesTheCountAndTheFile) {
     EXPECT_EQ(s.rowText(s.row() - 1).substr(0, 9), "DISK FULL");
   });
   env.term.type("\r");
-  EXPECT_THROW(enterRecords(k, DefaultsMode::kAdd, 1), ToMenu);
+  EXPECT_THROW(enterRecords(k, EntryMode::Add, 1), ToMenu);
   EXPECT_EQ(k.patient_count, 0);
   EXPECT_EQ(k.open_file.recordCount(), 0);
 }
@@ -542,7 +542,7 @@ TEST_F(DataEntryTest, WriteIsRetriedWhenTheDriveWasNotReady) {
   };
   answer(prePostPreAnswers(), 1, 23);
   env.term.type("\rN");
-  enterRecords(k, DefaultsMode::kAdd, 1);
+  enterRecords(k, EntryMode::Add, 1);
   EXPECT_EQ(k.patient_count, 1);
   EXPECT_EQ(stored(1).t_trgt, 248);
 }
