@@ -109,8 +109,8 @@ class RecordEntry {
   }
 
   // Field input: the question, the default at column 51, the edit. Up and
-  // Esc act on the step counter before the step completes; false when the
-  // record was dropped.
+  // Esc act on the step counter before the step completes; nothing when Esc
+  // dropped the record.
   std::optional<Answer> ask(const std::string& question, const std::string& default_text,
                             int kind = kPlainField,
                             const std::string* restore = nullptr) {
