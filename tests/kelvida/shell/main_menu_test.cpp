@@ -93,7 +93,8 @@ TEST(StartUp, MonoChangesOnlyRowOneColour) {
 
 TEST(StartUp, KeyNineHandsOverToTheUtilities) {
   TestEnv env;
-  env.term.type(" 9");
+  env.dir.write("A.BAB", env.dir.read("EXAMPLE.BAB"));
+  env.term.type(" \r9");  // the key, the selection of the reopened file, 9
   auto next = run(env, HandOverBlock{"A.BAB", 0, "B:"});
   ASSERT_TRUE(next.has_value());
   EXPECT_EQ(next->program, ProgramId::KvTool);
