@@ -90,13 +90,20 @@ class TmuxRun {
   }
   // The shell after the program: typed text echoes, Enter runs it.
   bool shellWorks() const {
-    keys(shellQuoted("echo ok$((1+1))") + " Enter");
+    // Wait for the shell's prompt first: keys typed while the program is
+    // still ending would land before it and garble the rows.
     auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    for (bool prompt = false; !prompt && std::chrono::steady_clock::now() < end;) {
+      for (const std::string& r : rows()) prompt = prompt || r == "$" || r == "$ ";
+      if (!prompt) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    keys(shellQuoted("echo ok$((1+1))") + " Enter");
+    end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
     do {
       bool echoed = false, ran = false;
       for (const std::string& r : rows()) {
         echoed = echoed || r.find("echo ok$((1+1))") != std::string::npos;
-        ran = ran || r == "ok2";
+        ran = ran || r == "ok2" || r == "$ ok2";
       }
       if (echoed && ran) return true;
       std::this_thread::sleep_for(std::chrono::milliseconds(50));

@@ -58,7 +58,9 @@ TEST(FileNameCheck, OnlyPlainBaseNamesPass) {
   for (const Case& c : cases) {
     const NameCheck check = checkFileName(c.typed, prePostPre());
     EXPECT_EQ(check.kind, c.kind) << c.typed;
-    if (c.kind != NameCheck::Illegal) EXPECT_EQ(check.text, c.text) << c.typed;
+    if (c.kind != NameCheck::Illegal) {
+      EXPECT_EQ(check.text, c.text) << c.typed;
+    }
   }
   EXPECT_EQ(checkFileName("X.ABA", postPrePost()).text, "X.ABA");
 }
