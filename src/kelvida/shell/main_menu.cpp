@@ -1,5 +1,7 @@
 #include "kelvida/shell/main_menu.h"
 
+#include <utility>
+
 #include "config/config_file.h"
 #include "kelvida/model/data_entry.h"
 #include "kelvida/patients/entry_mode.h"
@@ -45,29 +47,25 @@ void showBanner(Kelvida& k) {
     con.locate(r + 1, 1);
     con.print(line);
   }
+  // Rows 10 to 23: the title and the three notices, in colour 2.
+  const std::pair<int, std::string> notices[] = {
+      {10, "            A PROGRAM FOR ANALYSIS OF HEMODIALYSIS KELVIDA"},
+      {12, "            Urea kinetic modelling for the haemodialysis unit."},
+      {13, "            Copyright (c) the KELVIDA developers."},
+      {14, "            All rights reserved."},
+      {15, "                             (Video = " + k.video_type + ")"},
+      {17, "            This program may be copied for use in dialysis units, unchanged"},
+      {18, "            and complete, without charge."},
+      {20, "            The authors accept no liability for the use of this program,"},
+      {21, "            nor for any treatment based on its results. Every result must"},
+      {22, "            be checked by the responsible physician before it is used to"},
+      {23, "            guide a dialysis prescription."},
+  };
   con.color(2);
-  con.locate(10, 1);
-  con.print("            A PROGRAM FOR ANALYSIS OF HEMODIALYSIS KELVIDA");
-  con.locate(12, 1);
-  con.print("            Urea kinetic modelling for the haemodialysis unit.");
-  con.locate(13, 1);
-  con.print("            Copyright (c) the KELVIDA developers.");
-  con.locate(14, 1);
-  con.print("            All rights reserved.");
-  con.locate(15, 1);
-  con.print("                             (Video = " + k.video_type + ")");
-  con.locate(17, 1);
-  con.print("            This program may be copied for use in dialysis units, unchanged");
-  con.locate(18, 1);
-  con.print("            and complete, without charge.");
-  con.locate(20, 1);
-  con.print("            The authors accept no liability for the use of this program,");
-  con.locate(21, 1);
-  con.print("            nor for any treatment based on its results. Every result must");
-  con.locate(22, 1);
-  con.print("            be checked by the responsible physician before it is used to");
-  con.locate(23, 1);
-  con.print("            guide a dialysis prescription.");
+  for (const auto& [row, text] : notices) {
+    con.locate(row, 1);
+    con.print(text);
+  }
 }
 
 void startUp(Kelvida& k) {
