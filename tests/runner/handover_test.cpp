@@ -1,0 +1,215 @@
+// The hand-over between the two programs, both run in one process as the
+// real binaries run them: KELVIDA -> key 9 -> KV-TOOL -> U -> KELVIDA.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "config/config_file.h"
+#include "kelvida/model/dialyzer_clearance.h"
+#include "kelvida/model/kinetic_model.h"
+#include "kelvida/patients/patient_record.h"
+#include "runner/program_runner.h"
+#include "support/test_env.h"
+
+namespace kv {
+namespace {
+
+using test::TestEnv;
+
+bool shows(const Screen& s, const std::string& text) {
+  for (int r = 1; r <= Screen::kRows; ++r)
+    if (s.rowText(r).find(text) != std::string::npos) return true;
+  return false;
+}
+
+std::string dump(const Screen& s) {
+  std::string out;
+  for (int r = 1; r <= Screen::kRows; ++r) out += s.rowText(r) + "\n";
+  return out;
+}
+
+// The screen of a re-entered KELVIDA before its key: no banner, only the
+// "press any key" line at row 25.
+void expectReentryScreen(const Screen& s) {
+  for (int r = 1; r <= 24; ++r) EXPECT_EQ(s.rowText(r), std::string(80, ' ')) << r << "\n" << dump(s);
+  EXPECT_EQ(s.rowText(25).substr(12, 43), "................ press any key to continue ");
+}
+
+// The utilities' menu, drawn on a cleared screen.
+void expectToolMenu(const Screen& s) {
+  EXPECT_EQ(s.rowText(1).substr(19, 25), "KELVIDA INSTALL/UTILITIES") << dump(s);
+  EXPECT_EQ(s.rowText(7), "                         MENU" + std::string(51, ' '));
+  EXPECT_EQ(s.rowText(22).substr(9, 25), "U)  GO TO KELVIDA PROGRAM");
+  EXPECT_EQ(s.rowText(24).substr(0, 35), "                       SELECTION = ");
+}
+
+PatientRecord recordOf(const std::string& file, int n) {
+  return unpackRecord(reinterpret_cast<const uint8_t*>(file.data()) + (n - 1) * 128);
+}
+
+int recordCount(const std::string& file) { return static_cast<int>(file.size() / 128); }
+
+// A study typed in add mode up to the dialyzer question (name, unit, date,
+// dialyses per week).
+const char* const kStudyHead = "ROUND, TRIP\r77\r02/03/24\r\r";
+
+TEST(HandOver, RoundTripAddsADialyzerThatDataEntryThenUses) {
+  TestEnv env;
+  const std::string dist_config = env.dir.read("KELVIDA.DTA");
+  const int dialyzers = static_cast<int>(parseConfiguration(dist_config, 50, nullptr).dialyzers.size());
+  const std::string added = std::to_string(dialyzers + 1);
+  const int records = recordCount(env.dir.read("EXAMPLE.BAB"));
+  ASSERT_GT(records, 0);
+
+  // First start from the command line: banner, key, EXAMPLE.BAB reopened.
+  env.term.then([](const Screen& s) {
+    EXPECT_TRUE(shows(s, "A PROGRAM FOR ANALYSIS OF HEMODIALYSIS KELVIDA"));
+  });
+  env.term.type(" ").then([](const Screen& s) {
+    EXPECT_EQ(s.rowText(1).substr(0, 44), "PATIENTS IN CURRENTLY OPEN FILE: EXAMPLE.BAB");
+  });
+  env.term.type("\r").then([](const Screen& s) {
+    EXPECT_EQ(s.rowText(10).substr(49, 13), " EXAMPLE.BAB ");
+  });
+  env.term.type("9").then(expectToolMenu);
+  // Entry 4: the add line below the last entry, then name and coefficient.
+  env.term.type("4\r").then([&](const Screen& s) {
+    const std::string add = "( " + added + " )        ADD NEW DIALYZER";
+    EXPECT_TRUE(shows(s, add)) << dump(s);
+  });
+  env.term.type(added + "\rRT-7\r735\r").then([&](const Screen& s) {
+    expectToolMenu(s);
+    EXPECT_EQ(env.dir.read("KELVIDA.DTA"), dist_config + "\"RT-7\",735\r\n");
+  });
+  env.term.type("U\r").then(expectReentryScreen);
+  env.term.type(" ").then([](const Screen& s) {
+    EXPECT_EQ(s.rowText(1).substr(0, 44), "PATIENTS IN CURRENTLY OPEN FILE: EXAMPLE.BAB") << dump(s);
+  });
+  env.term.type("\r").then([](const Screen& s) {
+    EXPECT_EQ(s.rowText(3).substr(57, 12), "pre-post-pre");
+    EXPECT_EQ(s.rowText(10).substr(49, 13), " EXAMPLE.BAB ");
+  });
+  // Data entry adds a study to the reopened file with the new dialyzer.
+  env.term.type("1A").type(kStudyHead).then([&](const Screen& s) {
+    EXPECT_TRUE(shows(s, " " + added + " ) RT-7")) << dump(s);
+    EXPECT_EQ(s.rowText(s.row()).substr(0, 36), "SELECT DIALYZER, '0' IF NOT LISTED: ");
+  });
+  env.term.type(added + "\r500\r300\r\r\r\r\r\r\r80\r30\r75\r72\r70\r\r\r");
+  env.term.type("N\r").then([](const Screen& s) {
+    EXPECT_EQ(s.rowText(3).substr(34, 9), "MAIN MENU");
+  });
+  env.term.type("Q");
+  runProgramLoop(env.con, env.fs, Launch{ProgramId::Kelvida, {}, {"EXAMPLE"}});
+  EXPECT_EQ(env.term.keysLeft(), 0u);
+  EXPECT_EQ(env.row(10).substr(24, 21), "KELVIDA SESSION ENDED");
+
+  const std::string file = env.dir.read("EXAMPLE.BAB");
+  ASSERT_EQ(recordCount(file), records + 1);
+  const PatientRecord got = recordOf(file, records + 1);
+  EXPECT_EQ(got.name, "ROUND, TRIP      ");
+  EXPECT_EQ(got.dialyzer, "RT-7    ");
+  PatientRecord koa;
+  koa.qb = 300, koa.qd = 500;
+  dialyzerClearanceFromKoA(koa, 735);
+  EXPECT_EQ(got.kd, koa.kd);
+  PatientRecord old_ka = koa;
+  dialyzerClearanceFromKoA(old_ka, 560);
+  EXPECT_GT(got.kd, old_ka.kd);
+  EXPECT_GT(got.vd, 0);
+}
+
+TEST(HandOver, PostPrePostFileComesBackInItsFormat) {
+  TestEnv env;
+  env.dir.write("STUDY.ABA", env.dir.read("EXAMPLE.BAB"));
+  const int records = recordCount(env.dir.read("STUDY.ABA"));
+  env.term.type(" \r").then([](const Screen& s) {
+    EXPECT_EQ(s.rowText(3).substr(57, 13), "post-pre-post");
+  });
+  env.term.type("9").then(expectToolMenu);
+  env.term.type("U\r").then(expectReentryScreen);
+  env.term.type(" ").then([](const Screen& s) {
+    EXPECT_EQ(s.rowText(1).substr(0, 42), "PATIENTS IN CURRENTLY OPEN FILE: STUDY.ABA") << dump(s);
+  });
+  env.term.type("\r").then([](const Screen& s) {
+    EXPECT_EQ(s.rowText(3).substr(57, 13), "post-pre-post");
+    EXPECT_EQ(s.rowText(10).substr(49, 11), " STUDY.ABA ");
+    EXPECT_EQ(s.rowText(19).substr(1, 46), "  F)  FORMAT CHANGE TO `pre-post-pre' DIALYSIS");
+  });
+  // The samples are asked and stored in the post-pre-post order.
+  env.term.type("1A").type(kStudyHead).type("0\rTESTDLZ\r200\r\r\r\r\r\r\r\r\r");
+  env.term.then([](const Screen& s) {
+    EXPECT_EQ(s.rowText(s.row()).substr(0, 32), "POST-1ST DIALYSIS BUN (mg/dl) = ") << dump(s);
+  });
+  env.term.type("30\r").then([](const Screen& s) {
+    EXPECT_EQ(s.rowText(s.row()).substr(0, 32), " PRE-2ND DIALYSIS BUN (mg/dl) = ");
+  });
+  env.term.type("75\r").then([](const Screen& s) {
+    EXPECT_EQ(s.rowText(s.row()).substr(0, 32), "POST-2ND DIALYSIS BUN (mg/dl) = ");
+  });
+  env.term.type("28\r70\r72\r70\r\rN\rQ");
+  runProgramLoop(env.con, env.fs, Launch{ProgramId::Kelvida, {}, {"STUDY.ABA"}});
+  EXPECT_EQ(env.term.keysLeft(), 0u);
+
+  const std::string file = env.dir.read("STUDY.ABA");
+  ASSERT_EQ(recordCount(file), records + 1);
+  const PatientRecord got = recordOf(file, records + 1);
+  EXPECT_EQ(got.bun1, 28 / 100.0f);  // after the 2nd dialysis
+  EXPECT_EQ(got.bun2, 30 / 100.0f);
+  EXPECT_EQ(got.wt1, 70.0f);
+  EXPECT_EQ(got.wt3, 72.0f);
+  EXPECT_GT(got.vd, 0);
+}
+
+TEST(HandOver, DataDirectoryTravelsBothWays) {
+  TestEnv env;
+  std::filesystem::create_directories(env.dir / "DATA");
+  std::filesystem::create_directories(env.dir / "OTHER");
+  std::filesystem::copy_file(env.dir / "EXAMPLE.BAB", env.dir / "OTHER" / "EXAMPLE.BAB");
+  // L in KELVIDA: the handed-over directory is the one KV-TOOL shows.
+  env.term.type(" \rLC:\\DATA\r").then([](const Screen& s) {
+    EXPECT_EQ(s.rowText(7).substr(49, 10), " C:\\DATA\\ ");
+  });
+  env.term.type("91\r").then([](const Screen& s) {
+    EXPECT_EQ(s.rowText(10), "CURRENT DISK DRIVE\\directory FOR DATA FILES IS:  C:\\DATA\\" +
+                                 std::string(23, ' '));
+  });
+  // Entry 1 of KV-TOOL: the directory chosen there comes back to KELVIDA,
+  // which opens EXAMPLE.BAB from it.
+  env.term.type("c:\\other\r").then([](const Screen& s) {
+    EXPECT_TRUE(shows(s, "DEFAULT DISK DRIVE\\directory HAS BEEN CHANGED TO:  C:\\OTHER\\"));
+  });
+  env.term.type(" ").then(expectToolMenu);
+  env.term.type("U\r").then(expectReentryScreen);
+  env.term.type(" ").then([](const Screen& s) {
+    EXPECT_EQ(s.rowText(1).substr(0, 53), "PATIENTS IN CURRENTLY OPEN FILE: C:\\OTHER\\EXAMPLE.BAB") << dump(s);
+  });
+  env.term.type("\r").then([](const Screen& s) {
+    EXPECT_EQ(s.rowText(7).substr(49, 11), " C:\\OTHER\\ ");
+    EXPECT_EQ(s.rowText(10).substr(49, 13), " EXAMPLE.BAB ");
+  });
+  // A study entered now lands in the handed-over directory.
+  env.term.type("1A").type(kStudyHead).key(27).type("N\rQ");
+  runProgramLoop(env.con, env.fs, Launch{ProgramId::Kelvida, {}, {"EXAMPLE"}});
+  EXPECT_EQ(env.term.keysLeft(), 0u);
+  // The chosen directory is on line 2 of KELVIDA.DTA, before the parameters.
+  EXPECT_NE(env.dir.read("KELVIDA.DTA").find("\r\n\"C:\\OTHER\\\",\"0.40\",\"0.10\"\r\n"), std::string::npos);
+  EXPECT_EQ(env.dir.read("OTHER/EXAMPLE.BAB").size(), env.dir.read("EXAMPLE.BAB").size() + 128);
+}
+
+TEST(HandOver, UtilitiesStartedAloneStartKelvidaWithItsBannerOnExample) {
+  TestEnv env;
+  env.term.type("U\r").then([](const Screen& s) {
+    EXPECT_TRUE(shows(s, "A PROGRAM FOR ANALYSIS OF HEMODIALYSIS KELVIDA"));
+    EXPECT_EQ(s.rowText(25).substr(12, 43), "................ press any key to continue ");
+  });
+  env.term.type(" \r").then([](const Screen& s) {
+    EXPECT_EQ(s.rowText(10).substr(49, 13), " EXAMPLE.BAB ");
+  });
+  env.term.type("Q");
+  runProgramLoop(env.con, env.fs, Launch{ProgramId::KvTool, {}, {}});
+  EXPECT_EQ(env.term.keysLeft(), 0u);
+}
+
+}  // namespace
+}  // namespace kv
