@@ -123,7 +123,8 @@ int recalculatePatientFile(FileSystem& fs, const RecalculateOptions& options, st
       case kFileAlreadyOpen:
         return fail(name + " is open in another KELVIDA; close it there first");
       case kBadFileName:
-        return fail(options.file + ": not a valid patient file name");
+        return fail(options.file + ": not a valid patient file name (give it as KELVIDA names it, "
+                    "such as EXAMPLE.BAB or C:\\DATA\\EXAMPLE.BAB)");
       default:
         return fail(name + ": cannot be read or written (failure " + std::to_string(f.number) + ")");
     }
