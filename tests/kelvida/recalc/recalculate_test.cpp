@@ -130,6 +130,15 @@ TEST(Recalculate, RefusesAndLeavesTheFileUntouched) {
   EXPECT_EQ(env.dir.read("HELD.BAB"), original);
 }
 
+TEST(Recalculate, InstalledExampleFileHoldsCurrentResults) {
+  TestEnv env;  // a copy of the installed files
+  const std::string installed = env.dir.read("EXAMPLE.BAB");
+  std::ostringstream out, err;
+  ASSERT_EQ(recalculatePatientFile(env.fs, {"EXAMPLE.BAB"}, out, err), 0) << err.str();
+  EXPECT_EQ(out.str().find("failure"), std::string::npos) << out.str();
+  EXPECT_EQ(env.dir.read("EXAMPLE.BAB"), installed) << "dist/EXAMPLE.BAB holds stale results";
+}
+
 TEST(Recalculate, WholeProcessOnAFullFileIsFast) {
   TestEnv env;
   std::vector<PatientRecord> records;
