@@ -26,6 +26,9 @@ StudyQuantities studyQuantities(const PatientRecord& r, SamplingOrder order) {
   const float n = r.n_wk;
 
   s.Tmi = nint(divide(10080.0f, n) - s.Tm);
+  // Dialyses that fill the whole cycle leave no interval to model; going on
+  // would store negative levels as if they were results.
+  if (s.Tmi <= 0) throw CalculationFailure("no interval between the average dialyses");
   s.a = divide(dWd, s.Td) * 1000.0f;
   if (s.a == 0.0f) s.a = 0.1f;
   s.b = divide(dWi, s.Ti) * 1000.0f;

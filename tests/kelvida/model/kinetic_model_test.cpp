@@ -162,7 +162,9 @@ TEST(CalculatePatient, EachFaultEndsInCalculationFailure) {
       {"T-dial 0", [](PatientRecord& r) { r.t_dial = 0; }, "division by zero"},
       {"T-intrvl 0", [](PatientRecord& r) { r.t_intrvl = 0; }, "division by zero"},
       {"no dialyses a week", [](PatientRecord& r) { r.n_wk = 0; }, "division by zero"},
-      {"mean interval 0", [](PatientRecord& r) { r.n_wk = 7, r.td_mean = 1440; }, "division by zero"},
+      {"mean interval 0", [](PatientRecord& r) { r.n_wk = 7, r.td_mean = 1440; }, "no interval"},
+      // 80 typed as hours: the dialyses would outlast the week, giving negative levels
+      {"average dialysis longer than the cycle", [](PatientRecord& r) { r.td_mean = 4800; }, "no interval"},
       {"all BUN equal: X = 1", [](PatientRecord& r) { r.bun1 = r.bun2 = r.bun3 = 0.5f; }, "division by zero"},
       {"mean interval beyond a whole number", [](PatientRecord& r) { r.td_mean = -30000; }, "whole number"},
       {"BUN after dialysis below G / Kt", [](PatientRecord& r) { r.bun2 = 0.01f; }, "non-integral power"},
