@@ -64,7 +64,7 @@ Targets prescriptionTargets(const TargetInputs& in, const ModelParameters& line,
       Targets out;
       out.tac_trgt = checked::checkedResult(tac_trgt);
       out.t_trgt = nint(passes.T);
-      if (out.t_trgt < 0) throw CalculationFailure("negative time on dialysis");
+      if (passes.T < 0.0f) throw CalculationFailure("negative time on dialysis");
       out.pre_trgt = checked::checkedResult((tac_trgt - passes.c_post) + tac_trgt);
       return out;
     }

@@ -150,6 +150,9 @@ TEST(PrescriptionTargets, WrongTimesFail) {
     in.tac_trgt = 0.5f;
     RecordingModelUi ui;
     expectFailure(in, "negative time", ui);
+    // A time just below 0 that would round to 0 minutes is negative too.
+    in.tac_trgt = 0.074256f;
+    expectFailure(in, "negative time", ui);
   }
   {  // a time beyond 32767 minutes is not stored
     TargetInputs in;
