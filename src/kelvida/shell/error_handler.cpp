@@ -7,8 +7,10 @@ namespace kv {
 
 Outcome mainErrorHandler(Kelvida& k, const Failure& failure) {
   Console& con = k.con;
-  con.newline();
   const int n = failure.number;
+  // A division by zero drops only its step, silently: output goes on where it was.
+  if (n == kDivisionByZero) return Outcome::Next;
+  con.newline();
   auto menuAfterKey = [&](bool same_line) {
     if (!same_line) con.newline();
     con.print("PRESS 'RETURN'");
@@ -24,8 +26,6 @@ Outcome mainErrorHandler(Kelvida& k, const Failure& failure) {
       return message("FILE '" + k.block.entered_file_name + "' NOT FOUND");
     case kDiskFull:
       return message("DISK FULL");
-    case kDivisionByZero:
-      return Outcome::Next;
     case kFileAlreadyOpen:
       return message("FILE '" + k.block.entered_file_name + "' IS CURRENTLY OPEN");
     case kBadFileName:

@@ -101,7 +101,7 @@ void startUp(Kelvida& k) {
 
 void drawMainMenu(Kelvida& k) {
   Console& con = k.con;
-  con.color(7);
+  con.color(7, 0);  // a step cut short may have left another background
   con.cls();
   con.cursor(true);
   con.color(k.video_type == "MONO" ? 2 : 1);

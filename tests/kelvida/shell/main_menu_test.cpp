@@ -77,6 +77,15 @@ TEST(StartUp, ReentryShowsNoBannerAndKeepsTheHandedOverDirectory) {
   run(env, HandOverBlock{"", 1, "C:\\DATA\\"});
 }
 
+TEST(StartUp, MenuIsDrawnOnBlackWhateverColourAStepLeft) {
+  TestEnv env(false);
+  Kelvida k(env.con, env.fs);
+  env.con.color(0, 7);  // as a highlighted line leaves it when a failure cuts it short
+  drawMainMenu(k);
+  EXPECT_EQ(env.con.screen().at(12, 60).attr, 0x07);
+  EXPECT_EQ(env.con.screen().at(23, 50).attr >> 4, 0);
+}
+
 TEST(StartUp, MonoChangesOnlyRowOneColour) {
   Screen color_menu, mono_menu;
   TestEnv a, b;
@@ -163,8 +172,11 @@ TEST(MainErrorHandler, DivisionByZeroIsSilentAndUndefinedShowsNumberAndPlace) {
   TestEnv env(false);
   Kelvida k(env.con, env.fs);
   env.con.locate(5, 1);
+  env.con.print("PCR =");
   EXPECT_EQ(mainErrorHandler(k, Failure(11, 3)), Outcome::Next);
   EXPECT_EQ(env.term.keys_read, 0);
+  EXPECT_EQ(env.con.row(), 5);  // nothing printed, not even a line end: output goes on
+  EXPECT_EQ(env.con.col(), 6);
 
   env.con.locate(25, 1);
   env.con.print("OLD TEXT ON ROW 25");
