@@ -7,6 +7,7 @@ namespace kv {
 int Keyboard::readKey() {
   for (;;) {
     int raw = con_.rawKey();
+    last_extended_ = raw >= kExtendedKey;
     int k;
     if (raw >= kExtendedKey)
       k = (raw - kExtendedKey) + 60;
@@ -39,7 +40,8 @@ int Keyboard::readKey() {
 
 int Keyboard::askYesNo() {
   Screen& s = con_.screen();
-  s.locate(s.row(), std::max(1, s.col() - 1));
+  // Behind a letter in column 80 the cursor still stands on it.
+  s.locate(s.row(), s.pendingWrap() ? s.col() : std::max(1, s.col() - 1));
   int k = readKey();
   if (k >= 32 && k < 256 && k != 127) con_.print(std::string(1, static_cast<char>(k)));
   con_.newline();
@@ -108,6 +110,12 @@ EditResult Keyboard::editField(int field_kind, int column_offset, std::string te
   int p = 1;
   int k = 0;
   bool position = true;
+  // The command action sees this edit only while it runs.
+  struct LiveGuard {
+    EditorView& live;
+    EditorView saved;
+    ~LiveGuard() { live = saved; }
+  } live_guard{live_, live_};
   for (;;) {
     if (position) {
       if (short_field && p > 8) {
@@ -185,7 +193,9 @@ EditResult Keyboard::editField(int field_kind, int column_offset, std::string te
         p = 1;
         break;
       default:
-        if (k >= 32 && k <= 127) {
+        // F1-F9 and Shift+Tab arrive as codes of characters (F1 is 119); they
+        // type nothing.
+        if (k >= 32 && k <= 127 && !last_extended_) {
           const char c = static_cast<char>(k);
           if (!insert_mode_) {
             con_.color(15);

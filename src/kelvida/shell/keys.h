@@ -16,7 +16,7 @@ constexpr int Backspace = 8, Enter = 13, CtrlY = 25, Esc = 27, F10 = 128, Home =
 
 // The live state of the field being edited, as a command-key action sees it.
 struct EditorView {
-  const std::string* text = nullptr;
+  const std::string* text = nullptr;  // null when no field is being edited
   int position = 1;  // cursor position p, 1 = first character of the field
   bool insert_mode = false;
 };
@@ -78,6 +78,7 @@ class Keyboard {
   CommandAction command_;
   bool command_running_ = false;
   EditorView live_;  // what the running editor shows, for the command action
+  bool last_extended_ = false;  // the key just read was an extended key
 };
 
 }  // namespace kv

@@ -46,6 +46,14 @@ TEST_F(KeysTest, AskYesNoReplacesTheDefaultLetter) {
   env.term.key(13);
   EXPECT_EQ(kb.askYesNo(), 13);
   EXPECT_EQ(env.row(4).substr(0, 14), "AGAIN? (Y/N) N");
+
+  // a question that ends in column 80: the default letter is there
+  env.con.locate(8, 1);
+  env.con.print(std::string(65, '.') + "PROCEED (Y/N) N");
+  env.term.type("y");
+  EXPECT_EQ(kb.askYesNo(), 'Y');
+  EXPECT_EQ(env.row(8).substr(78), " Y");
+  EXPECT_EQ(env.con.row(), 9);
 }
 
 TEST_F(KeysTest, ShortFieldHoldsEightCharactersInOverwrite) {
@@ -185,6 +193,31 @@ TEST_F(KeysTest, CommandKeyRunsInsideTheWaitAndEditingResumes) {
   EXPECT_EQ(r.text, "AXB");  // inserted where the cursor was, still in insert mode
   EXPECT_EQ(field(10, 3), "AXB");
   EXPECT_EQ(env.row(24).substr(0, 12), "RECALCULATED");
+}
+
+TEST_F(KeysTest, FunctionKeysTypeNothingIntoAField) {
+  // F1 to F9 and Shift+Tab arrive as codes that look like characters
+  // (F1 is 119, Shift+Tab 75); in a field they must not become text.
+  env.term.keys({'A', extended(scan::F1), extended(scan::F1 + 8), extended(15), 'B', 13});
+  auto r = edit(kLongField, 0, "");
+  EXPECT_EQ(r.text, "AB");
+  EXPECT_EQ(field(0, 3), "AB ");
+  EXPECT_EQ(env.beeps(), 0);
+}
+
+TEST_F(KeysTest, CommandActionOutsideAnEditSeesNoField) {
+  const std::string* seen = nullptr;
+  bool ran = false;
+  Keyboard::ScopedCommand scope(kb, [&](const EditorView& v) {
+    seen = v.text;
+    ran = true;
+  });
+  env.term.key(13);
+  edit(kLongField, 0, std::string(40, 'Q'));  // a text long enough to live on the heap
+  env.term.keys({extended(scan::F10), 'N'});
+  EXPECT_EQ(kb.readKey(), 'N');
+  EXPECT_TRUE(ran);
+  EXPECT_EQ(seen, nullptr);  // not the text of the edit that has ended
 }
 
 TEST_F(KeysTest, WithoutAnActionF10IsAKey) {
