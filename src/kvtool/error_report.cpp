@@ -32,29 +32,24 @@ std::string message(const KvTool& tool, int number) {
   }
 }
 
-// Ends the message's line, unless it stands on the last row of the window.
-void endMessage(Console& c) {
-  if (c.row() < Screen::kWindowRows) c.newline();
-}
-
 }  // namespace
 
 ReportOutcome errorReport(KvTool& tool, const Failure& f, int place, bool may_end) {
   Console& c = tool.console;
   c.newline();
   if (f.number == kDivisionByZero) return ReportOutcome::NextStep;
+  // A listed message ends its line; the undefined error's line goes on
+  // with "PRESS 'RETURN'".
   std::string text = message(tool, f.number);
-  if (text.empty()) {
+  bool undefined = text.empty();
+  if (undefined) {
     c.newline();
     text = "   UNDEFINED ERROR (" + plainNumber(f.number) + ") IN LINE " +
            plainNumber(f.place ? f.place : place) + ", ";
   }
   c.print(text);
-  endMessage(c);
-  if (may_end) {
-    c.print("ESC OR Q ENDS KV-TOOL");
-    endMessage(c);
-  }
+  if (!undefined || may_end) c.newline();
+  if (may_end) c.printLine("ESC OR Q ENDS KV-TOOL");
   c.print("PRESS 'RETURN'");
   std::string key = waitKey(tool);
   if (may_end && (key == "\x1b" || key == "Q" || key == "q")) throw EndTool{};

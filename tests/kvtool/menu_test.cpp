@@ -133,10 +133,11 @@ TEST(KvToolMenu, UndefinedErrorLineAndRestart) {
   ToolEnv e;
   // A negative blood flow makes the logarithm's argument negative.
   e.term.type("5\r-100\r500\r-200\r").then([&](const Screen& s) {
+    // The undefined error's line goes on with PRESS 'RETURN'.
     int r = s.row();
-    EXPECT_EQ(e.row(r - 1).substr(0, 40), "   UNDEFINED ERROR ( 5 ) IN LINE  510 , ") << e.dump();
-    EXPECT_EQ(e.row(r - 2), std::string(80, ' '));
-    EXPECT_EQ(e.row(r).substr(0, 14), "PRESS 'RETURN'");
+    EXPECT_EQ(e.row(r).substr(0, 54), "   UNDEFINED ERROR ( 5 ) IN LINE  510 , PRESS 'RETURN'") << e.dump();
+    EXPECT_EQ(s.col(), 55);
+    EXPECT_EQ(e.row(r - 1), std::string(80, ' '));
   });
   e.term.type("\r").then([&](const Screen&) { EXPECT_TRUE(e.shows(7, "MENU")); });
   e.term.type("Q\r");
@@ -159,8 +160,9 @@ TEST(KvToolMenu, HandbookInAnOutsidePager) {
   ToolEnv f;
   std::filesystem::remove(f.dir / "HANDBOOK.TXT");
   f.term.type("12\r").then([&](const Screen& s) {
-    // The message stands on the last row, so PRESS 'RETURN' follows on it.
-    EXPECT_EQ(f.row(24).substr(0, 43), "FILE 'HANDBOOK.TXT' NOT FOUNDPRESS 'RETURN'") << f.dump();
+    // The message ends its line, also on the last row of the window.
+    EXPECT_EQ(f.row(23).substr(0, 30), "FILE 'HANDBOOK.TXT' NOT FOUND ") << f.dump();
+    EXPECT_EQ(f.row(24).substr(0, 15), "PRESS 'RETURN' ");
     EXPECT_EQ(s.row(), 24);
   });
   f.term.type("\rQ\r");

@@ -112,20 +112,22 @@ TEST(KvToolPrinters, OwnCodesKeepTheLastListedName) {
 }
 
 TEST(KvToolPrinters, RefusedCodesWriteNothing) {
+  // A listed message ends its line; the undefined error's goes on with PRESS 'RETURN'.
   struct {
     const char* answer;
     const char* shown;
-  } cases[] = {{"1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17,18,19,20,21", "TOO MANY ITEMS FOR ONE TABLE"},
-               {"256", "   UNDEFINED ERROR ( 5 ) IN LINE  210 , "},
-               {"27,34", "CODE 34 (\") CANNOT BE STORED IN KELVIDA.DTA"}};
+    int rows_above;
+  } cases[] = {{"1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17,18,19,20,21", "TOO MANY ITEMS FOR ONE TABLE", 1},
+               {"256", "   UNDEFINED ERROR ( 5 ) IN LINE  210 , PRESS 'RETURN'", 0},
+               {"27,34", "CODE 34 (\") CANNOT BE STORED IN KELVIDA.DTA", 1}};
   for (const auto& k : cases) {
     ToolEnv e;
     std::string dist = e.config();
     int own = static_cast<int>(distPrinters(e).size()) + 1;
     // The first function typed well, the second refused.
     e.term.type("2\r" + std::to_string(own) + "\r12\r" + k.answer + "\r").then([&](const Screen& s) {
-      EXPECT_TRUE(e.shows(s.row() - 1, k.shown)) << e.dump();
-      EXPECT_EQ(e.at(s.row(), 1, sizeof("PRESS 'RETURN'") - 1), "PRESS 'RETURN'");
+      EXPECT_EQ(e.row(s.row() - k.rows_above).substr(0, strlen(k.shown)), k.shown) << e.dump();
+      EXPECT_EQ(e.row(s.row()).substr(s.col() - 15, 14), "PRESS 'RETURN'");
     });
     e.term.type("\rQ\r");
     e.run();
