@@ -11,26 +11,31 @@ namespace kv {
 
 namespace {
 
+// Why a text item could not be read.
+enum class Unsound { None, Unclosed, Quote };
+
 // Items of the file, one after the other, by the reading rules of the
-// layout. A DOS end-of-file mark (Ctrl-Z) ends the stream like its end.
+// layout. A DOS end-of-file mark (Ctrl-Z) outside a quoted item ends the
+// stream like its end; inside quotes it is a byte of the item (a control
+// string may hold code 26).
 class ItemReader {
  public:
-  explicit ItemReader(std::string_view bytes) : bytes_(cut(bytes)) {}
+  explicit ItemReader(std::string_view bytes) : bytes_(bytes) {}
 
   // No byte left after the last item's line end.
-  bool atEnd() const { return pos_ >= bytes_.size(); }
+  bool atEnd() const { return pos_ >= bytes_.size() || bytes_[pos_] == '\x1a'; }
 
-  // A text item; nothing when no item is left or its closing quote is missing
-  // (`*unclosed` then tells which).
-  std::optional<std::string> text(bool* unclosed) {
-    *unclosed = false;
+  // A text item; nothing when no item is left, its closing quote is missing
+  // or an unquoted item holds a double quote (`*unsound` tells which).
+  std::optional<std::string> text(Unsound* unsound) {
+    *unsound = Unsound::None;
     skipLeading();
     if (atEnd()) return std::nullopt;
     std::string item;
     if (bytes_[pos_] == '"') {
       size_t close = bytes_.find('"', pos_ + 1);
       if (close == std::string_view::npos) {
-        *unclosed = true;
+        *unsound = Unsound::Unclosed;
         return std::nullopt;
       }
       item = std::string(bytes_.substr(pos_ + 1, close - pos_ - 1));
@@ -40,6 +45,10 @@ class ItemReader {
       size_t start = pos_;
       while (!atEnd() && !separator(bytes_[pos_])) ++pos_;
       item = std::string(bytes_.substr(start, pos_ - start));
+      if (item.find('"') != std::string::npos) {  // could never be written back
+        *unsound = Unsound::Quote;
+        return std::nullopt;
+      }
     }
     endItem();
     return item;
@@ -65,10 +74,6 @@ class ItemReader {
   }
 
  private:
-  static std::string_view cut(std::string_view b) {
-    size_t eof = b.find('\x1a');
-    return eof == std::string_view::npos ? b : b.substr(0, eof);
-  }
   static bool separator(char c) { return c == ',' || c == '\r' || c == '\n'; }
   void skipLeading() {
     while (!atEnd() && (bytes_[pos_] == ' ' || bytes_[pos_] == '\r' || bytes_[pos_] == '\n')) ++pos_;
@@ -92,6 +97,10 @@ class ItemReader {
 
 void say(std::string* problem, std::string text) {
   if (problem && problem->empty()) *problem = std::move(text);
+}
+
+const char* what(Unsound u) {
+  return u == Unsound::Quote ? " holds a double quote" : " has no closing double quote";
 }
 
 }  // namespace
@@ -118,11 +127,11 @@ Configuration parseConfiguration(std::string_view bytes, size_t dialyzer_places,
   leading[13] = &c.parameters.slope;
   leading[14] = &c.parameters.intercept;
   ItemReader in(bytes);
-  bool unclosed = false;
+  Unsound unsound = Unsound::None;
   for (int i = 0; i < 15; ++i) {
-    std::optional<std::string> item = in.text(&unclosed);
+    std::optional<std::string> item = in.text(&unsound);
     if (!item) {
-      say(problem, unclosed ? "item " + std::to_string(i + 1) + " has no closing double quote"
+      say(problem, unsound != Unsound::None ? "item " + std::to_string(i + 1) + what(unsound)
                             : "the file ends after " + std::to_string(i) +
                                   " of its 15 printer, directory and parameter items");
       return c;
@@ -141,9 +150,9 @@ Configuration parseConfiguration(std::string_view bytes, size_t dialyzer_places,
                        std::to_string(dialyzer_places) + " are read");
       break;
     }
-    std::optional<std::string> name = in.text(&unclosed);
+    std::optional<std::string> name = in.text(&unsound);
     if (!name) {
-      say(problem, where + " has no closing double quote");
+      say(problem, where + what(unsound));
       break;
     }
     std::string token;
@@ -167,9 +176,9 @@ std::vector<PrinterRecord> parsePrinterList(std::string_view bytes, std::string*
   ItemReader in(bytes);
   while (!in.atEnd() && !in.onlyBlankLeft()) {
     PrinterRecord p;
-    bool unclosed = false;
+    Unsound unsound = Unsound::None;
     for (std::string* field : fields(p)) {
-      std::optional<std::string> item = in.text(&unclosed);
+      std::optional<std::string> item = in.text(&unsound);
       if (!item) {
         say(problem, "printer record " + std::to_string(list.size() + 1) + " is incomplete");
         return list;

@@ -100,6 +100,9 @@ TEST(ConfigFile, MalformedFilesAreReadAsFarAsSound) {
       {head + "\"A\",1\r\n\"B\",ten\r\n", 1, "dialyzer line 2 has a coefficient that is not a number: ten"},
       {head + "\"A\",1\r\n\"B,2\r\n", 1, "dialyzer line 2 has no closing double quote"},
       {head + "\"A\",1\r\n\x1a", 1, ""},  // a DOS end-of-file mark ends the file
+      // An unquoted item cannot hold a double quote: it could never be written back.
+      {head + "\"A\",1\r\nB\"X,2\r\n", 1, "dialyzer line 2 holds a double quote"},
+      {"\"P\",A\"B,\"\"\r\n", 0, "item 2 holds a double quote"},
       {fifty_one, 50, "more than 50 dialyzers: only the first 50 are read"},
   };
   for (const Case& k : cases) {
@@ -117,6 +120,24 @@ TEST(ConfigFile, MalformedFilesAreReadAsFarAsSound) {
   c = parseConfiguration(fifty_one, kMainDialyzerPlaces, &problem);
   EXPECT_EQ(c.dialyzers.size(), 40u);
   EXPECT_EQ(problem, "more than 40 dialyzers: only the first 40 are read");
+}
+
+TEST(ConfigFile, EndOfFileMarkInsideAQuotedItemIsPartOfIt) {
+  // Code 26 is a control string like any other; only outside an item does it end the file.
+  Configuration c = sample();
+  c.printer.form_feed = "\x1a";
+  c.dialyzers[0].name = "X\x1aY";
+  std::string problem;
+  Configuration back = parseConfiguration(formatConfiguration(c), kToolDialyzerPlaces, &problem);
+  EXPECT_EQ(problem, "");
+  EXPECT_EQ(back.printer.form_feed, "\x1a");
+  ASSERT_EQ(back.dialyzers.size(), 4u);
+  EXPECT_EQ(back.dialyzers[0].name, "X\x1aY");
+  std::vector<PrinterRecord> list = parsePrinterList(formatConfiguration(c).substr(0, 40), &problem);
+  EXPECT_TRUE(list.empty());
+  list = parsePrinterList(kPrinterLine + "\"Z\",\"\x1a\",\"\",\"\",\"\",\"\",\"\",\"\",\"\",\"\",\"\",\"\"\r\n", &problem);
+  ASSERT_EQ(list.size(), 2u);
+  EXPECT_EQ(list[1].form_feed, "\x1a");
 }
 
 TEST(ConfigFile, RefusesToWriteADoubleQuote) {
