@@ -53,8 +53,9 @@ TimePasses timeOnDialysis(const TargetInputs& in, float tac_trgt, ModelUi& ui) {
 Targets prescriptionTargets(const TargetInputs& in, const ModelParameters& line, ModelUi& ui) {
   float tac_trgt = in.tac_trgt;
   if (tac_trgt == 0.0f)  // slope x PCR + intercept
-    tac_trgt = divide((9.35f * in.G + divide(0.294f * in.V, 1000.0f)) * line.slope, in.V) * 580.0f +
-               line.intercept;
+    tac_trgt = checked::checkedResult(
+        divide((9.35f * in.G + divide(0.294f * in.V, 1000.0f)) * line.slope, in.V) * 580.0f +
+        line.intercept);  // beyond range it must fail, not fall to the cap
   if (tac_trgt > 0.7f) tac_trgt = 0.7f;  // also a typed target; not adjusted ones
 
   int direction = 0;  // of the last adjustment: -1 down, +1 up

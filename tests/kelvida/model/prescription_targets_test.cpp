@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 
 #include "kelvida/model/kinetic_model.h"
@@ -166,6 +167,12 @@ TEST(PrescriptionTargets, WrongTimesFail) {
     RecordingModelUi ui;
     expectFailure(in, "whole number", ui);
     EXPECT_EQ(ui.dots, 10);  // all ten passes ran; only the stored time overflows
+  }
+  {  // a model line beyond single precision (an intercept typed as 1E39)
+    RecordingModelUi ui;
+    EXPECT_THROW(prescriptionTargets(workedExample(),
+                                     {0.40f, std::numeric_limits<float>::infinity()}, ui),
+                 CalculationFailure);
   }
   {
     TargetInputs in = workedExample();
