@@ -30,7 +30,7 @@ void reopen(Kelvida& k, std::string name) {
       con.newline();
       con.printLine(check.text);
       askFileName(k, "EXISTING", true);
-      confirmFileExists(k, "EXISTING");
+      confirmFileExists(k, "EXISTING", true);
       break;
     case NameCheck::Illegal:
       k.block.entered_file_name.clear();

@@ -111,6 +111,33 @@ TEST_F(MenuFilesTest, MissingFileAtStartIsReportedAndAskedFor) {
   EXPECT_EQ(menuRow(10).substr(49, 7), " none  ");
 }
 
+TEST_F(MenuFilesTest, ExistenceCheckAtStartIsInvisible) {
+  // Named well at once, or only at the prompt that follows a refused name:
+  // the listing line of the check is black on black either way.
+  env.dir.write("BIG.BAB", patientFile(151, "B"));  // the limit notice waits with it on screen
+  for (const char* arg : {"BIG", "B:BIG"}) {
+    SCOPED_TRACE(arg);
+    args = {arg};
+    env.term.key(' ');
+    if (std::string(arg) != "BIG") env.term.type("BIG\r");
+    int row = 0;
+    size_t col = std::string::npos;
+    uint8_t attr = 0xFF;
+    env.term.then([&](const Screen& s) {
+      for (row = 1; row <= 25 && col == std::string::npos; ++row)
+        col = env.row(row).find("BIG     .BAB");
+      --row;
+      if (col != std::string::npos) attr = s.at(row, int(col) + 1).attr;
+    });
+    env.term.type("\r").key(27).type("\r");  // the notice, the list's first page, its prompt
+    env.term.type("Q");
+    runKelvida(env.con, env.fs, Launch{ProgramId::Kelvida, block, args});
+    ASSERT_NE(col, std::string::npos);
+    EXPECT_EQ(attr, 0x00);
+    EXPECT_EQ(env.term.keysLeft(), 0u);
+  }
+}
+
 TEST_F(MenuFilesTest, PromptChecksAndIllegalNames) {
   bool drive = false, dir = false, ext = false;
   env.term.key(' ').type("2B:X\r").then([&](const Screen&) { drive = seen("OMIT DISK DRIVE PREFIX"); });
