@@ -124,7 +124,7 @@ void bloodFlowCalculator(KvTool& tool) {
   Console& c = tool.console;
   c.cls();
   c.locate(5, 20);
-  c.print("CALCULATE AVERAGE BLOOD FLOW RATE");
+  c.printLine("CALCULATE AVERAGE BLOOD FLOW RATE");
   float flow_time = 0, time = 0;
   for (;;) {
     c.newline();

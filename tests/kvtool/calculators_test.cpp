@@ -91,6 +91,22 @@ TEST(KvToolMassTransfer, TooLargeClearanceAsksAgainForTheClearanceOnly) {
   EXPECT_FALSE(f.ran_out);
 }
 
+TEST(KvToolMassTransfer, LogarithmOfANonPositiveValueIsAnUndefinedError) {
+  // QD lowered to 299 below K 299.5, and a negative blood flow: the ratio
+  // under the logarithm is negative.
+  for (const std::string keys : {"300\r300\r299.5\r", "-100\r500\r-200\r"}) {
+    ToolEnv e;
+    e.term.type("5\r" + keys).then([&](const Screen&) {
+      EXPECT_NE(findRow(e, "   UNDEFINED ERROR ( 5 ) IN LINE  510 , "), 0) << e.dump();
+      EXPECT_EQ(findRow(e, "COEFFICIENT = "), 0);
+    });
+    e.term.type("\r").then([&](const Screen&) { EXPECT_TRUE(e.shows(7, "MENU")); });
+    e.term.type("Q\r");
+    e.run();
+    EXPECT_FALSE(e.ran_out) << keys;
+  }
+}
+
 TEST(KvToolCalculators, UreaRemovalWorkedExample) {
   ToolEnv e;
   e.term.type("8\r80\r4\r200\r0\r40\r2\r1.0\r").then([&](const Screen& s) {
@@ -154,9 +170,47 @@ TEST(KvToolCalculators, VolumeFromPreAndPostBunFivePasses) {
   EXPECT_FALSE(e.ran_out);
 }
 
+TEST(KvToolCalculators, VolumePassesWithoutAChangeOrWithANegativeRatio) {
+  // Equal BUNs make X = 1: every pass skips the volume (a line break) and
+  // keeps the first guess of 40 liters.
+  ToolEnv e;
+  e.term.type("9\r80\r4\r200\r0\r80\r2\r1\r").then([&](const Screen&) {
+    int first = findRow(e, "CATABOLIC RATE") + 1;
+    for (int i = 0; i < 5; ++i) {
+      EXPECT_EQ(e.row(first + 2 * i), std::string(80, ' ')) << e.dump();
+      EXPECT_EQ(e.row(first + 2 * i + 1).substr(0, 21), " 40000         6.104 ") << e.dump();
+    }
+    EXPECT_NE(findRow(e, "VOLUME OF UREA DISTRIBUTION =  40 liters"), 0) << e.dump();
+  });
+  e.term.type(" Q\r");
+  e.run();
+  EXPECT_FALSE(e.ran_out);
+  // A generation rate above both BUN terms' reach: a negative ratio under
+  // the power of the first pass.
+  ToolEnv f;
+  f.term.type("9\r80\r4\r200\r0\r30\r2\r10\r").then([&](const Screen&) {
+    EXPECT_NE(findRow(f, "   UNDEFINED ERROR ( 5 ) IN LINE  910 , "), 0) << f.dump();
+    EXPECT_EQ(findRow(f, "VOLUME OF UREA DISTRIBUTION"), 0);
+  });
+  f.term.type("\rQ\r");
+  f.run();
+  EXPECT_FALSE(f.ran_out);
+}
+
 TEST(KvToolCalculators, AverageBloodFlow) {
   ToolEnv e;
-  e.term.type("10\r300\r60\r200\r180\r250\r0\r\r").then([&](const Screen& s) {
+  // The title's line ends, then two empty lines before each flow.
+  e.term.type("10\r").then([&](const Screen& s) {
+    EXPECT_EQ(e.row(6), std::string(80, ' '));
+    EXPECT_EQ(e.row(7), std::string(80, ' '));
+    EXPECT_EQ(e.at(8, 1, 51), "ENTER BLOOD FLOW RATE IN ML/MIN, 'RETURN' TO STOP: ") << e.dump();
+    EXPECT_EQ(s.row(), 8);
+  });
+  e.term.type("300\r60\r").then([&](const Screen& s) {
+    EXPECT_EQ(e.at(12, 1, 51), "ENTER BLOOD FLOW RATE IN ML/MIN, 'RETURN' TO STOP: ") << e.dump();
+    EXPECT_EQ(s.row(), 12);
+  });
+  e.term.type("200\r180\r250\r0\r\r").then([&](const Screen& s) {
     EXPECT_EQ(e.at(5, 20, sizeof("CALCULATE AVERAGE BLOOD FLOW RATE") - 1), "CALCULATE AVERAGE BLOOD FLOW RATE");
     EXPECT_NE(findRow(e, "               AVERAGE BLOOD FLOW =  225  ml/min"), 0) << e.dump();
     EXPECT_EQ(e.at(24, 20, sizeof("......... press any key for main menu ") - 1), "......... press any key for main menu ");
