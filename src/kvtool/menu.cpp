@@ -99,7 +99,12 @@ bool menuTurn(KvTool& tool, NextProgram* next) {
       *next = std::nullopt;
       return false;
     }
-    double choice = numericValue(answer);
+    double choice = 0;
+    try {
+      choice = numericValue(answer);
+    } catch (const Failure&) {
+      continue;  // beyond single precision: far outside 1 to 12
+    }
     if (choice < 1 || choice > 12) continue;
     int entry = roundWhole(choice);
     try {

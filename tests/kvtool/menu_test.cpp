@@ -51,7 +51,7 @@ TEST(KvToolMenu, UStartsKelvidaWithTheBlock) {
 
 TEST(KvToolMenu, RefusedAnswersAskAgainAndFractionsRound) {
   ToolEnv e;
-  for (const char* answer : {"0", "13", "X", "", "12.4", "0.7", "-1"}) {
+  for (const char* answer : {"0", "13", "X", "", "12.4", "0.7", "-1", "1E40", "-1E40"}) {
     e.term.type(std::string(answer) + "\r").then([&, answer](const Screen& s) {
       EXPECT_EQ(s.rowText(7).substr(0, 29), "                         MENU") << answer;
       EXPECT_EQ(s.rowText(24).substr(0, 36), "                       SELECTION =  ") << answer;
