@@ -1,5 +1,7 @@
 #include "kelvida/patients/entry_mode.h"
 
+#include <utility>
+
 #include "console/numtext.h"
 #include "kelvida/patients/patient_tables.h"
 #include "kelvida/patients/save_file.h"
@@ -30,8 +32,18 @@ std::optional<EntryStart> startRecord(Kelvida& k) {
   }
 }
 
+// The old file is no longer the current one (giving up leaves no file open)
+// but stays open until the new one is, so a failure to open that keeps it.
 std::optional<EntryStart> newFile(Kelvida& k) {
-  const TargetDecision decision = chooseTargetFile(k, false);
+  const std::string old_name = std::exchange(k.open_file_name, std::string());
+  TargetDecision decision;
+  try {
+    decision = chooseTargetFile(k, false);
+  } catch (...) {
+    k.closePatientFile();
+    throw;
+  }
+  k.open_file_name = old_name;
   const std::string name = k.block.entered_file_name;
   const bool same = k.open_file.isOpen() && name == k.open_file_name;
   RecordFile fresh;

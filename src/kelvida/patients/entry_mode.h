@@ -17,8 +17,9 @@ struct EntryStart {
 };
 
 // Nothing when the user goes back to the main menu. On the new-file path
-// the chosen file is opened (and read, when added to) before the program
-// switches to it: giving up, or a failure, leaves the old file open.
+// giving up leaves no file open; the chosen file is opened (and read, when
+// added to) before the program switches to it, so a failure there leaves
+// the old file open.
 std::optional<EntryStart> entryModeChoice(Kelvida& k);
 
 }  // namespace kv

@@ -178,15 +178,30 @@ TEST_F(SaveTest, StartEditingAtAsksAgainOutsideTheFile) {
   EXPECT_EQ(start->first_record, 13);
 }
 
-TEST_F(SaveTest, NewFileForEntryKeepsTheOldFileUntilTheNewIsOpen) {
-  // Enter at FILE EXISTS: back to the menu with the old file still open.
+TEST_F(SaveTest, NewFileForEntry) {
   env.dir.write("X.BAB", patientFile(3, "X"));
-  env.term.type("NX\r\r");
+  // The chosen file cannot be opened: the old file stays open.
+  env.seam.fail = [](FaultSeam::Op o, const std::string& n) {
+    return o == FaultSeam::Op::Create && n == "X.BAB" ? int(kDiskFull) : 0;
+  };
+  env.term.type("NX\rA\r");  // the Enter answers PRESS 'RETURN'
   runOp([&] { entryModeChoice(k); });
+  env.seam.fail = nullptr;
+  EXPECT_TRUE(test::shows(env, "DISK FULL"));
   EXPECT_EQ(k.open_file_name, "OPEN.BAB");
   EXPECT_EQ(k.patient_count, 12);
+  EXPECT_TRUE(k.open_file.isOpen());
+  // The old file is no longer the current one; giving up (Enter at FILE
+  // EXISTS) leaves no file open.
+  std::string current;
+  env.term.type("N").then([&](const Screen&) { current = env.row(1); }).type("X\r\r");
+  runOp([&] { entryModeChoice(k); });
+  EXPECT_EQ(current.substr(19, 20), "CURRENT FILE =      ");
+  EXPECT_EQ(k.open_file_name, "");
+  EXPECT_EQ(k.patient_count, 0);
+  EXPECT_FALSE(k.open_file.isOpen());
   // A: the file is opened and its names read; entry starts behind them.
-  env.term.type("NX\rA");
+  env.term.type("X\rA");
   auto start = entryModeChoice(k);
   ASSERT_TRUE(start.has_value());
   EXPECT_EQ(k.open_file_name, "X.BAB");
