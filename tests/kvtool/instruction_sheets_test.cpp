@@ -104,5 +104,28 @@ TEST(KvToolSheets, MissingSheetAndPrinterNotReady) {
   EXPECT_FALSE(f.ran_out);
 }
 
+// The installed sheets are printed from column 5 of an 80-column printer, one
+// page per copy: no line may be wider than 75, none may carry a control code.
+TEST(KvToolSheets, InstalledSheetsFitOnePage) {
+  ToolEnv e;
+  for (const char* name : {"INSTRUCT.TXT", "INSTRUC2.TXT", "CLEARANC"}) {
+    std::string text = e.dir.read(name);
+    ASSERT_FALSE(text.empty()) << name;
+    int lines = 0;
+    size_t start = 0;
+    while (start < text.size()) {
+      size_t end = text.find('\n', start);
+      if (end == std::string::npos) end = text.size();
+      std::string line = text.substr(start, end - start);
+      if (!line.empty() && line.back() == '\r') line.pop_back();
+      ++lines;
+      EXPECT_LE(line.size(), 75u) << name << ": " << line;
+      for (char ch : line) EXPECT_TRUE(ch >= 32 && ch < 127) << name << ": " << line;
+      start = end + 1;
+    }
+    EXPECT_LE(lines, 60) << name;
+  }
+}
+
 }  // namespace
 }  // namespace kv::test
