@@ -141,7 +141,11 @@ void writeConfig(KvTool& tool) {
   tool.last_file = kConfigFileName;
   Configuration out = tool.config;
   out.data_directory = tool.data_directory;
-  guarded(tool, kPlaceWriteConfig, [&] { writeConfiguration(tool.fs, out); });
+  guarded(tool, kPlaceWriteConfig, [&] {
+    // A directory handed over with a double quote cannot be stored (nor used).
+    if (!storableItem(out.data_directory)) throw Failure(kBadFileName, kPlaceWriteConfig);
+    writeConfiguration(tool.fs, out);
+  });
 }
 
 NextProgram runKvTool(Console& console, FileSystem& fs, HandOverBlock block,

@@ -69,6 +69,21 @@ TEST(KvToolDataDirectory, ADoubleQuoteNeverReachesTheFile) {
   EXPECT_EQ(e.config(), dist);
 }
 
+TEST(KvToolDataDirectory, HandedOverDoubleQuoteIsReportedNotWritten) {
+  // KELVIDA may hand over a directory that KELVIDA.DTA cannot carry.
+  ToolEnv e;
+  std::string dist = e.config();
+  e.term.type("11\r\r\r").then([&](const Screen& s) {
+    EXPECT_TRUE(e.shows(s.row() - 1, "ILLEGAL FILE NAME")) << e.dump();
+    EXPECT_EQ(e.row(s.row()).substr(0, 14), "PRESS 'RETURN'");
+  });
+  // Entry 1 mends it.
+  e.term.type("\r1\rC:\\DATA\r \rQ\r");
+  e.run({"", 1, "C:\\A\"B\\"});
+  EXPECT_FALSE(e.ran_out);
+  EXPECT_EQ(e.config(), withDirectory(dist, "C:\\DATA\\"));
+}
+
 TEST(KvToolDataDirectory, HandedOverDirectoryIsShownAndWrittenNotTheFiles) {
   ToolEnv e;
   std::string dist = e.config();
