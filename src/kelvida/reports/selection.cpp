@@ -1,7 +1,5 @@
 #include "kelvida/reports/selection.h"
 
-#include <cmath>
-
 #include "console/numtext.h"
 #include "platform/failure.h"
 
@@ -10,15 +8,13 @@ namespace kv {
 namespace {
 
 // The numeric value of at most four characters, rounded to a whole number;
-// a value too large for any range counts as huge.
-double boundAt(const std::string& text, std::size_t pos) {
-  double v = 0;
+// beyond -32768..32767 an overflow (Failure 6), as every rounding.
+int boundAt(const std::string& text, std::size_t pos) {
   try {
-    v = numericValue(std::string_view(text).substr(pos, 4));
-  } catch (const Failure&) {
-    return 1e30;
+    return roundWhole(numericValue(std::string_view(text).substr(pos, 4)));
+  } catch (const Failure& f) {
+    throw Failure(f.number, 4104, "range bound beyond a whole number");
   }
-  return std::round(v);  // halves away from zero
 }
 
 // Rounded value of an item, or 0 when it is no usable whole number.
@@ -41,14 +37,12 @@ std::string expandRanges(std::string text) {
     const std::size_t start = comma == std::string::npos ? 0 : comma + 1;
     if (text.find_first_not_of(' ', start) >= dash)
       throw Failure(kIllegalCall, 4101, "a range without a lower bound");
-    const double lower = boundAt(text, start);
-    const double upper = boundAt(text, dash + 1);
+    const int lower = boundAt(text, start);
+    const int upper = boundAt(text, dash + 1);
     const std::size_t kept = text.size() - (dash - start + 1);
-    if (upper > lower && upper - lower > double(kSelectionTextCapacity))
-      throw Failure(kStringTooLong, 4102, "selection text too long");
     std::string numbers;
-    for (double n = lower; n < upper; ++n) {
-      numbers += std::to_string(static_cast<long long>(n));
+    for (int n = lower; n < upper; ++n) {
+      numbers += std::to_string(n);
       numbers += ',';
       if (kept + numbers.size() > kSelectionTextCapacity)
         throw Failure(kStringTooLong, 4102, "selection text too long");

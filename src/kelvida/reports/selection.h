@@ -13,8 +13,8 @@ constexpr std::size_t kSelectionTextCapacity = 65535;
 
 // Rewrites every range "a-b" into "a,a+1,...,b" in place, left to right. A
 // dash without a lower bound (first character, or only blanks since the
-// last comma) is refused with Failure 5; a text beyond the capacity with
-// Failure 15.
+// last comma) is refused with Failure 5; a bound beyond a whole number with
+// Failure 6; a text beyond the capacity with Failure 15.
 std::string expandRanges(std::string text);
 
 // The items of an expanded text, cut at every comma, as numbers 1..limit;

@@ -40,12 +40,27 @@ TEST(ExpandRanges, LongExpansionsAreBounded) {
   const std::string one = expandRanges("1-9999");
   EXPECT_EQ(one.substr(0, 6), "1,2,3,");
   EXPECT_EQ(one.substr(one.size() - 10), ",9998,9999");
-  for (const char* entry : {"1-9999,1-9999", "1-9E9", "0-9999,9-9999"}) {
+  for (const char* entry : {"1-9999,1-9999", "0-9999,9-9999"}) {
     try {
       expandRanges(entry);
       ADD_FAILURE() << entry;
     } catch (const Failure& f) {
       EXPECT_EQ(f.number, kStringTooLong) << entry;
+    }
+  }
+  EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::seconds(1));
+}
+
+// A bound is rounded to a whole number like every other: beyond
+// -32768..32767 it is an overflow, also as the lower bound.
+TEST(ExpandRanges, BoundBeyondAWholeNumberIsAnOverflow) {
+  const auto t0 = std::chrono::steady_clock::now();
+  for (const char* entry : {"1-9E9", "9E9-5", "2,4E4-3", "1-4E4", "1-9E99"}) {
+    try {
+      expandRanges(entry);
+      ADD_FAILURE() << entry;
+    } catch (const Failure& f) {
+      EXPECT_EQ(f.number, kOverflow) << entry;
     }
   }
   EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::seconds(1));
@@ -104,7 +119,7 @@ TEST_F(SelectionTest, WholeFileViewMapsPositions) {
 TEST_F(SelectionTest, FailuresLeaveTheSelection) {
   patients(150);
   applySelection(k, "7,9", false);
-  for (const char* entry : {"1-150,1-150", "-3", "1-9999,1-9999"}) {
+  for (const char* entry : {"1-150,1-150", "-3", "1-9999,1-9999", "9E9-5"}) {
     EXPECT_THROW(applySelection(k, entry, false), Failure) << entry;
     EXPECT_EQ(selection(), (std::vector<int>{7, 9})) << entry;
     EXPECT_EQ(k.selection_text, "7,9");
