@@ -31,7 +31,8 @@ struct Targets {
 // A target that a pass shows unreachable is moved by 0.05 mg/ml (down when
 // the ultrafiltration rate exceeds K, else up), told through
 // ui.adjustmentNotice, and the passes start again from 600 min.
-// CalculationFailure on an arithmetic fault, on a negative time, and when
+// CalculationFailure on an arithmetic fault, on a negative time or one that
+// leaves no interval in the cycle (10080 / n minutes), and when
 // the adjustment could never end: lowering while W / 600 exceeds K, a target
 // leaving (0, 3] mg/ml, or a change of direction (which only leads back to
 // a target already refused).

@@ -155,6 +155,20 @@ TEST(PrescriptionTargets, WrongTimesFail) {
     in.tac_trgt = 0.074256f;
     expectFailure(in, "negative time", ui);
   }
+  {  // a time longer than the cycle of 3360 minutes at three dialyses a week
+    TargetInputs in;
+    in.G = 4.08580399f;
+    in.V = 59453.3477f;
+    in.K = 12.4846783f;
+    in.W = 3539.80298f;
+    in.tac_trgt = 0.515538812f;
+    in.n = 3;
+    in.Tm = 199;
+    in.Kr = 3.40398288f;
+    RecordingModelUi ui;
+    expectFailure(in, "no interval in the cycle", ui);
+    EXPECT_TRUE(ui.notices.empty());
+  }
   {  // a time beyond 32767 minutes is not stored
     TargetInputs in;
     in.G = 1.06577301f;
