@@ -621,13 +621,13 @@ void enterRecords(Kelvida& k, EntryMode mode, int first_record) {
 
     RecordEntry entry(k, edit, is_new, k.previous_date);
     if (entry.run()) {
-      RecordBytes bytes{};
-      guarded(k, [&] {
-        bytes = packRecord(k.current);
-        k.open_file.write(r, bytes);
-      });
-      k.name_table[r] = k.current.name;
-      if (is_new) k.patient_count = r;
+      const bool written = guarded(k, [&] { k.open_file.write(r, packRecord(k.current)); });
+      if (written) {
+        k.name_table[r] = k.current.name;
+        if (is_new) k.patient_count = r;
+      } else if (is_new) {
+        --r;  // nothing on disk: the same record number is offered again
+      }
     } else {
       --r;  // the same record number is offered again
     }

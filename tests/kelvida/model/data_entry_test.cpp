@@ -534,6 +534,24 @@ TEST_F(DataEntryTest, FailedWriteLeavesTheCountAndTheFile) {
   EXPECT_EQ(k.open_file.recordCount(), 0);
 }
 
+// A failure the error handler passes over ("go on with the next step")
+// still leaves the record unwritten: it is not counted or named.
+TEST_F(DataEntryTest, WriteFailureGoneOnFromIsNotCounted) {
+  open("NEW.BAB", prePostPre());
+  env.seam.fail = [](FaultSeam::Op op, const std::string&) {
+    return op == FaultSeam::Op::Write ? int(kDivisionByZero) : 0;
+  };
+  answer(prePostPreAnswers(), 1, 23);
+  env.term.then([](const Screen& s) {
+    EXPECT_EQ(s.rowText(s.row()).substr(0, 24), "ANOTHER PATIENT? (Y/N) N");
+  });
+  env.term.type("N");
+  enterRecords(k, EntryMode::Add, 1);
+  EXPECT_EQ(k.patient_count, 0);
+  EXPECT_EQ(k.name_table[1], "");
+  EXPECT_EQ(k.open_file.recordCount(), 0);
+}
+
 TEST_F(DataEntryTest, WriteIsRetriedWhenTheDriveWasNotReady) {
   open("NEW.BAB", prePostPre());
   int failures = 1;
