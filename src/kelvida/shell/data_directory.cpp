@@ -29,6 +29,12 @@ void changeDataDirectory(Kelvida& k) {
     con.newline();
     con.color(7);
     if (value.empty()) return;
+    // KELVIDA.DTA cannot carry a double quote, and the directory reaches it
+    // through the utilities: refused with a beep, the prompt again.
+    if (value.find('"') != std::string::npos) {
+      k.kb.errorBeep();
+      continue;
+    }
     const std::string problem = dataDirectoryProblem(value);
     if (problem.empty()) break;
     con.print("\a");

@@ -188,6 +188,13 @@ TEST_F(MenuFilesTest, DataDirectoryEntries) {
   EXPECT_EQ(menuRow(7).substr(49, 4), " B: ");
 }
 
+TEST_F(MenuFilesTest, DataDirectoryRefusesADoubleQuote) {
+  // KELVIDA.DTA cannot carry it, and the directory travels there via KV-TOOL.
+  run("LC:\\A\"B\r" "\x19" "C:\\AB\r");
+  EXPECT_EQ(env.beeps(), 1);
+  EXPECT_EQ(menuRow(7).substr(49, 8), " C:\\AB\\ ");
+}
+
 TEST_F(MenuFilesTest, DataDirectoryClosesTheOpenFileUnlessNothingIsEntered) {
   args = {"A"};
   run("\rL\r");
