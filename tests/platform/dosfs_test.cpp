@@ -6,7 +6,8 @@
 #include <cerrno>
 
 #include "platform/errno_map.h"
-#include "temp_dir.h"
+#include "platform/host_files.h"
+#include "support/test_env.h"
 
 namespace kv {
 namespace {
@@ -33,28 +34,28 @@ std::vector<std::string> hostEntries(const fs::path& dir) {
 }
 
 TEST(DosNames, AcceptedNamesResolveBelowTheirDrive) {
-  TempDir t;
-  TempDir other;
-  DriveMap map(t.path);
-  ASSERT_TRUE(map.addOption("b=" + other.path.string()));
+  TempDir t{false};
+  TempDir other{false};
+  DriveMap map(t.path());
+  ASSERT_TRUE(map.addOption("b=" + other.path().string()));
   FileSystem fsys(map);
   struct Case {
     std::string dos;
     fs::path host;
   } cases[] = {
-      {"X.BAB", t.path / "X.BAB"},
-      {"x.bab", t.path / "X.BAB"},
-      {"KELVIDA.DTA", t.path / "KELVIDA.DTA"},
-      {"C:\\DATA\\X.BAB", t.path / "DATA" / "X.BAB"},
-      {"C:DATA\\X.BAB", t.path / "DATA" / "X.BAB"},
-      {"C:\\DATA\\TEMP", t.path / "DATA" / "TEMP"},
-      {"C:\\DATA\\", t.path / "DATA"},
-      {"B:X.BAB", other.path / "X.BAB"},
-      {"b:\\x.aba", other.path / "X.ABA"},
-      {"X.", t.path / "X"},
-      {"A!#$%&'(.)-@", t.path / "A!#$%&'(.)-@"},
-      {"^_`{}~09.Z", t.path / "^_`{}~09.Z"},
-      {"ABCDEFGH.IJK", t.path / "ABCDEFGH.IJK"},
+      {"X.BAB", t.path() / "X.BAB"},
+      {"x.bab", t.path() / "X.BAB"},
+      {"KELVIDA.DTA", t.path() / "KELVIDA.DTA"},
+      {"C:\\DATA\\X.BAB", t.path() / "DATA" / "X.BAB"},
+      {"C:DATA\\X.BAB", t.path() / "DATA" / "X.BAB"},
+      {"C:\\DATA\\TEMP", t.path() / "DATA" / "TEMP"},
+      {"C:\\DATA\\", t.path() / "DATA"},
+      {"B:X.BAB", other.path() / "X.BAB"},
+      {"b:\\x.aba", other.path() / "X.ABA"},
+      {"X.", t.path() / "X"},
+      {"A!#$%&'(.)-@", t.path() / "A!#$%&'(.)-@"},
+      {"^_`{}~09.Z", t.path() / "^_`{}~09.Z"},
+      {"ABCDEFGH.IJK", t.path() / "ABCDEFGH.IJK"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.dos);
@@ -63,9 +64,9 @@ TEST(DosNames, AcceptedNamesResolveBelowTheirDrive) {
 }
 
 TEST(DosNames, RefusedNamesNeverReachTheHost) {
-  TempDir t;
-  fs::create_directory(t.path / "SUB");
-  FileSystem fsys(DriveMap(t.path / "SUB"));
+  TempDir t{false};
+  fs::create_directory(t.path() / "SUB");
+  FileSystem fsys(DriveMap(t.path() / "SUB"));
   const std::string refused[] = {
       "..\\..\\X.BAB", "..\\X.BAB", "C:\\DATA\\..\\X.BAB", ".\\X.BAB", "..", ".",
       "A/B", "C:/etc/X", std::string("X.BAB\0", 6), std::string("X\0Y.BAB", 7),
@@ -78,8 +79,8 @@ TEST(DosNames, RefusedNamesNeverReachTheHost) {
     EXPECT_EQ(failureOf([&] { fsys.resolve(name); }), kBadFileName);
     EXPECT_EQ(failureOf([&] { fsys.writeAtomic(name, "x"); }), kBadFileName);
   }
-  EXPECT_TRUE(fs::is_empty(t.path / "SUB"));
-  EXPECT_EQ(hostEntries(t.path), std::vector<std::string>{"SUB"});
+  EXPECT_TRUE(fs::is_empty(t.path() / "SUB"));
+  EXPECT_EQ(hostEntries(t.path()), std::vector<std::string>{"SUB"});
 }
 
 TEST(DosNames, ComponentRules) {
@@ -92,40 +93,40 @@ TEST(DosNames, ComponentRules) {
 }
 
 TEST(DosNames, LookupIsCaseInsensitiveAndNewNamesAreUpperCase) {
-  TempDir t;
-  fs::create_directory(t.path / "data");
-  writeHost(t.path / "data" / "Smith.bab", "old");
-  FileSystem fsys{DriveMap(t.path)};
+  TempDir t{false};
+  fs::create_directory(t.path() / "data");
+  writeHost(t.path() / "data" / "Smith.bab", "old");
+  FileSystem fsys{DriveMap(t.path())};
 
-  EXPECT_EQ(fsys.resolve("C:\\DATA\\SMITH.BAB"), t.path / "data" / "Smith.bab");
+  EXPECT_EQ(fsys.resolve("C:\\DATA\\SMITH.BAB"), t.path() / "data" / "Smith.bab");
   EXPECT_TRUE(fsys.exists("C:\\DATA\\SMITH.BAB"));
   EXPECT_EQ(fsys.readAll("c:\\Data\\smith.BAB"), "old");
 
   fsys.writeAtomic("C:\\DATA\\jones.bab", "new");
-  EXPECT_EQ(readHost(t.path / "data" / "JONES.BAB"), "new");
+  EXPECT_EQ(readHost(t.path() / "data" / "JONES.BAB"), "new");
 
   // Saving over itself: TEMP lands on the name the lookup found.
   fsys.writeAtomic("C:\\DATA\\TEMP", "replaced");
   fsys.rename("C:\\DATA\\TEMP", "C:\\DATA\\SMITH.BAB");
-  EXPECT_EQ(hostEntries(t.path / "data"), (std::vector<std::string>{"JONES.BAB", "Smith.bab"}));
-  EXPECT_EQ(readHost(t.path / "data" / "Smith.bab"), "replaced");
+  EXPECT_EQ(hostEntries(t.path() / "data"), (std::vector<std::string>{"JONES.BAB", "Smith.bab"}));
+  EXPECT_EQ(readHost(t.path() / "data" / "Smith.bab"), "replaced");
 }
 
 TEST(DosNames, ExactCaseWinsWhenSeveralHostNamesMatch) {
-  TempDir t;
-  writeHost(t.path / "x.bab", "lower");
-  writeHost(t.path / "X.BAB", "upper");
-  FileSystem fsys{DriveMap(t.path)};
+  TempDir t{false};
+  writeHost(t.path() / "x.bab", "lower");
+  writeHost(t.path() / "X.BAB", "upper");
+  FileSystem fsys{DriveMap(t.path())};
   EXPECT_EQ(fsys.readAll("x.bab"), "upper");
   EXPECT_EQ(fsys.list("*.*"), std::vector<std::string>{"X.BAB"});
 }
 
 TEST(DosListing, MatchesDosWildcards) {
-  TempDir t;
+  TempDir t{false};
   for (const char* n : {"a.bab", "B.BAB", "c.aba", "LONGNAME1.BAB", "NOEXT", "AB.BA", "x y.bab"})
-    writeHost(t.path / n, "");
-  fs::create_directory(t.path / "D.BAB");
-  FileSystem fsys{DriveMap(t.path)};
+    writeHost(t.path() / n, "");
+  fs::create_directory(t.path() / "D.BAB");
+  FileSystem fsys{DriveMap(t.path())};
   using V = std::vector<std::string>;
   EXPECT_EQ(fsys.list("*.BAB"), (V{"A.BAB", "B.BAB"}));
   EXPECT_EQ(fsys.list("c:\\*.bab"), (V{"A.BAB", "B.BAB"}));
@@ -154,9 +155,9 @@ TEST(DosListing, ScreenLinesHoldFiveNames) {
 }
 
 TEST(DosFiles, MissingFilesAndPaths) {
-  TempDir t;
-  fs::create_directory(t.path / "DIR.X");
-  FileSystem fsys{DriveMap(t.path)};
+  TempDir t{false};
+  fs::create_directory(t.path() / "DIR.X");
+  FileSystem fsys{DriveMap(t.path())};
   EXPECT_FALSE(fsys.exists("NONE.BAB"));
   EXPECT_FALSE(fsys.exists("DIR.X"));
   EXPECT_EQ(failureOf([&] { fsys.exists("C:\\NODIR\\X.BAB"); }), kPathNotFound);
@@ -170,9 +171,9 @@ TEST(DosFiles, MissingFilesAndPaths) {
   EXPECT_GT(fsys.freeBytes("*.*"), 0u);
   EXPECT_EQ(failureOf([&] { fsys.freeBytes("C:\\NODIR\\"); }), kPathNotFound);
 
-  writeHost(t.path / "gone.bab", "x");
+  writeHost(t.path() / "gone.bab", "x");
   fsys.remove("GONE.BAB");
-  EXPECT_FALSE(fs::exists(t.path / "gone.bab"));
+  EXPECT_FALSE(fs::exists(t.path() / "gone.bab"));
 }
 
 TEST(ErrnoMap, OneTableForEveryHostError) {
@@ -198,25 +199,25 @@ TEST(AtomicWrite, AnyFailedStepKeepsTheOldFileAndLeavesNoTemporary) {
   using Op = FaultSeam::Op;
   for (Op failing : {Op::Create, Op::Write, Op::Sync, Op::Rename}) {
     SCOPED_TRACE(int(failing));
-    TempDir t;
-    writeHost(t.path / "KELVIDA.DTA", "old contents");
+    TempDir t{false};
+    writeHost(t.path() / "KELVIDA.DTA", "old contents");
     FaultSeam seam;
     seam.fail = [&](Op op, const std::string&) { return op == failing ? kDiskFull : 0; };
-    FileSystem fsys(DriveMap(t.path), &seam);
+    FileSystem fsys(DriveMap(t.path()), &seam);
     EXPECT_EQ(failureOf([&] { fsys.writeAtomic("KELVIDA.DTA", "new contents"); }), kDiskFull);
-    EXPECT_EQ(readHost(t.path / "KELVIDA.DTA"), "old contents");
-    EXPECT_EQ(hostEntries(t.path), std::vector<std::string>{"KELVIDA.DTA"});
+    EXPECT_EQ(readHost(t.path() / "KELVIDA.DTA"), "old contents");
+    EXPECT_EQ(hostEntries(t.path()), std::vector<std::string>{"KELVIDA.DTA"});
   }
 }
 
 TEST(AtomicWrite, TheKthWriteFails) {
-  TempDir t;
+  TempDir t{false};
   int writes = 0;
   FaultSeam seam;
   seam.fail = [&](FaultSeam::Op op, const std::string&) {
     return op == FaultSeam::Op::Write && ++writes == 2 ? kPermissionDenied : 0;
   };
-  FileSystem fsys(DriveMap(t.path), &seam);
+  FileSystem fsys(DriveMap(t.path()), &seam);
   fsys.writeAtomic("X.ASC", "first\r\n");
   EXPECT_EQ(failureOf([&] { fsys.writeAtomic("X.ASC", "second\r\n"); }), kPermissionDenied);
   EXPECT_EQ(fsys.readAll("X.ASC"), "first\r\n");
@@ -226,32 +227,32 @@ TEST(AtomicWrite, TheKthWriteFails) {
 }
 
 TEST(AtomicWrite, NewFilesArePrivateAndReplacedFilesKeepTheirMode) {
-  TempDir t;
-  FileSystem fsys{DriveMap(t.path)};
+  TempDir t{false};
+  FileSystem fsys{DriveMap(t.path())};
   fsys.writeAtomic("NEW.SUM", std::string("a\0b", 3));
-  EXPECT_EQ(readHost(t.path / "NEW.SUM"), std::string("a\0b", 3));
+  EXPECT_EQ(readHost(t.path() / "NEW.SUM"), std::string("a\0b", 3));
   struct stat st {};
-  ASSERT_EQ(::stat((t.path / "NEW.SUM").c_str(), &st), 0);
+  ASSERT_EQ(::stat((t.path() / "NEW.SUM").c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0600u);
 
-  writeHost(t.path / "SHARED.TXT", "x");
-  ::chmod((t.path / "SHARED.TXT").c_str(), 0644);
+  writeHost(t.path() / "SHARED.TXT", "x");
+  ::chmod((t.path() / "SHARED.TXT").c_str(), 0644);
   fsys.writeAtomic("SHARED.TXT", "");
-  ASSERT_EQ(::stat((t.path / "SHARED.TXT").c_str(), &st), 0);
+  ASSERT_EQ(::stat((t.path() / "SHARED.TXT").c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0644u);
   EXPECT_EQ(st.st_size, 0);
 }
 
 TEST(FaultSeam, EveryFileOperationAsksFirstWithItsDosName) {
-  TempDir t;
-  writeHost(t.path / "A.BAB", "x");
+  TempDir t{false};
+  writeHost(t.path() / "A.BAB", "x");
   std::vector<std::pair<FaultSeam::Op, std::string>> asked;
   FaultSeam seam;
   seam.fail = [&](FaultSeam::Op op, const std::string& name) {
     asked.emplace_back(op, name);
     return kDiskNotReady;
   };
-  FileSystem fsys(DriveMap(t.path), &seam);
+  FileSystem fsys(DriveMap(t.path()), &seam);
   using Op = FaultSeam::Op;
   EXPECT_EQ(failureOf([&] { fsys.exists("A.BAB"); }), kDiskNotReady);
   EXPECT_EQ(failureOf([&] { fsys.list("*.BAB"); }), kDiskNotReady);
@@ -264,7 +265,7 @@ TEST(FaultSeam, EveryFileOperationAsksFirstWithItsDosName) {
   EXPECT_EQ(asked, (std::vector<P>{{Op::Exists, "A.BAB"}, {Op::List, "*.BAB"}, {Op::Open, "A.BAB"},
                                    {Op::Remove, "A.BAB"}, {Op::Rename, "A.BAB"},
                                    {Op::Open, "A.BAB"}, {Op::Create, "N.BAB"}}));
-  EXPECT_EQ(hostEntries(t.path), std::vector<std::string>{"A.BAB"});
+  EXPECT_EQ(hostEntries(t.path()), std::vector<std::string>{"A.BAB"});
 }
 
 }  // namespace

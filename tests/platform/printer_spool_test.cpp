@@ -5,7 +5,8 @@
 
 
 #include "platform/failure.h"
-#include "temp_dir.h"
+#include "platform/host_files.h"
+#include "support/test_env.h"
 
 namespace kv {
 namespace {
@@ -47,8 +48,8 @@ mode_t modeOf(const fs::path& p) {
 }
 
 TEST(SpoolPrinter, EachJobGetsItsOwnPrivateFile) {
-  TempDir t;
-  const fs::path spool = t.path / "spool";
+  TempDir t{false};
+  const fs::path spool = t.path() / "spool";
   const std::string job1 = std::string("\x1b@REPORT\r\n\0\x0c", 12);
   {
     SpoolPrinter printer(spool);
@@ -74,14 +75,14 @@ TEST(SpoolPrinter, EachJobGetsItsOwnPrivateFile) {
 }
 
 TEST(SpoolPrinter, NoSpoolFolderIsPrinterNotReady) {
-  TempDir t;
-  SpoolPrinter printer(t.path / "missing" / "spool");
+  TempDir t{false};
+  SpoolPrinter printer(t.path() / "missing" / "spool");
   EXPECT_EQ(failureOf([&] { printer.write("X"); }), kDeviceFault);
   EXPECT_FALSE(printer.inJob());
 }
 
 TEST(SpoolPrinter, TheSeamIsAskedBeforeEveryWrite) {
-  TempDir t;
+  TempDir t{false};
   int calls = 0;
   FaultSeam seam;
   seam.fail = [&](FaultSeam::Op op, const std::string& name) {
@@ -89,33 +90,33 @@ TEST(SpoolPrinter, TheSeamIsAskedBeforeEveryWrite) {
     EXPECT_EQ(name, "LPT1");
     return ++calls == 2 ? kDeviceTimeout : 0;
   };
-  SpoolPrinter printer(t.path / "spool", {}, &seam);
+  SpoolPrinter printer(t.path() / "spool", {}, &seam);
   printer.write("A");
   EXPECT_EQ(failureOf([&] { printer.write("B"); }), kDeviceTimeout);
   printer.write("C");
   printer.endJob();
-  auto files = spoolFiles(t.path / "spool");
+  auto files = spoolFiles(t.path() / "spool");
   ASSERT_EQ(files.size(), 1u);
   EXPECT_EQ(readHost(files[0]), "AC");
 }
 
 TEST(PrinterCommand, BytesGoThroughThePipeWithoutAShell) {
-  TempDir t;
-  const fs::path out = t.path / "printed $HOME;x";  // a shell would mangle this name
-  SpoolPrinter printer(t.path / "spool", {"dd", "of=" + out.string(), "status=none"});
+  TempDir t{false};
+  const fs::path out = t.path() / "printed $HOME;x";  // a shell would mangle this name
+  SpoolPrinter printer(t.path() / "spool", {"dd", "of=" + out.string(), "status=none"});
   std::string bytes;
   for (int i = 0; i < 70000; ++i) bytes += char(i % 256);  // more than a pipe holds
   printer.write(bytes);
   printer.endJob();
   EXPECT_EQ(readHost(out), bytes);
-  EXPECT_FALSE(fs::exists(t.path / "spool"));
+  EXPECT_FALSE(fs::exists(t.path() / "spool"));
   EXPECT_TRUE(printer.lastJobFile().empty());
 }
 
 TEST(PrinterCommand, ACommandThatFailsIsPrinterNotReady) {
-  TempDir t;
+  TempDir t{false};
   {
-    SpoolPrinter printer(t.path / "spool", {"false"});
+    SpoolPrinter printer(t.path() / "spool", {"false"});
     EXPECT_EQ(failureOf([&] {
                 printer.write(std::string(200000, 'x'));  // may already meet a closed pipe
                 printer.endJob();
@@ -123,7 +124,7 @@ TEST(PrinterCommand, ACommandThatFailsIsPrinterNotReady) {
               kDeviceFault);
     EXPECT_FALSE(printer.inJob());
   }
-  SpoolPrinter missing(t.path / "spool", {"/nonexistent/kv-print"});
+  SpoolPrinter missing(t.path() / "spool", {"/nonexistent/kv-print"});
   EXPECT_EQ(failureOf([&] { missing.write("X"); }), kDeviceFault);
   EXPECT_FALSE(missing.inJob());
 }

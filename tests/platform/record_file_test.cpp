@@ -6,7 +6,8 @@
 #include <unistd.h>
 
 #include "platform/dosfs.h"
-#include "temp_dir.h"
+#include "platform/host_files.h"
+#include "support/test_env.h"
 
 namespace kv {
 namespace {
@@ -33,9 +34,9 @@ Record filled(uint8_t b) {
 }
 
 TEST(RecordFile, CountsWholeRecordsAndReadsBeyondTheEndAsZeros) {
-  TempDir t;
-  writeHost(t.path / "P.BAB", std::string(128, 'a') + std::string(128, 'b') + std::string(44, 'c'));
-  FileSystem fsys{DriveMap(t.path)};
+  TempDir t{false};
+  writeHost(t.path() / "P.BAB", std::string(128, 'a') + std::string(128, 'b') + std::string(44, 'c'));
+  FileSystem fsys{DriveMap(t.path())};
   RecordFile f = fsys.openRecords("p.bab", false);
   EXPECT_EQ(f.recordCount(), 2);
   Record r;
@@ -51,14 +52,14 @@ TEST(RecordFile, CountsWholeRecordsAndReadsBeyondTheEndAsZeros) {
 }
 
 TEST(RecordFile, WritesLandInPlaceAndAppend) {
-  TempDir t;
-  writeHost(t.path / "P.BAB", std::string(128, 'a') + std::string(44, 'c'));
-  FileSystem fsys{DriveMap(t.path)};
+  TempDir t{false};
+  writeHost(t.path() / "P.BAB", std::string(128, 'a') + std::string(44, 'c'));
+  FileSystem fsys{DriveMap(t.path())};
   RecordFile f = fsys.openRecords("P.BAB", false);
   f.write(2, filled('x'));  // count + 1: appends over the short tail
   EXPECT_EQ(f.recordCount(), 2);
   f.write(1, filled('y'));
-  EXPECT_EQ(readHost(t.path / "P.BAB"), std::string(128, 'y') + std::string(128, 'x'));
+  EXPECT_EQ(readHost(t.path() / "P.BAB"), std::string(128, 'y') + std::string(128, 'x'));
   f.write(4, filled('z'));
   EXPECT_EQ(f.recordCount(), 4);
   Record r;
@@ -67,23 +68,23 @@ TEST(RecordFile, WritesLandInPlaceAndAppend) {
   f.resize(1);
   EXPECT_EQ(f.recordCount(), 1);
   f.resize(0);
-  EXPECT_EQ(fs::file_size(t.path / "P.BAB"), 0u);
+  EXPECT_EQ(fs::file_size(t.path() / "P.BAB"), 0u);
   EXPECT_EQ(failureOf([&] { f.write(0, r); }), kBadRecordNumber);
 }
 
 TEST(RecordFile, OpeningAndCreating) {
-  TempDir t;
-  FileSystem fsys{DriveMap(t.path)};
+  TempDir t{false};
+  FileSystem fsys{DriveMap(t.path())};
   EXPECT_EQ(failureOf([&] { fsys.openRecords("NONE.BAB", false); }), kFileNotFound);
   EXPECT_EQ(failureOf([&] { fsys.openRecords("C:\\NODIR\\X.BAB", true); }), kPathNotFound);
-  EXPECT_FALSE(fs::exists(t.path / "NONE.BAB"));
+  EXPECT_FALSE(fs::exists(t.path() / "NONE.BAB"));
 
   RecordFile f = fsys.openRecords("new.bab", true);
   EXPECT_TRUE(f.isOpen());
   EXPECT_EQ(f.dosName(), "new.bab");
   EXPECT_EQ(f.recordCount(), 0);
   struct stat st {};
-  ASSERT_EQ(::stat((t.path / "NEW.BAB").c_str(), &st), 0);
+  ASSERT_EQ(::stat((t.path() / "NEW.BAB").c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0600u);
   f.write(1, filled(1));
   f.close();
@@ -95,31 +96,31 @@ TEST(RecordFile, OpeningAndCreating) {
 }
 
 TEST(RecordFile, FailedWriteThroughTheSeamLeavesTheFile) {
-  TempDir t;
-  writeHost(t.path / "P.BAB", std::string(128, 'a'));
+  TempDir t{false};
+  writeHost(t.path() / "P.BAB", std::string(128, 'a'));
   int writes = 0;
   FaultSeam seam;
   seam.fail = [&](FaultSeam::Op op, const std::string& name) {
     EXPECT_EQ(name, "P.BAB");
     return op == FaultSeam::Op::Write && ++writes == 2 ? kDiskFull : 0;
   };
-  FileSystem fsys(DriveMap(t.path), &seam);
+  FileSystem fsys(DriveMap(t.path()), &seam);
   RecordFile f = fsys.openRecords("P.BAB", false);
   f.write(1, filled('b'));
   EXPECT_EQ(failureOf([&] { f.write(2, filled('c')); }), kDiskFull);
-  EXPECT_EQ(readHost(t.path / "P.BAB"), std::string(128, 'b'));
+  EXPECT_EQ(readHost(t.path() / "P.BAB"), std::string(128, 'b'));
 }
 
 TEST(RecordFile, ASecondOpenerInThisProgramIsRefused) {
-  TempDir t;
-  writeHost(t.path / "P.BAB", std::string(128, 'a'));
-  FileSystem fsys{DriveMap(t.path)};
+  TempDir t{false};
+  writeHost(t.path() / "P.BAB", std::string(128, 'a'));
+  FileSystem fsys{DriveMap(t.path())};
   RecordFile f = fsys.openRecords("P.BAB", false);
   EXPECT_EQ(failureOf([&] { fsys.openRecords("p.bab", false); }), kFileAlreadyOpen);
   EXPECT_FALSE(fsys.isLockedByOther("P.BAB"));
   EXPECT_EQ(failureOf([&] { fsys.remove("P.BAB"); }), kFileAlreadyOpen);
   EXPECT_EQ(failureOf([&] { fsys.rename("P.BAB", "Q.BAB"); }), kFileAlreadyOpen);
-  writeHost(t.path / "TEMP", "t");
+  writeHost(t.path() / "TEMP", "t");
   EXPECT_EQ(failureOf([&] { fsys.rename("TEMP", "P.BAB"); }), kFileAlreadyOpen);
   fsys.writeAtomic("P.BAB", std::string(128, 'n'));  // saving over the own open file
   Record r;
@@ -135,12 +136,12 @@ TEST(RecordFile, ASecondOpenerInThisProgramIsRefused) {
   EXPECT_EQ(r, filled('n'));
   reopened.close();
   fsys.remove("P.BAB");
-  EXPECT_FALSE(fs::exists(t.path / "P.BAB"));
+  EXPECT_FALSE(fs::exists(t.path() / "P.BAB"));
 }
 
 TEST(RecordFile, AnotherProgramHoldingTheFileIsRefused) {
-  TempDir t;
-  writeHost(t.path / "P.BAB", std::string(128, 'a'));
+  TempDir t{false};
+  writeHost(t.path() / "P.BAB", std::string(128, 'a'));
   int ready[2], release[2];
   ASSERT_EQ(::pipe(ready), 0);
   ASSERT_EQ(::pipe(release), 0);
@@ -149,7 +150,7 @@ TEST(RecordFile, AnotherProgramHoldingTheFileIsRefused) {
   if (child == 0) {
     ::close(release[1]);
     ::close(ready[0]);
-    int fd = ::open((t.path / "P.BAB").c_str(), O_RDWR);
+    int fd = ::open((t.path() / "P.BAB").c_str(), O_RDWR);
     bool ok = fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) == 0;
     char c = ok ? 'y' : 'n';
     (void)!::write(ready[1], &c, 1);
@@ -162,12 +163,12 @@ TEST(RecordFile, AnotherProgramHoldingTheFileIsRefused) {
   ASSERT_EQ(::read(ready[0], &c, 1), 1);
   ASSERT_EQ(c, 'y');
 
-  FileSystem fsys{DriveMap(t.path)};
+  FileSystem fsys{DriveMap(t.path())};
   EXPECT_TRUE(fsys.isLockedByOther("P.BAB"));
   EXPECT_EQ(failureOf([&] { fsys.openRecords("P.BAB", false); }), kFileAlreadyOpen);
   EXPECT_EQ(failureOf([&] { fsys.writeAtomic("P.BAB", "x"); }), kFileAlreadyOpen);
   EXPECT_EQ(failureOf([&] { fsys.remove("P.BAB"); }), kFileAlreadyOpen);
-  EXPECT_EQ(readHost(t.path / "P.BAB"), std::string(128, 'a'));
+  EXPECT_EQ(readHost(t.path() / "P.BAB"), std::string(128, 'a'));
 
   ::close(release[1]);
   int status = 0;
