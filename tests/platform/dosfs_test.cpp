@@ -13,18 +13,10 @@ namespace kv {
 namespace {
 
 namespace fs = std::filesystem;
+using test::failureOf;
 using test::readHost;
 using test::TempDir;
 using test::writeHost;
-
-int failureOf(const std::function<void()>& f) {
-  try {
-    f();
-  } catch (const Failure& e) {
-    return e.number;
-  }
-  return 0;
-}
 
 std::vector<std::string> hostEntries(const fs::path& dir) {
   std::vector<std::string> out;

@@ -12,17 +12,9 @@ namespace kv {
 namespace {
 
 namespace fs = std::filesystem;
+using test::failureOf;
 using test::readHost;
 using test::TempDir;
-
-int failureOf(const std::function<void()>& f) {
-  try {
-    f();
-  } catch (const Failure& e) {
-    return e.number;
-  }
-  return 0;
-}
 
 std::vector<fs::path> spoolFiles(const fs::path& dir) {
   std::vector<fs::path> out;

@@ -13,19 +13,11 @@ namespace kv {
 namespace {
 
 namespace fs = std::filesystem;
+using test::failureOf;
 using test::readHost;
 using test::TempDir;
 using test::writeHost;
 using Record = RecordFile::Record;
-
-int failureOf(const std::function<void()>& f) {
-  try {
-    f();
-  } catch (const Failure& e) {
-    return e.number;
-  }
-  return 0;
-}
 
 Record filled(uint8_t b) {
   Record r;

@@ -6,32 +6,14 @@
 #include "kelvida/model/kinetic_model.h"
 #include "kelvida/model/pcr.h"
 #include "platform/failure.h"
+#include "support/worked_example.h"
 
 namespace kv {
 namespace {
 
 const ModelParameters kLine{0.40f, 0.10f};
 
-// Three dialyses a week, 240 min, 2640 min between, KD 200, weights 72/70/72,
-// BUN 80/30/75 mg/dl, V-est 42 l.
-PatientRecord workedExample() {
-  PatientRecord r;
-  r.n_wk = 3;
-  r.t_dial = 240;
-  r.td_mean = 240;
-  r.t_intrvl = 2640;
-  r.kd = 200;
-  r.kr = 0;
-  r.wt1 = 72;
-  r.wt2 = 70;
-  r.wt3 = 72;
-  r.bun1 = 0.80f;
-  r.bun2 = 0.30f;
-  r.bun3 = 0.75f;
-  r.v_est = 42000;
-  r.tac_trgt = 0;
-  return r;
-}
+using test::workedExample;
 
 TEST(CalculatePatient, WorkedExample) {
   PatientRecord r = workedExample();

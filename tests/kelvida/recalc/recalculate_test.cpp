@@ -8,34 +8,22 @@
 #include "kelvida/patients/patient_record.h"
 #include "kelvida/recalc/recalculate.h"
 #include "support/test_env.h"
+#include "support/worked_example.h"
 
 namespace kv {
 namespace {
 
 using test::TestEnv;
 
-// Three dialyses a week, 240 min, 2640 min between, KD 200, weights 72/70/72,
-// BUN 80/30/75 mg/dl, V-est 42 l.
+// The worked example with the text fields and flows of a real record.
 PatientRecord study(const std::string& name) {
-  PatientRecord r;
+  PatientRecord r = test::workedExample();
   r.name = name;
   r.unitno = "1001";
   r.date = "03/15/26";
   r.dialyzer = "F8";
   r.qb = 300;
   r.qd = 500;
-  r.n_wk = 3;
-  r.t_dial = 240;
-  r.td_mean = 240;
-  r.t_intrvl = 2640;
-  r.kd = 200;
-  r.wt1 = 72;
-  r.wt2 = 70;
-  r.wt3 = 72;
-  r.bun1 = 0.80f;
-  r.bun2 = 0.30f;
-  r.bun3 = 0.75f;
-  r.v_est = 42000;
   return r;
 }
 
