@@ -8,6 +8,7 @@
 #include "kelvida/model/dialyzer_clearance.h"
 #include "kelvida/model/kinetic_model.h"
 #include "kelvida/model/screen_model_ui.h"
+#include "kelvida/model/target_flag.h"
 #include "kelvida/patients/patient_tables.h"
 #include "kelvida/reports/patient_list.h"
 #include "kelvida/shell/error_handler.h"
@@ -559,12 +560,24 @@ class RecordEntry {
     ScreenModelUi ui(con_, k_.kb);
     try {
       calculatePatient(rec_, k_.format, k_.params, ui);
+      showTargetFlag();
     } catch (const CalculationFailure&) {
       k_.kb.clearStatusRows();
       con_.print("RE-EXAMINE ENTERED DATA FOR ERRORS, PRESS 'RETURN' ");
       k_.kb.readKey();
       clearResults(rec_);
     }
+  }
+
+  // A flagged target is stored as computed; row 25 says so without a key
+  // wait, and the dialogue goes on behind the progress dots.
+  void showTargetFlag() {
+    const std::string_view message = targetFlagMessage(targetFlag(rec_));
+    if (message.empty()) return;
+    const int row = con_.row(), col = con_.col();
+    con_.locate(25, 1);
+    con_.print(message);
+    con_.locate(row, col);
   }
 
   Kelvida& k_;

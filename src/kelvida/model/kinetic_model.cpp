@@ -127,7 +127,13 @@ void calculatePatient(PatientRecord& record, const SamplingFormat& format,
   in.n = record.n_wk;
   in.Tm = record.td_mean;
   in.Kr = record.kr;
-  const Targets targets = prescriptionTargets(in, line, ui);
+  Targets targets;  // all 0 when the targets cannot be found
+  try {
+    targets = prescriptionTargets(in, line, ui);
+  } catch (const CalculationFailure&) {
+    // A fault in the targets alone leaves the measured results standing;
+    // targetFlag reads the zero targets as data to re-examine.
+  }
   record.tac_trgt = targets.tac_trgt;
   record.t_trgt = targets.t_trgt;
   record.pre_trgt = targets.pre_trgt;

@@ -75,7 +75,11 @@ EstimatedVolumeClearance clearanceAtEstimatedVolume(float v_est, int16_t KD,
 
 // The whole study: VD, G, Pre-mean, TAC, G-est, KD-est, TAC-trgt, T-trgt and
 // Pre-trgt written into `record`. Results stored before a failure stay; the
-// caller's reaction decides what survives.
+// caller's reaction decides what survives. A failure of the targets step
+// alone (an adjustment that could never end, a time beyond 32767 minutes, an
+// arithmetic fault of its passes) is no failure of the study: the measured
+// results are kept and the three targets stored as 0 (targetFlag tells it).
+// A time below 0 or longer than the cycle is stored as computed and flagged.
 void calculatePatient(PatientRecord& record, const SamplingFormat& format,
                       const ModelParameters& line, ModelUi& ui);
 

@@ -14,7 +14,6 @@ struct TimePasses {
   bool reached = false;
   float T = 0;         // time on dialysis after the tenth pass
   float c_post = 0;    // post-dialysis BUN of the last pass
-  int16_t Tmi = 0;     // interval left in the cycle by that time
   float uf_rate = 0;   // -a' of the pass that found the target unreachable
 };
 
@@ -46,7 +45,6 @@ TimePasses timeOnDialysis(const TargetInputs& in, float tac_trgt, ModelUi& ui) {
   out.reached = true;
   out.T = T;
   out.c_post = c_post;
-  out.Tmi = Tmi;
   return out;
 }
 
@@ -66,11 +64,10 @@ Targets prescriptionTargets(const TargetInputs& in, const ModelParameters& line,
     if (passes.reached) {
       Targets out;
       out.tac_trgt = checked::checkedResult(tac_trgt);
+      // A time below 0 (residual clearance alone reaches the target) or one
+      // longer than the cycle is what the passes reached: stored, and flagged
+      // by the callers from the record.
       out.t_trgt = nint(passes.T);
-      if (passes.T < 0.0f) throw CalculationFailure("negative time on dialysis");
-      // A dialysis as long as the whole cycle cannot be given.
-      if (passes.Tmi <= 0)
-        throw CalculationFailure("time on dialysis leaves no interval in the cycle");
       out.pre_trgt = checked::checkedResult((tac_trgt - passes.c_post) + tac_trgt);
       return out;
     }

@@ -31,11 +31,10 @@ struct Targets {
 // A target that a pass shows unreachable is moved by 0.05 mg/ml (down when
 // the ultrafiltration rate exceeds K, else up), told through
 // ui.adjustmentNotice, and the passes start again from 600 min.
-// CalculationFailure on an arithmetic fault, on a negative time or one that
-// leaves no interval in the cycle (10080 / n minutes), and when
-// the adjustment could never end: lowering while W / 600 exceeds K, a target
-// leaving (0, 3] mg/ml, or a change of direction (which only leads back to
-// a target already refused).
+// A time below 0 or longer than the cycle is returned as the passes give it
+// (see target_flag.h). CalculationFailure on an arithmetic fault (a time
+// beyond 32767 minutes among them) and when the adjustment could never end: lowering while W / 600 exceeds K, a target leaving (0, 3] mg/ml,
+// or a change of direction (which only leads back to a target already refused).
 Targets prescriptionTargets(const TargetInputs& in, const ModelParameters& line, ModelUi& ui);
 
 }  // namespace kv

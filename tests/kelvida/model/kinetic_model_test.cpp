@@ -5,6 +5,7 @@
 
 #include "kelvida/model/kinetic_model.h"
 #include "kelvida/model/pcr.h"
+#include "kelvida/model/target_flag.h"
 #include "platform/failure.h"
 #include "support/worked_example.h"
 
@@ -177,6 +178,27 @@ TEST(CalculatePatient, ZeroEstimatedVolumeFailsAfterVolumeAndGenerationAreStored
   EXPECT_EQ(r.kd_est, 0);
   EXPECT_EQ(r.t_trgt, 0);
   EXPECT_EQ(ui.dots, 10);
+}
+
+TEST(CalculatePatient, TargetsThatCannotBeFoundKeepTheMeasuredResults) {
+  // A model line typed with intercept -1 derives a target below 0; raising
+  // it leaves (0, 3] mg/ml before it is ever reached.
+  PatientRecord r = workedExample();
+  RecordingModelUi ui;
+  ASSERT_NO_THROW(calculatePatient(r, prePostPre(), {0.40f, -1.0f}, ui));
+  PatientRecord expected = workedExample();
+  calculatePatient(expected, prePostPre(), kLine, ui);
+  EXPECT_EQ(r.vd, expected.vd);
+  EXPECT_EQ(r.g, expected.g);
+  EXPECT_EQ(r.pre_mean, expected.pre_mean);
+  EXPECT_EQ(r.tac, expected.tac);
+  EXPECT_EQ(r.kd_est, expected.kd_est);
+  EXPECT_EQ(r.g_est, expected.g_est);
+  EXPECT_EQ(r.tac_trgt, 0);
+  EXPECT_EQ(r.t_trgt, 0);
+  EXPECT_EQ(r.pre_trgt, 0);
+  EXPECT_EQ(targetFlag(r), TargetFlag::ReexamineData);
+  EXPECT_EQ(targetFlag(expected), TargetFlag::None);
 }
 
 TEST(CalculatePatient, ClearResultsZeroesTheNineResults) {

@@ -143,17 +143,26 @@ TEST(PrescriptionTargets, NeverEndingAdjustmentFails) {
   }
 }
 
-TEST(PrescriptionTargets, WrongTimesFail) {
+TEST(PrescriptionTargets, TimesOutsideTheCycleAreReturnedAsComputed) {
   {  // the target lies above what the patient reaches without dialysis
     TargetInputs in = workedExample();
     in.G = 0.5f;
     in.Kr = 10;
     in.tac_trgt = 0.5f;
     RecordingModelUi ui;
-    expectFailure(in, "negative time", ui);
-    // A time just below 0 that would round to 0 minutes is negative too.
+    const Targets t = prescriptionTargets(in, kLine, ui);
+    EXPECT_LT(t.t_trgt, 0);
+    EXPECT_EQ(t.tac_trgt, 0.5f);
+    // Residual clearance alone holds the level near G / Kr = 5 mg/dl, far
+    // below the target: the time runs backwards, and with it the level
+    // before the dialysis lies below the average one.
+    EXPECT_LT(t.pre_trgt, t.tac_trgt);
+    EXPECT_GT(t.pre_trgt, 0.0f);
+    EXPECT_EQ(ui.dots, 10);
+    EXPECT_TRUE(ui.notices.empty());
+    // A time just below 0, which rounds to 0 minutes, is no failure either.
     in.tac_trgt = 0.074256f;
-    expectFailure(in, "negative time", ui);
+    EXPECT_NO_THROW(prescriptionTargets(in, kLine, ui));
   }
   {  // a time longer than the cycle of 3360 minutes at three dialyses a week
     TargetInputs in;
@@ -166,9 +175,14 @@ TEST(PrescriptionTargets, WrongTimesFail) {
     in.Tm = 199;
     in.Kr = 3.40398288f;
     RecordingModelUi ui;
-    expectFailure(in, "no interval in the cycle", ui);
+    const Targets t = prescriptionTargets(in, kLine, ui);
+    EXPECT_GT(t.t_trgt, 3360);
+    EXPECT_EQ(ui.dots, 10);
     EXPECT_TRUE(ui.notices.empty());
   }
+}
+
+TEST(PrescriptionTargets, WrongTimesFail) {
   {  // a time beyond 32767 minutes is not stored
     TargetInputs in;
     in.G = 1.06577301f;
