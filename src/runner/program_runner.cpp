@@ -19,7 +19,6 @@ namespace {
 
 const char* kUsage =
     "usage: kelvida [FILE] [--drive X=PATH]... [--printer-command CMD] [--spool DIR]\n"
-    "       kelvida --recalculate FILE [--derive-targets] [--drive X=PATH]...\n"
     "       kv-tool [--drive X=PATH]... [--printer-command CMD] [--spool DIR]\n";
 
 }  // namespace
@@ -41,31 +40,15 @@ int runPrograms(ProgramId first, int argc, char** argv) {
   try {
     options = parsePlatformOptions(args);
   } catch (const Failure&) {
-    std::cerr << kUsage;
+    std::cerr << kUsage << kRecalculateUsage;
     return 2;
   }
   if (first == ProgramId::Kelvida &&
-      std::find(args.begin(), args.end(), "--recalculate") != args.end()) {
-    RecalculateOptions recalc;
-    bool usage = false;
-    for (size_t i = 0; i < args.size(); ++i) {
-      if (args[i] == "--recalculate" && i + 1 < args.size() && recalc.file.empty())
-        recalc.file = args[++i];
-      else if (args[i] == "--derive-targets")
-        recalc.derive_targets = true;
-      else
-        usage = true;
-    }
-    if (usage || recalc.file.empty()) {
-      std::cerr << kUsage;
-      return 2;
-    }
-    FileSystem fs(options.drives);
-    return recalculatePatientFile(fs, recalc, std::cout, std::cerr);
-  }
+      std::find(args.begin(), args.end(), "--recalculate") != args.end())
+    return runRecalculateCommand(args, options.drives, std::cout, std::cerr);
   for (const auto& a : args) {
     if (a.rfind("--", 0) == 0 || (first == ProgramId::KvTool) || args.size() > 1) {
-      std::cerr << kUsage;
+      std::cerr << kUsage << kRecalculateUsage;
       return 2;
     }
   }

@@ -3,22 +3,40 @@
 // parameters changed and for scripts.
 #include <iosfwd>
 #include <string>
+#include <vector>
 
 namespace kv {
 
 class FileSystem;
+struct DriveMap;
 
 struct RecalculateOptions {
-  std::string file;             // a patient file name; .BAB or .ABA decides the format
+  // NAME, NAME.BAB or NAME.ABA in the data directory of KELVIDA.DTA, a DOS
+  // name with drive or root (C:\DATA\X.BAB), or a host path holding a "/".
+  // A name without extension is .BAB when that file exists, else .ABA.
+  std::string file;
   bool derive_targets = false;  // clear every stored TAC-trgt first, as data entry does
+  bool dry_run = false;         // calculate and print, write nothing
 };
 
-// Recalculates every record of the file with the model, as the view/change
-// screen's F10 does, and writes the results back atomically. A study whose
-// calculation fails is stored with zero results. One line per record goes to
-// `out`. Answers the exit status: 0, or 2 after a one-line error on `err`
-// (the file is then untouched).
+// The usage lines of the command, exit status included.
+extern const char* const kRecalculateUsage;
+
+// Recalculates records 1 to 150 of the file with the model, as the
+// view/change screen's F10 does, and writes the results back atomically.
+// A study whose calculation fails keeps its record byte for byte, as do the
+// records after the 150th and a partial record at the end. One line per
+// study goes to `out`. Exit status: 0 when every study was calculated (a
+// flagged one counts), 1 when some failed (the rest written), 2 after a
+// one-line error on `err` when the file could not be read or written (it is
+// then untouched).
 int recalculatePatientFile(FileSystem& fs, const RecalculateOptions& options, std::ostream& out,
                            std::ostream& err);
+
+// kelvida --recalculate FILE [--derive-targets] [--dry-run], the platform
+// options already taken out of `args`. A wrong command line: the usage on
+// `err` and 2.
+int runRecalculateCommand(const std::vector<std::string>& args, const DriveMap& drives,
+                          std::ostream& out, std::ostream& err);
 
 }  // namespace kv

@@ -3,11 +3,13 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <sstream>
 
 #include "kelvida/patients/patient_record.h"
 #include "kelvida/recalc/recalculate.h"
 #include "support/test_env.h"
+#include "kelvida/model/forward_study.h"
 #include "support/worked_example.h"
 
 namespace kv {
@@ -40,48 +42,178 @@ PatientRecord recordOf(const std::string& bytes, int n) {
   return unpackRecord(reinterpret_cast<const uint8_t*>(bytes.data()) + (n - 1) * kRecordSize);
 }
 
-TEST(Recalculate, StoresResultsAndReportsEachStudy) {
+std::vector<std::string> outputLines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string l; std::getline(in, l);) lines.push_back(l);
+  return lines;
+}
+
+TEST(Recalculate, StoresResultsAndKeepsFailedStudiesAsTheyWere) {
   TestEnv env;
   PatientRecord broken = study("BROKEN");
   broken.bun2 = 0;  // no fall of the BUN: the model cannot solve it
-  broken.vd = 1234;  // an old result that must not survive
+  broken.vd = 1234;  // an old result that must survive
+  broken.g = 5.5f;
   PatientRecord kept = study("KEPT TARGET");
   kept.tac_trgt = 0.60f;
-  env.dir.write("WARD.BAB", image({study("WORKED EXAMPLE"), broken, kept}));
+  std::string original = image({study("WORKED EXAMPLE"), broken, kept});
+  original[kRecordSize + 125] = 'x';  // even the unused tail of a failed record stays
+  env.dir.write("WARD.BAB", original);
+
+  {  // a dry run prints the same but writes nothing
+    std::ostringstream out, err;
+    EXPECT_EQ(recalculatePatientFile(env.fs, {"ward.bab", false, true}, out, err), 1) << err.str();
+    EXPECT_EQ(env.dir.read("WARD.BAB"), original);
+    EXPECT_NE(out.str().find("dry run: nothing written"), std::string::npos) << out.str();
+  }
 
   std::ostringstream out, err;
-  ASSERT_EQ(recalculatePatientFile(env.fs, {"ward.bab", false}, out, err), 0) << err.str();
+  ASSERT_EQ(recalculatePatientFile(env.fs, {"ward.bab", false}, out, err), 1) << err.str();
   const std::string file = env.dir.read("WARD.BAB");
   ASSERT_EQ(file.size(), 3 * kRecordSize);
+  EXPECT_EQ(file.substr(kRecordSize, kRecordSize), original.substr(kRecordSize, kRecordSize));
 
   PatientRecord r1 = recordOf(file, 1);
   EXPECT_NEAR(r1.vd / 1000, 41.87, 0.005);
   EXPECT_NEAR(r1.g, 7.71, 0.005);
   EXPECT_EQ(r1.kd_est, 201);
   EXPECT_EQ(r1.t_trgt, 248);
-  PatientRecord r2 = recordOf(file, 2);
-  EXPECT_EQ(r2.vd, 0);
-  EXPECT_EQ(r2.g, 0);
-  EXPECT_EQ(r2.bun1, 0.80f);  // inputs stay
   EXPECT_FLOAT_EQ(recordOf(file, 3).tac_trgt, 0.60f);
 
-  std::istringstream lines(out.str());
-  std::string l1, l2, l3;
-  std::getline(lines, l1);
-  std::getline(lines, l2);
-  std::getline(lines, l3);
-  EXPECT_EQ(l1.substr(0, 21), "  1 WORKED EXAMPLE   ");
-  EXPECT_NE(l1.find("VD 41.87 l"), std::string::npos) << l1;
-  EXPECT_NE(l1.find("PCR 1.17"), std::string::npos) << l1;
-  EXPECT_NE(l1.find("T-trgt  248"), std::string::npos) << l1;
-  EXPECT_NE(l1.find("TAC-trgt  56.7"), std::string::npos) << l1;
-  EXPECT_EQ(l2, "  2 BROKEN             failure");
-  EXPECT_NE(l3.find("TAC-trgt  60.0"), std::string::npos) << l3;
+  const auto lines = outputLines(out.str());
+  ASSERT_EQ(lines.size(), 3u) << out.str();
+  EXPECT_EQ(lines[0].substr(0, 21), "  1 WORKED EXAMPLE   ");
+  EXPECT_NE(lines[0].find("VD 41.87 l"), std::string::npos) << lines[0];
+  EXPECT_NE(lines[0].find("PCR 1.17"), std::string::npos) << lines[0];
+  EXPECT_NE(lines[0].find("T-trgt  248"), std::string::npos) << lines[0];
+  EXPECT_NE(lines[0].find("TAC-trgt  56.7"), std::string::npos) << lines[0];
+  EXPECT_EQ(lines[1].substr(0, 32), "  2 BROKEN             failure: ");
+  EXPECT_NE(lines[1].find("record kept as it was"), std::string::npos) << lines[1];
+  EXPECT_NE(lines[2].find("TAC-trgt  60.0"), std::string::npos) << lines[2];
 
   // Deriving the targets anew replaces the stored one.
   std::ostringstream out2;
-  ASSERT_EQ(recalculatePatientFile(env.fs, {"WARD.BAB", true}, out2, err), 0);
+  ASSERT_EQ(recalculatePatientFile(env.fs, {"WARD.BAB", true}, out2, err), 1);
   EXPECT_NEAR(recordOf(env.dir.read("WARD.BAB"), 3).tac_trgt * 100, 56.7, 0.05);
+}
+
+TEST(Recalculate, FlaggedStudyIsCalculatedAndSaysWhy) {
+  TestEnv env;
+  // A child of 15 kg with residual clearance 4 ml/min on 2 h dialyses; a
+  // control sequence stored in the name.
+  PatientRecord r = test::forwardRecord({15, 0.60, 1.0, 60, 4, 3, 120, 0.60, 0.3, 0.4, 2});
+  r.name = "SMALL\x1b[2JCHILD";
+  env.dir.write("KIDS.BAB", image({r}));
+  std::ostringstream out, err;
+  ASSERT_EQ(recalculatePatientFile(env.fs, {"KIDS"}, out, err), 0) << err.str() << out.str();
+  const PatientRecord stored = recordOf(env.dir.read("KIDS.BAB"), 1);
+  EXPECT_LT(stored.t_trgt, 0);
+  EXPECT_GT(stored.vd, 0);
+  const auto lines = outputLines(out.str());
+  ASSERT_EQ(lines.size(), 1u) << out.str();
+  EXPECT_EQ(lines[0].substr(0, 20), "  1 SMALL?[2JCHILD  ");
+  EXPECT_NE(lines[0].find("RESIDUAL CLEARANCE ALONE REACHES THE TARGET"), std::string::npos)
+      << lines[0];
+  EXPECT_EQ(out.str().find('\x1b'), std::string::npos);
+}
+
+TEST(Recalculate, FindsTheFileAsTheInteractiveProgramNamesIt) {
+  TestEnv env;
+  const std::string one = image({study("A")});
+  PatientRecord post_pre_post = study("A");  // the second dialysis falls from 75 to 30 mg/dl
+  post_pre_post.bun1 = 0.30f;
+  post_pre_post.wt1 = 70;
+  const std::string one_aba = image({post_pre_post});
+  auto original = [&](const std::string& f) { return f.ends_with(".ABA") ? one_aba : one; };
+  // KELVIDA.DTA names C:\DATA\ as data directory; drive C is the working directory.
+  std::string config = env.dir.read("KELVIDA.DTA");
+  const auto at = config.find("\"\",\"0.40\"");
+  ASSERT_NE(at, std::string::npos);
+  config.replace(at, 2, "\"C:\\DATA\\\"");
+  env.dir.write("KELVIDA.DTA", config);
+  std::filesystem::create_directory(env.dir / "DATA");
+  env.dir.write("DATA/ONLY.ABA", one);
+  env.dir.write("DATA/BOTH.BAB", one);
+  env.dir.write("DATA/BOTH.ABA", one);
+  env.dir.write("HERE.BAB", one);
+
+  struct Case {
+    std::string name;
+    int status;
+    const char* changed;  // the file that gets results, relative to the working directory
+  };
+  const Case cases[] = {
+      {"ONLY", 0, "DATA/ONLY.ABA"},
+      {"only.aba", 0, "DATA/ONLY.ABA"},
+      {"BOTH", 2, nullptr},
+      {"BOTH.BAB", 0, "DATA/BOTH.BAB"},
+      {"C:\\DATA\\BOTH.ABA", 0, "DATA/BOTH.ABA"},
+      {"HERE.BAB", 2, nullptr},  // not in the data directory
+      {"C:HERE.BAB", 0, "HERE.BAB"},
+      {(env.dir / "HERE.BAB").string(), 0, "HERE.BAB"},
+      {"./DATA/ONLY.ABA", 0, "DATA/ONLY.ABA"},
+      {"./DATA/ONLY", 0, "DATA/ONLY.ABA"},
+      {"./DATA/NOSUCH.BAB", 2, nullptr},
+  };
+  for (const Case& c : cases) {
+    for (const char* f : {"DATA/ONLY.ABA", "DATA/BOTH.BAB", "DATA/BOTH.ABA", "HERE.BAB"})
+      env.dir.write(f, original(f));
+    std::ostringstream out, err;
+    EXPECT_EQ(recalculatePatientFile(env.fs, {c.name}, out, err), c.status)
+        << c.name << ": " << err.str();
+    for (const char* f : {"DATA/ONLY.ABA", "DATA/BOTH.BAB", "DATA/BOTH.ABA", "HERE.BAB"}) {
+      const bool changed = env.dir.read(f) != original(f);
+      EXPECT_EQ(changed, c.changed && std::string(c.changed) == f) << c.name << " " << f;
+    }
+  }
+}
+
+TEST(Recalculate, RecordsAfterTheLimitAndAPartialTailStayByteForByte) {
+  TestEnv env;
+  std::vector<PatientRecord> records(152, study("P"));
+  const std::string original = image(records) + std::string("partial");
+  env.dir.write("BIG.BAB", original);
+  std::ostringstream out, err;
+  ASSERT_EQ(recalculatePatientFile(env.fs, {"BIG.BAB"}, out, err), 0) << err.str();
+  const std::string file = env.dir.read("BIG.BAB");
+  ASSERT_EQ(file.size(), original.size());
+  EXPECT_NE(file.substr(0, kRecordSize), original.substr(0, kRecordSize));
+  EXPECT_NEAR(recordOf(file, 150).vd / 1000, 41.87, 0.005);
+  EXPECT_EQ(file.substr(150 * kRecordSize), original.substr(150 * kRecordSize));
+  const auto lines = outputLines(out.str());
+  ASSERT_EQ(lines.size(), 152u);
+  EXPECT_EQ(lines[150], "records 151 to 152 kept as they are: a patient file holds at most 150 studies");
+  EXPECT_EQ(lines[151], "a partial record of 7 bytes at the end kept as it is");
+}
+
+TEST(Recalculate, CommandLine) {
+  TestEnv env;
+  const std::string one = image({study("A")});
+  env.dir.write("CMD.BAB", one);
+  struct Case {
+    std::vector<std::string> args;
+    int status;
+  };
+  const Case cases[] = {
+      {{"--recalculate"}, 2},
+      {{"--recalculate", "CMD", "--bogus"}, 2},
+      {{"--recalculate", "CMD", "EXTRA"}, 2},
+      {{"--recalculate", "CMD", "--dry-run"}, 0},
+  };
+  for (const Case& c : cases) {
+    std::ostringstream out, err;
+    EXPECT_EQ(runRecalculateCommand(c.args, DriveMap(env.dir.path()), out, err), c.status);
+    if (c.status == 2) {
+      EXPECT_NE(err.str().find("Exit status"), std::string::npos);
+    }
+  }
+  EXPECT_EQ(env.dir.read("CMD.BAB"), one);  // the dry run wrote nothing
+  std::ostringstream out, err;
+  EXPECT_EQ(runRecalculateCommand({"--recalculate", "CMD", "--derive-targets"},
+                                  DriveMap(env.dir.path()), out, err),
+            0);
+  EXPECT_NE(env.dir.read("CMD.BAB"), one);
 }
 
 TEST(Recalculate, RefusesAndLeavesTheFileUntouched) {
