@@ -84,5 +84,35 @@ TEST(DataEntryProgram, PostPrePostStudyInANewAbaFileThenAddedTo) {
   EXPECT_EQ(second.vd, 0);  // ended with Esc: no calculation
 }
 
+// A child of 15 kg with residual clearance 4 ml/min on 2 h dialyses: the
+// residual clearance alone keeps the BUN below the derived target. The study
+// is stored with every result, and row 25 says why no time is needed.
+TEST(DataEntryProgram, ResidualClearanceReachingTheTargetIsStoredAndFlagged) {
+  TestEnv env;
+  const std::string clear = "\x19";  // Ctrl+Y empties a field
+  env.term.type(" 1CHILD\r");
+  env.term.type("SMALL, CHILD\r123\r01/15/24\r\r0\rTESTDLZ\r" + clear + "60\r\r\r" + clear +
+                "4\r\r" + clear + "0200\r" + clear + "0000\r\r\r" +
+                "60\r28.02\r31.72\r15.3\r" + clear + "15\r" + clear + "15.4\r\r");
+  env.term.then([](const Screen& s) {
+    EXPECT_EQ(s.rowText(25).substr(0, 44), "RESIDUAL CLEARANCE ALONE REACHES THE TARGET ");
+    EXPECT_NE(s.rowText(24).find("ANOTHER PATIENT? (Y/N) N"), std::string::npos)
+        << s.rowText(24);
+  });
+  env.term.type("N\rQ");
+  EXPECT_FALSE(runKelvida(env.con, env.fs, Launch{ProgramId::Kelvida, {}, {}}).has_value());
+
+  const PatientRecord r = recordOf(env.dir.read("CHILD.BAB"), 1);
+  EXPECT_EQ(r.t_dial, 120);
+  EXPECT_EQ(r.t_intrvl, 2760);
+  EXPECT_EQ(r.kr, 4);
+  EXPECT_NEAR(r.vd / 15000, 0.60, 0.01);  // the volume the samples were made from
+  EXPECT_GT(r.g, 1.2);
+  EXPECT_GT(r.tac, 0);
+  EXPECT_GT(r.kd_est, 0);
+  EXPECT_GT(r.tac_trgt, 0);
+  EXPECT_LT(r.t_trgt, 0);
+}
+
 }  // namespace
 }  // namespace kv
