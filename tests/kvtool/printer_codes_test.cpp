@@ -173,6 +173,10 @@ Margins marginsSet(std::string_view bytes, int paper_cols, bool clamp) {
       i += 3;
     } else if (cmd == '&' && byte(i + 2) == 'a') {
       size_t end = bytes.find_first_of("LM", i + 3);
+      if (end == std::string_view::npos) {
+        ADD_FAILURE() << "unfinished ESC & a";
+        break;
+      }
       int value = std::stoi(std::string(bytes.substr(i + 3, end - i - 3)));
       if (bytes[end] == 'L')
         m.left = value;
