@@ -71,8 +71,11 @@ void enterDialyzers(KvTool& tool) {
     c.locate(24, 1);
     c.print(std::string(79, ' '));
     c.locate(24, 1);
-    answer = c.inputNumber("ENTER NUMBER OF DIALYZER TO REPLACE OR 'RETURN' FOR MAIN MENU ", false,
-                           true);
+    // A non-number is asked again here like a number out of range: the
+    // usual "?Redo from start" would scroll the listing off the screen.
+    std::string typed = c.inputLine("ENTER NUMBER OF DIALYZER TO REPLACE OR 'RETURN' FOR MAIN MENU ", false,
+                                    true);
+    if (!isNumberText(typed, &answer)) continue;
     if (answer == 0) return;
     if (answer >= 1 && answer <= static_cast<double>(count + 1)) break;
   }

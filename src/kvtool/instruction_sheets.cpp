@@ -12,6 +12,7 @@ namespace kv {
 namespace {
 
 constexpr int kPlacePrint = 600;
+constexpr double kMostCopies = 99;
 
 // The lines of a text file, each without its line end (CR LF or LF).
 std::vector<std::string> textLines(const std::string& bytes) {
@@ -55,9 +56,12 @@ void printCopies(KvTool& tool, const std::string& file, double copies) {
 
 void copyDialogue(KvTool& tool, const std::string& file, std::string_view title) {
   Console& c = tool.console;
-  c.cls();
-  c.locate(12, 15);
-  double copies = c.inputNumber("ENTER NUMBER OF COPIES TO PRINT, 'RETURN' TO QUIT: ");
+  double copies = 0;
+  do {  // a count above 99 is a slip of the keys; 1E30 copies would never end
+    c.cls();
+    c.locate(12, 15);
+    copies = c.inputNumber("ENTER NUMBER OF COPIES TO PRINT, 'RETURN' TO QUIT: ");
+  } while (copies > kMostCopies);
   if (copies == 0) return;
   c.locate(14, 23);
   c.print("PREPARE PRINTER THEN PRESS 'RETURN'");

@@ -104,6 +104,30 @@ TEST(KvToolDialyzers, ReplacesInPlace) {
   EXPECT_EQ(e.config(), expected);
 }
 
+// A non-number at the entry number is asked again in place: the listing
+// stays where it is and no message is shown.
+TEST(KvToolDialyzers, NonNumberAskedAgainWithoutScrolling) {
+  ToolEnv e;
+  e.dir.write("KELVIDA.DTA", dtaWith(18));
+  const std::string prompt = "ENTER NUMBER OF DIALYZER TO REPLACE OR 'RETURN' FOR MAIN MENU ";
+  e.term.type("4\r");
+  for (const char* answer : {"X", "2B", "1E40"}) {
+    e.term.type(std::string(answer) + "\r").then([&](const Screen& s) {
+      EXPECT_EQ(e.at(1, 20, sizeof("LISTING OF DIALYZERS") - 1), "LISTING OF DIALYZERS") << answer;
+      EXPECT_EQ(e.at(23, 1, sizeof("( 19 )        ADD NEW DIALYZER") - 1), "( 19 )        ADD NEW DIALYZER") << answer;
+      EXPECT_EQ(e.row(24), prompt + std::string(80 - prompt.size(), ' ')) << answer;
+      EXPECT_EQ(s.row(), 24);
+      EXPECT_EQ(s.col(), static_cast<int>(prompt.size()) + 1);
+    });
+  }
+  e.term.type("2\rNEW\r520\rQ\r");
+  e.run();
+  EXPECT_FALSE(e.ran_out);
+  std::string expected = dtaWith(18);
+  expected.replace(expected.find("\"D2\",302"), 8, "\"NEW\",520");
+  EXPECT_EQ(e.config(), expected);
+}
+
 TEST(KvToolDialyzers, NameLimitAndDoubleQuote) {
   ToolEnv e;
   e.dir.write("KELVIDA.DTA", dtaWith(1));

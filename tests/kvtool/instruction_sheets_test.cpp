@@ -55,6 +55,7 @@ TEST(KvToolSheets, ClearanceSheetEdgeCases) {
       {"2\r\r", "<5>", "<0>", "<FF>", "", "<5><0><FF><5><0><FF>"},   // an empty sheet
       {"1\r\r", "", "", "", "A\r\nB\r\n", "A\r\nB\r\n"},             // no margin strings
       {"-2\r\r", "<5>", "<0>", "<FF>", "A\r\n", ""},                 // a negative count prints none
+      {"-1\r\r", "<5>", "<0>", "<FF>", "A\r\n", ""},
   };
   for (const auto& k : cases) {
     ToolEnv e;
@@ -65,6 +66,28 @@ TEST(KvToolSheets, ClearanceSheetEdgeCases) {
     EXPECT_FALSE(e.ran_out) << k.keys;
     EXPECT_EQ(e.printer.all(), k.printed) << k.keys;
   }
+}
+
+// More than 99 copies is asked again on a cleared screen; 99 are printed.
+TEST(KvToolSheets, CopiesAbove99AskedAgain) {
+  ToolEnv e;
+  usePrinter(e, "<5>", "<0>", "<FF>");
+  e.dir.write("CLEARANC", "A\r\n");
+  const std::string prompt = "ENTER NUMBER OF COPIES TO PRINT, 'RETURN' TO QUIT: ";
+  e.term.type("7\r");
+  for (const char* answer : {"100", "1E30", "99.5"}) {
+    e.term.type(std::string(answer) + "\r").then([&](const Screen& s) {
+      EXPECT_EQ(e.row(12), std::string(14, ' ') + prompt + std::string(80 - 14 - prompt.size(), ' ')) << answer;
+      EXPECT_EQ(s.row(), 12);
+      EXPECT_EQ(s.col(), 15 + static_cast<int>(prompt.size())) << answer;
+      EXPECT_EQ(e.row(14), std::string(80, ' ')) << answer;
+    });
+  }
+  e.term.type("99\r\rQ\r");
+  e.run();
+  EXPECT_FALSE(e.ran_out);
+  ASSERT_EQ(e.printer.jobs.size(), 1u);
+  EXPECT_EQ(e.printer.jobs[0], times(99, "<5>A\r\n<0><FF>"));
 }
 
 TEST(KvToolSheets, EscapeAndZeroPrintNothing) {

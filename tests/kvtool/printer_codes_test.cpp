@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <string_view>
+
 #include "config/config_file.h"
 #include "kvtool/error_report.h"
 #include "kvtool/tool_env.h"
@@ -133,6 +136,87 @@ TEST(KvToolPrinters, RefusedCodesWriteNothing) {
     e.run();
     EXPECT_FALSE(e.ran_out);
     EXPECT_EQ(e.config(), dist) << k.answer;
+  }
+}
+
+// The margins a control string sets, read by the public command sets the
+// installed records name: ESC l n (left) and ESC Q n (right) of ESC/P,
+// ESC X n1 n2 of the IBM Proprinter (0 keeps a margin), ESC & a # L / M of
+// PCL. A right margin beyond the paper is either ignored with its whole
+// command or set at the paper's edge, as printers differ; both must do.
+struct Margins {
+  int left = -1, right = -1;  // -1: left as it was
+};
+
+Margins marginsSet(std::string_view bytes, int paper_cols, bool clamp) {
+  Margins m;
+  auto setRight = [&](int left, int right) {
+    if (right > paper_cols) {
+      if (!clamp) return;
+      right = paper_cols;
+    }
+    if (left > 0) m.left = left;
+    if (right > 0) m.right = right;
+  };
+  auto byte = [&](size_t i) { return i < bytes.size() ? static_cast<unsigned char>(bytes[i]) : 0; };
+  for (size_t i = 0; i < bytes.size(); ++i) {
+    if (bytes[i] != '\x1b') continue;
+    const char cmd = static_cast<char>(byte(i + 1));
+    if (cmd == 'l') {
+      m.left = byte(i + 2);
+      i += 2;
+    } else if (cmd == 'Q') {
+      setRight(m.left, byte(i + 2));
+      i += 2;
+    } else if (cmd == 'X') {
+      setRight(byte(i + 2), byte(i + 3));
+      i += 3;
+    } else if (cmd == '&' && byte(i + 2) == 'a') {
+      size_t end = bytes.find_first_of("LM", i + 3);
+      if (end == std::string_view::npos) {
+        ADD_FAILURE() << "unfinished ESC & a";
+        break;
+      }
+      int value = std::stoi(std::string(bytes.substr(i + 3, end - i - 3)));
+      if (bytes[end] == 'L')
+        m.left = value;
+      else
+        setRight(m.left, value);
+      i = end;
+    }
+  }
+  return m;
+}
+
+// Each installed record: the page eject, the three left margins, and no
+// right margin that would wrap a 132-column line in compressed print (the
+// complete summary sends MarginCol0 right after CompressedPrint) or cut an
+// 80-column line in normal print.
+TEST(KvToolPrinters, InstalledRecordsSetMarginsThePrinterUnderstands) {
+  ToolEnv e;
+  std::vector<PrinterRecord> printers = distPrinters(e);
+  ASSERT_GE(printers.size(), 4u);
+  for (const PrinterRecord& p : printers) {
+    const std::string& name = p.printer_name;
+    EXPECT_EQ(p.form_feed, "\f") << name;
+    if (p.margin_col0.empty()) {  // a printer without margin codes has none of them
+      EXPECT_EQ(p.margin_col5 + p.margin_col10 + p.margin_init, "") << name;
+      continue;
+    }
+    for (bool clamp : {false, true}) {
+      Margins col0 = marginsSet(p.margin_col0, 80, clamp);
+      EXPECT_TRUE(col0.left == 0 || col0.left == 1) << name << " " << col0.left;
+      EXPECT_EQ(marginsSet(p.margin_col5, 80, clamp).left, 5) << name;
+      EXPECT_EQ(marginsSet(p.margin_col10, 80, clamp).left, 10) << name;
+      for (const std::string* s : {&p.margin_init, &p.margin_col0, &p.margin_col5, &p.margin_col10}) {
+        int right = marginsSet(*s, 80, clamp).right;
+        EXPECT_TRUE(right == -1 || right == 80) << name << " normal print, right margin " << right;
+      }
+      for (const std::string* s : {&p.margin_init, &p.margin_col0}) {
+        int right = marginsSet(p.compressed_print + *s, 137, clamp).right;
+        EXPECT_TRUE(right == -1 || right >= 132) << name << " compressed print, right margin " << right;
+      }
+    }
   }
 }
 

@@ -9,9 +9,10 @@ namespace kv {
 namespace {
 
 // Whole number for a record field; out of range is an overflow failure.
-int16_t wholeFlow(float x) {
+int16_t wholeFlow(float x, int place) {
   const float whole = std::round(x);
-  if (!std::isfinite(whole) || whole < -32768.0f || whole > 32767.0f) throw Failure(kOverflow);
+  if (!std::isfinite(whole) || whole < -32768.0f || whole > 32767.0f)
+    throw Failure(kOverflow, place, "dialyzer clearance: flow or clearance beyond a whole number");
   return static_cast<int16_t>(whole);
 }
 
@@ -31,17 +32,17 @@ void dialyzerClearanceFromKoA(PatientRecord& record, float ka) {
   }
   float QD = record.qd;
   if (QB / QD > 0.99f && QB / QD < 1.01f) {  // the relation is undefined for equal flows
-    record.qd = wholeFlow(QD + QD * 0.02f);
+    record.qd = wholeFlow(QD + QD * 0.02f, kPlaceKoARaisedFlow);
     QD = record.qd;
   }
   const float ratio = QB / QD;
   if (ratio == 1.0f) return;
   const float x = (1.0f - ratio) / QB * ka;
   const float ex = std::exp(x);
-  if (!std::isfinite(ex)) throw Failure(kOverflow);
+  if (!std::isfinite(ex)) throw Failure(kOverflow, kPlaceKoAExponential, "dialyzer clearance: KoA too large");
   const float denominator = ex - ratio;
-  if (denominator == 0.0f) throw Failure(kDivisionByZero);
-  record.kd = wholeFlow(QB * (ex - 1.0f) / denominator);
+  if (denominator == 0.0f) throw Failure(kDivisionByZero, kPlaceKoADivision);
+  record.kd = wholeFlow(QB * (ex - 1.0f) / denominator, kPlaceKoAClearance);
 }
 
 bool lookUpDialyzer(PatientRecord& record, const DialyzerTable& table, ModelUi& ui) {

@@ -35,18 +35,31 @@ TEST(DialyzerClearanceFromKoA, Table) {
   }
 }
 
-TEST(DialyzerClearanceFromKoA, OverflowOfTheExponentialIsAFailure) {
-  PatientRecord r;
-  r.qb = 1;
-  r.qd = 1000;
-  r.kd = 7;
-  try {
-    dialyzerClearanceFromKoA(r, 1e6f);
-    FAIL() << "no failure";
-  } catch (const Failure& f) {
-    EXPECT_EQ(f.number, kOverflow);
+// An overflow names its own place for the "UNDEFINED ERROR" line and leaves
+// the record's clearance as it was.
+TEST(DialyzerClearanceFromKoA, OverflowsAreFailuresAtTheirPlace) {
+  struct Case {
+    int16_t qb, qd;
+    float ka;
+    int place;
+  } cases[] = {
+      {1, 1000, 1e6f, kPlaceKoAExponential},
+      {32767, 32767, 600, kPlaceKoARaisedFlow},  // QD + 2 % is no whole number
+  };
+  for (const Case& c : cases) {
+    PatientRecord r;
+    r.qb = c.qb;
+    r.qd = c.qd;
+    r.kd = 7;
+    try {
+      dialyzerClearanceFromKoA(r, c.ka);
+      ADD_FAILURE() << "no failure for " << c.qb << "/" << c.qd;
+    } catch (const Failure& f) {
+      EXPECT_EQ(f.number, kOverflow);
+      EXPECT_EQ(f.place, c.place) << c.qb << "/" << c.qd;
+    }
+    EXPECT_EQ(r.kd, 7);
   }
-  EXPECT_EQ(r.kd, 7);
 }
 
 TEST(LookUpDialyzer, FindsTheNameIgnoringTrailingBlanks) {
