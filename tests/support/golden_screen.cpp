@@ -13,7 +13,11 @@ std::u32string decodeUtf8(std::string_view s) {
   std::u32string out;
   for (std::size_t i = 0; i < s.size();) {
     const unsigned char b = byte(i);
-    int extra = b < 0x80 ? 0 : (b >> 5) == 0x6 ? 1 : (b >> 4) == 0xE ? 2 : (b >> 3) == 0x1E ? 3 : -1;
+    int extra = b < 0x80           ? 0
+                : (b >> 5) == 0x6  ? 1
+                : (b >> 4) == 0xE  ? 2
+                : (b >> 3) == 0x1E ? 3
+                                   : -1;
     if (extra > 0 && i + extra >= s.size()) extra = -1;
     for (int k = 1; k <= extra; ++k)
       if ((byte(i + k) & 0xC0) != 0x80) extra = -1;
@@ -105,9 +109,8 @@ std::string screenDifference(const Screen& screen, std::string_view expected, Sc
     trimmed.erase(trimmed.find_last_not_of(U' ') + 1);
     actual_block += encodeUtf8(trimmed) + "\n";
     if (want.size() > width) {
-      diff += "row " + std::to_string(r) + ": the expected line is " +
-              std::to_string(want.size()) + " characters wide, the area " +
-              std::to_string(width) + "\n";
+      diff += "row " + std::to_string(r) + ": the expected line is " + std::to_string(want.size()) +
+              " characters wide, the area " + std::to_string(width) + "\n";
       continue;
     }
     want.resize(width, U' ');

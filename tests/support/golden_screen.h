@@ -33,8 +33,7 @@ struct ScreenArea {
 // Empty when the area shows `expected`; otherwise, for every differing row,
 // the expected and the actual row with a caret under the first differing
 // column, then the actual area as a text block to paste into a test.
-std::string screenDifference(const Screen& screen, std::string_view expected,
-                             ScreenArea area = {});
+std::string screenDifference(const Screen& screen, std::string_view expected, ScreenArea area = {});
 
 ::testing::AssertionResult showsScreen(const Screen& screen, std::string_view expected,
                                        ScreenArea area = {});

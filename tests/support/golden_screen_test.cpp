@@ -11,7 +11,7 @@ Screen framedHello() {
   s.locate(2, 3);
   s.print("\xC9\xCD\xCD\xBB");
   s.locate(3, 3);
-  s.print("\xBA" "HI" "\xBA");
+  s.print("\xBAHI\xBA");
   s.locate(25, 78);
   s.print("END");
   return s;
@@ -51,7 +51,8 @@ TEST(GoldenScreen, WholeScreenAndAreasMatchWithTrailingBlanksOptional) {
   EXPECT_TRUE(showsScreen(s, R"(
 ╔══╗
 ║HI║
-)", {.top = 2, .bottom = 4, .left = 3, .right = 10}));
+)",
+                          {.top = 2, .bottom = 4, .left = 3, .right = 10}));
   EXPECT_TRUE(showsScreen(s, "", {.top = 4, .bottom = 24}));
   EXPECT_FALSE(showsScreen(s, "", {.top = 3, .bottom = 24}));
 
@@ -66,7 +67,8 @@ TEST(GoldenScreen, AMismatchShowsTheRowsWithACaretAndTheActualArea) {
   EXPECT_EQ(screenDifference(s, R"(
 ╔══╗
 ║HO║
-)", {.top = 2, .bottom = 4, .left = 3, .right = 8}),
+)",
+                             {.top = 2, .bottom = 4, .left = 3, .right = 8}),
             "the screen differs in rows 2-4, columns 3-8:\n"
             "row 3\n"
             "  expected |║HO║  |\n"

@@ -36,8 +36,7 @@ constexpr RecordField text(std::string_view name, std::size_t offset, std::size_
                            std::string PatientRecord::*m) {
   return {name, offset, FieldKind::kText, width, m, nullptr, nullptr};
 }
-constexpr RecordField whole(std::string_view name, std::size_t offset,
-                            int16_t PatientRecord::*m) {
+constexpr RecordField whole(std::string_view name, std::size_t offset, int16_t PatientRecord::*m) {
   return {name, offset, FieldKind::kWhole, 2, nullptr, m, nullptr};
 }
 constexpr RecordField single(std::string_view name, std::size_t offset, float PatientRecord::*m) {
@@ -91,7 +90,8 @@ constexpr const RecordField* findRecordField(std::string_view name) {
 // compile in a constant expression and throws std::invalid_argument at run time.
 constexpr const RecordField& recordField(std::string_view name) {
   const RecordField* f = findRecordField(name);
-  if (f == nullptr) throw std::invalid_argument("no patient record field named " + std::string(name));
+  if (f == nullptr)
+    throw std::invalid_argument("no patient record field named " + std::string(name));
   return *f;
 }
 
