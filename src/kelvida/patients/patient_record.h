@@ -14,7 +14,7 @@ constexpr std::size_t kRecordDataSize = 119;  // bytes 119-127 carry nothing
 
 // Units as stored: BUN, TAC, Pre-mean, TAC-trgt, Pre-trgt in mg/ml; volumes in
 // ml; times in minutes; flows and clearances in ml/min; weights in kg;
-// generation rates in mg/min.
+// generation rates in mg/min. Offsets and widths on file: record_fields.h.
 struct PatientRecord {
   std::string name;      // 17 characters on file
   std::string unitno;    // 8

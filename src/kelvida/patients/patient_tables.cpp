@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "console/numtext.h"
+#include "kelvida/patients/record_fields.h"
 #include "kelvida/shell/kelvida.h"
 
 namespace kv {
@@ -15,7 +16,7 @@ NameList readNames(const RecordFile& file) {
       out.over_limit = true;
       break;
     }
-    out.names[n].assign(reinterpret_cast<const char*>(rec.data()), 17);
+    out.names[n].assign(reinterpret_cast<const char*>(rec.data()), kNameWidth);
     out.count = n;
   }
   return out;

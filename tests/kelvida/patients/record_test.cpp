@@ -7,6 +7,7 @@
 
 #include "kelvida/patients/packed_single.h"
 #include "kelvida/patients/patient_record.h"
+#include "kelvida/patients/record_fields.h"
 #include "kelvida/patients/sampling_format.h"
 #include "platform/failure.h"
 
@@ -209,6 +210,62 @@ TEST(PatientRecord, AnUnstorableNumberRefusesTheWholeRecord) {
   } catch (const Failure& f) {
     EXPECT_EQ(f.number, kOverflow);
   }
+}
+
+TEST(RecordFields, ExportColumnsFindTheirFieldsByCanonicalName) {
+  // The export's column names in its order, then G-est, which it leaves out;
+  // PCR and PCR-est are computed, not stored.
+  const char* columns[] = {"Name",  "Unitno", "Date",    "Dialyzer", "#/wk",   "T-dial",
+                           "Td-mean", "T-intrvl", "QB",   "QD",       "KD",     "KR",
+                           "BUN-1", "BUN-2",  "BUN-3",   "Wt-1",     "Wt-2",   "Wt-3",
+                           "TAC",   "Pre-mean", "VD",    "G",        "V-est",  "KD-est",
+                           "TAC-trgt", "Pre-trgt", "T-trgt", "G-est"};
+  for (const char* c : columns) {
+    const RecordField* f = findRecordField(c);
+    ASSERT_NE(f, nullptr) << c;
+    EXPECT_EQ(f->name, c);
+  }
+  for (const char* c : {"PCR", "PCR-est", "name", "BUN1", ""})
+    EXPECT_EQ(findRecordField(c), nullptr) << c;
+  EXPECT_THROW(recordField("PCR"), std::invalid_argument);
+  EXPECT_EQ(recordField("Dialyzer").width, 8u);
+  EXPECT_EQ(recordField("G-est").offset, 115u);
+}
+
+TEST(RecordFields, EachMemberPacksIntoItsOwnBytesOnly) {
+  const RecordBytes blank = packRecord(PatientRecord{});
+  for (const RecordField& f : kRecordFields) {
+    PatientRecord r;
+    switch (f.kind) {
+      case FieldKind::kText:
+        EXPECT_EQ(&recordField(f.text), &f) << f.name;
+        r.*f.text = std::string(f.width + 3, 'X');
+        break;
+      case FieldKind::kWhole:
+        EXPECT_EQ(&recordField(f.whole), &f) << f.name;
+        r.*f.whole = -2;
+        break;
+      case FieldKind::kSingle:
+        EXPECT_EQ(&recordField(f.single), &f) << f.name;
+        r.*f.single = -3.0f;
+        break;
+    }
+    const RecordBytes b = packRecord(r);
+    for (std::size_t i = 0; i < kRecordSize; ++i) {
+      const bool inside = i >= f.offset && i < f.offset + f.width;
+      if (!inside) {
+        EXPECT_EQ(b[i], blank[i]) << f.name << " spilled into byte " << i;
+      }
+    }
+    EXPECT_NE(b[f.offset + f.width - 1], blank[f.offset + f.width - 1]) << f.name;
+    const PatientRecord back = unpackRecord(b.data());
+    switch (f.kind) {
+      case FieldKind::kText: EXPECT_EQ(back.*f.text, std::string(f.width, 'X')) << f.name; break;
+      case FieldKind::kWhole: EXPECT_EQ(back.*f.whole, -2) << f.name; break;
+      case FieldKind::kSingle: EXPECT_EQ(back.*f.single, -3.0f) << f.name; break;
+    }
+  }
+  EXPECT_EQ(kNameWidth, 17u);
 }
 
 TEST(SamplingFormat, TheTwoOrdersAndTheirLabels) {

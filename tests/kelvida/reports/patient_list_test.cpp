@@ -3,6 +3,7 @@
 
 #include "kelvida/reports/patient_list.h"
 #include "kelvida/shell/kelvida.h"
+#include "support/golden_screen.h"
 #include "support/test_env.h"
 
 namespace kv {
@@ -25,9 +26,10 @@ TEST_F(PatientListTest, TwoColumnsPagedByForty) {
   k.selection_count = 3;
   env.term.then([&](const Screen&) {
     EXPECT_EQ(env.row(1).substr(0, 49), "PATIENTS IN CURRENTLY OPEN FILE: C:\\DATA\\LIST.BAB");
-    EXPECT_EQ(env.row(3), "*   1     NAME 1                        *  21     NAME 21" +
-                              std::string(23, ' '));
-    EXPECT_EQ(env.row(4).substr(0, 60), "    2     NAME 2                           22     NAME 22   ");
+    EXPECT_TRUE(test::showsScreen(env.con.screen(), R"(
+*   1     NAME 1                        *  21     NAME 21
+    2     NAME 2                           22     NAME 22
+)", {.top = 3, .bottom = 4}));
     EXPECT_EQ(env.row(22).substr(0, 45), "   20     NAME 20                          40");
     EXPECT_EQ(env.row(23).substr(0, 45), "press 'RETURN' for next page or 'ESC' to quit");
   });

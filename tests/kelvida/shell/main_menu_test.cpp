@@ -3,6 +3,7 @@
 
 #include "kelvida/shell/error_handler.h"
 #include "kelvida/shell/main_menu.h"
+#include "support/golden_screen.h"
 #include "support/test_env.h"
 
 namespace kv {
@@ -26,25 +27,36 @@ TEST(StartUp, BannerThenMenuWithNoFile) {
   });
   env.term.type(" ");
   env.term.then([&](const Screen& s) {
-    EXPECT_EQ(s.rowText(3).substr(34, 9), "MAIN MENU");
-    EXPECT_EQ(s.rowText(3).substr(57, 12), "pre-post-pre");
-    EXPECT_EQ(s.rowText(10).substr(49, 7), " none  ");
+    EXPECT_TRUE(test::showsScreen(s, R"(
+╔══════════════════════════════════════════════════════════════════════════════╗
+║                                 MAIN MENU              pre-post-pre          ║
+║──────────────────────────────────────────────────────────────────────────────║
+║                                                                              ║
+║  1)  ENTER DATA FROM KEYBOARD                  drive:\directory              ║
+║  2)  LOAD FILE FROM DISK                                                     ║
+║  3)  SAVE SELECTED PATIENTS TO DISK                                          ║
+║                                                 file                         ║
+║  4)  LIST AND SELECT PATIENTS                   none                         ║
+║  5)  VIEW/CHANGE PATIENT DATA                                                ║
+║  6)  ALTER DIALYSIS PRESCRIPTION                                             ║
+║  7)  SORT SELECTED PATIENTS                     printer                      ║
+║                                                 9-PIN DOT MATRIX (ESC/P)     ║
+║  8)  PATIENT REPORTS                                                         ║
+║  9)  INSTALL & UTILITIES                                                     ║
+║                                                                              ║
+║  D)  DELETE FILE                                                             ║
+║  F)  FORMAT CHANGE TO `post-pre-post' DIALYSIS                               ║
+║  L)  LOG (set) DISK\directory FOR DATA FILES                                 ║
+║  Q)  QUIT                                                                    ║
+║──────────────────────────────────────────────────────────────────────────────║
+║                                SELECTION =                                   ║
+╚══════════════════════════════════════════════════════════════════════════════╝
+)", {.top = 2, .bottom = 24}));
     EXPECT_EQ(s.at(10, 50).attr, 0x70);
-    std::string f_line = "   F)  FORMAT CHANGE TO `post-pre-post' DIALYSIS";
-    f_line[0] = '\xBA';
-    f_line.resize(79, ' ');
-    EXPECT_EQ(s.rowText(19), f_line + "\xBA");
-    EXPECT_EQ(s.rowText(2), "\xC9" + std::string(78, '\xCD') + "\xBB");
-    EXPECT_EQ(s.rowText(4), "\xBA" + std::string(78, '\xC4') + "\xBA");
-    EXPECT_EQ(s.rowText(24), "\xC8" + std::string(78, '\xCD') + "\xBC");
     EXPECT_EQ(s.at(24, 80).attr & 0x0F, 4);
-    EXPECT_EQ(s.rowText(23).substr(33, 12), "SELECTION = ");
     EXPECT_EQ(s.at(23, 34).attr & 0x0F, 6);
     EXPECT_EQ(s.row(), 23);
     EXPECT_EQ(s.col(), 46);
-    EXPECT_EQ(s.rowText(6).substr(49, 16), "drive:\\directory");
-    EXPECT_EQ(s.rowText(13).substr(50, 7), "printer");
-    EXPECT_EQ(s.rowText(9).substr(50, 4), "file");
   });
   env.term.type("q");
   EXPECT_FALSE(run(env).has_value());
