@@ -147,7 +147,8 @@ bool isDir(const std::filesystem::path& p) {
   return ::stat(p.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-void syncDir(const std::filesystem::path& dir, const std::string& what) {
+void syncDir(const FaultSeam* seam, const std::filesystem::path& dir, const std::string& what) {
+  askSeam(seam, Op::Sync, what);
   int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) throwErrno(errno, what);
   int rc = ::fsync(fd);
@@ -158,6 +159,32 @@ void syncDir(const std::filesystem::path& dir, const std::string& what) {
 
 std::pair<uint64_t, uint64_t> fileId(const struct stat& st) {
   return {uint64_t(st.st_dev), uint64_t(st.st_ino)};
+}
+
+// Patient data is never world-readable by default: rw for owner and group,
+// less what the umask takes away.
+mode_t newFileMode() {
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  return 0660 & ~mask;
+}
+
+// A file the user has protected: the host refuses to let them write it, or
+// it has no write permission bit at all. The second test makes "chmod a-w"
+// protect a file for root too, who may write anything the host holds.
+bool writeProtected(const std::filesystem::path& p, const struct stat& st) {
+  return (st.st_mode & 0222) == 0 || ::access(p.c_str(), W_OK) != 0;
+}
+
+// The replacement `from` takes over the group and the mode of the file
+// `old` it replaces, so colleagues on a shared directory keep their access.
+// A group the user may not give (not one of theirs) is left as the host
+// made it; the mode still carries over.
+void keepOwnershipOf(const struct stat& old, int fd, const std::string& what) {
+  if (::fchown(fd, uid_t(-1), old.st_gid) != 0) {
+    // not a group of this user: the host's choice stands
+  }
+  if (::fchmod(fd, old.st_mode & 07777) != 0) throwErrno(errno, what);
 }
 
 }  // namespace
@@ -285,7 +312,7 @@ void FileSystem::remove(std::string_view dos_name) {
   if (lock == Lock::HeldHere || lock == Lock::HeldByOther)
     throw Failure(kFileAlreadyOpen, 0, "file is open: " + name);
   if (::unlink(r.path.c_str()) != 0) throwErrno(errno, name);
-  syncDir(r.path.parent_path(), name);
+  syncDir(seam_, r.path.parent_path(), name);
 }
 
 void FileSystem::rename(std::string_view from, std::string_view to) {
@@ -299,9 +326,23 @@ void FileSystem::rename(std::string_view from, std::string_view to) {
     if (lock == Lock::HeldHere || lock == Lock::HeldByOther)
       throw Failure(kFileAlreadyOpen, 0, "file is open: " + p->filename().string());
   }
+  struct stat old {};
+  if (existingTarget(b.path, std::string(to), old)) {
+    // Replacing: the file that takes the place keeps the old one's group and
+    // mode.
+    int fd = ::open(a.path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) throwErrno(errno, name);
+    try {
+      keepOwnershipOf(old, fd, name);
+    } catch (...) {
+      ::close(fd);
+      throw;
+    }
+    ::close(fd);
+  }
   if (::rename(a.path.c_str(), b.path.c_str()) != 0) throwErrno(errno, name);
-  syncDir(b.path.parent_path(), std::string(to));
-  if (a.path.parent_path() != b.path.parent_path()) syncDir(a.path.parent_path(), name);
+  syncDir(seam_, b.path.parent_path(), std::string(to));
+  if (a.path.parent_path() != b.path.parent_path()) syncDir(seam_, a.path.parent_path(), name);
 }
 
 std::string FileSystem::readAll(std::string_view dos_name) const {
@@ -334,21 +375,20 @@ void FileSystem::writeAtomic(std::string_view dos_name, std::string_view bytes) 
   askSeam(seam_, Op::Create, name);
   Resolved r = lookup(dos_name, false);
   if (!r.dir_exists) throw Failure(kPathNotFound, 0, "path not found: " + name);
-  mode_t mode = 0600;
-  struct stat st {};
-  if (::stat(r.path.c_str(), &st) == 0) {
-    if (!S_ISREG(st.st_mode)) throw Failure(kPathFileAccess, 0, "not a file: " + name);
-    mode = st.st_mode & 07777;
-    if (lockState(r.path) == Lock::HeldByOther)
-      throw Failure(kFileAlreadyOpen, 0, "file is open: " + name);
-  }
+  struct stat old {};
+  const bool replacing = existingTarget(r.path, name, old);
+  if (replacing && lockState(r.path) == Lock::HeldByOther)
+    throw Failure(kFileAlreadyOpen, 0, "file is open: " + name);
   const std::filesystem::path dir = r.path.parent_path();
   // A hidden name that is never a valid 8.3 name, so listings never show it.
   std::string temp = (dir / ".kv-tmp-XXXXXX").string();
   int fd = ::mkstemp(temp.data());
   if (fd < 0) throwErrno(errno, name);
   try {
-    if (::fchmod(fd, mode) != 0) throwErrno(errno, name);
+    if (replacing)
+      keepOwnershipOf(old, fd, name);
+    else if (::fchmod(fd, newFileMode()) != 0)
+      throwErrno(errno, name);
     askSeam(seam_, Op::Write, name);
     for (size_t done = 0; done < bytes.size();) {
       ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
@@ -368,7 +408,7 @@ void FileSystem::writeAtomic(std::string_view dos_name, std::string_view bytes) 
     ::unlink(temp.c_str());
     throw;
   }
-  syncDir(dir, name);
+  syncDir(seam_, dir, name);
 }
 
 RecordFile FileSystem::openRecords(std::string_view dos_name, bool create) {
@@ -379,8 +419,11 @@ RecordFile FileSystem::openRecords(std::string_view dos_name, bool create) {
   struct stat st {};
   bool existed = ::stat(r.path.c_str(), &st) == 0;
   if (existed && !S_ISREG(st.st_mode)) throw Failure(kPathFileAccess, 0, "not a file: " + name);
-  int flags = O_RDWR | O_CLOEXEC | (create ? O_CREAT : 0);
-  int fd = ::open(r.path.c_str(), flags, 0600);
+  // A file without any write bit is opened for reading even by root, so
+  // its writes fail with 70 as they do for everyone else.
+  int flags = existed && (st.st_mode & 0222) == 0 ? O_RDONLY | O_CLOEXEC
+                                                  : O_RDWR | O_CLOEXEC | (create ? O_CREAT : 0);
+  int fd = ::open(r.path.c_str(), flags, 0660);  // less the umask
   if (fd < 0 && existed && (errno == EACCES || errno == EROFS || errno == EPERM)) {
     // A write-protected file can still be read; its writes fail with 70.
     fd = ::open(r.path.c_str(), O_RDONLY | O_CLOEXEC);
@@ -404,8 +447,28 @@ RecordFile FileSystem::openRecords(std::string_view dos_name, bool create) {
   f.open_set_ = open_set_;
   f.id_ = fileId(st);
   open_set_->insert(f.id_);
-  if (!existed) syncDir(r.path.parent_path(), name);  // f closes itself if this throws
+  if (!existed) syncDir(seam_, r.path.parent_path(), name);  // f closes itself if this throws
   return f;
+}
+
+bool FileSystem::existingTarget(const std::filesystem::path& p, const std::string& name,
+                                struct stat& st) const {
+  askSeam(seam_, Op::Access, name);
+  if (::stat(p.c_str(), &st) != 0) {
+    if (errno == ENOENT) return false;
+    throwErrno(errno, name);
+  }
+  if (!S_ISREG(st.st_mode)) throw Failure(kPathFileAccess, 0, "not a file: " + name);
+  if (writeProtected(p, st)) throw Failure(kPermissionDenied, 0, "write protected: " + name);
+  return true;
+}
+
+void FileSystem::checkReplaceable(std::string_view dos_name) const {
+  std::string name(dos_name);
+  Resolved r = lookup(dos_name, false);
+  if (!r.dir_exists) throw Failure(kPathNotFound, 0, "path not found: " + name);
+  struct stat st {};
+  existingTarget(r.path, name, st);
 }
 
 bool FileSystem::isLockedByOther(std::string_view dos_name) const {

@@ -18,6 +18,8 @@
 #include "platform/failure.h"
 #include "platform/fault_seam.h"
 
+struct stat;
+
 namespace kv {
 
 // Drive letter -> host directory. A drive that is not mapped (and a name
@@ -121,26 +123,44 @@ class FileSystem {
   // this program or another).
   void remove(std::string_view dos_name);
   // Renames a file; an existing target (found case-insensitively, so the
-  // existing host name is replaced) is replaced atomically. 53 when `from`
-  // is missing, 55 when either is open as a RecordFile. The directory is
-  // synced afterwards.
+  // existing host name is replaced) is replaced atomically, and the file
+  // that replaces it takes over its group and mode. 53 when `from` is
+  // missing, 55 when either is open as a RecordFile, 70 when the target is
+  // write-protected (see checkReplaceable). The directory is synced
+  // afterwards; a failure of that sync is reported although the rename has
+  // taken place.
   void rename(std::string_view from, std::string_view to);
+  // Failure 70 when the file exists and is write-protected: the host denies
+  // this user write access to it (another user's file, a read-only medium),
+  // or it has no write permission bit at all - the latter also for root, so
+  // a file made read-only is never replaced. A replace needs only write
+  // access to the directory, so without this check such a file would be
+  // silently replaced. A missing file passes; 75 for a directory.
+  // Every replacing write (rename over a file, writeAtomic) makes the check
+  // itself; callers that write a copy first call it before they begin.
+  void checkReplaceable(std::string_view dos_name) const;
 
   // The whole file. 53/76 when missing.
   std::string readAll(std::string_view dos_name) const;
   // Replaces (or creates) the file with `bytes`: a temporary file in the same
   // directory is written and fsynced, renamed over the target, and the
   // directory fsynced. On any failure the old file is unchanged and the
-  // temporary file is gone. Failure 55 when another program holds the target
-  // open as a RecordFile; when this program holds it, the open RecordFile
-  // still reads the old contents and must be reopened. New files get mode
-  // 0600 (patient data); a replaced file keeps its mode.
+  // temporary file is gone - except that a failure of the directory sync
+  // after the rename is reported with the new contents in place. Failure 55
+  // when another program holds the target open as a RecordFile, 70 when the
+  // target is write-protected (checked before anything is written); when
+  // this program holds it, the open RecordFile still reads the old contents
+  // and must be reopened. New files get mode 0660 less the umask (patient
+  // data, never world-readable by default); a replaced file keeps its group
+  // and mode.
   void writeAtomic(std::string_view dos_name, std::string_view bytes);
 
   // Opens a record file. create = false: Failure 53 when missing. create =
-  // true: a missing file is created empty (mode 0600); an existing one is
-  // opened as it is (resize(0) to empty it). Failure 55 when it is already
-  // open (another program, or another RecordFile of this one).
+  // true: a missing file is created empty (mode 0660 less the umask); an
+  // existing one is opened as it is (resize(0) to empty it). A file that is
+  // write-protected (see checkReplaceable) is opened for reading; its writes
+  // fail with 70. Failure 55 when it is already open (another program, or
+  // another RecordFile of this one).
   RecordFile openRecords(std::string_view dos_name, bool create);
   // True when another program holds the file open as a RecordFile (a record
   // file held by this FileSystem does not count). False for a missing file.
@@ -156,6 +176,10 @@ class FileSystem {
   Resolved lookup(std::string_view dos_name, bool last_is_pattern) const;
   enum class Lock { Missing, Free, HeldHere, HeldByOther };
   Lock lockState(const std::filesystem::path& p) const;
+  // Stats a file about to be replaced: false when it does not exist; 75 when
+  // it is no regular file, 70 when it is write-protected.
+  bool existingTarget(const std::filesystem::path& p, const std::string& name,
+                      struct ::stat& st) const;
 
   DriveMap drives_;
   const FaultSeam* seam_;

@@ -8,7 +8,11 @@
 namespace kv {
 
 struct FaultSeam {
-  enum class Op { Open, Create, Read, Write, Sync, Rename, Remove, List, Exists, PrinterWrite };
+  // Access: the protection check of a file about to be replaced (tests run
+  // as root, where the host grants write access to another user's file).
+  // Sync: also the directory sync after a file is created, renamed or
+  // removed.
+  enum class Op { Open, Create, Read, Write, Sync, Rename, Remove, List, Exists, PrinterWrite, Access };
   // Asked before every host call of a FileSystem, RecordFile or printer, with
   // the DOS name it works on ("LPT1" for the printer). A non-zero answer is
   // thrown as Failure(answer) and the host call is not made.

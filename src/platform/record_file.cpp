@@ -93,7 +93,13 @@ void RecordFile::resize(int records) {
   checkOpen(fd_, dos_name_);
   if (records < 0) throw Failure(kBadRecordNumber, 0, "bad record count for " + dos_name_);
   askSeam(seam_, Op::Write, dos_name_);
-  if (::ftruncate(fd_, off_t(records) * kRecordSize) != 0) throwErrno(errno, dos_name_);
+  if (::ftruncate(fd_, off_t(records) * kRecordSize) != 0) {
+    int err = errno;
+    // ftruncate answers EINVAL for a descriptor open for reading only: a
+    // write-protected file, not a bad name.
+    if (err == EINVAL && (::fcntl(fd_, F_GETFL) & O_ACCMODE) == O_RDONLY) err = EBADF;
+    throwErrno(err, dos_name_);
+  }
   askSeam(seam_, Op::Sync, dos_name_);
   if (::fdatasync(fd_) != 0) throwErrno(errno, dos_name_);
 }

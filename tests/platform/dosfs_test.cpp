@@ -218,21 +218,104 @@ TEST(AtomicWrite, TheKthWriteFails) {
   EXPECT_EQ(writes, 3);
 }
 
-TEST(AtomicWrite, NewFilesArePrivateAndReplacedFilesKeepTheirMode) {
+TEST(AtomicWrite, NewFilesAreForOwnerAndGroupAndReplacedFilesKeepModeAndGroup) {
+  // New files: rw for owner and group less the umask, never more.
+  for (auto [mask, mode] : {std::pair<mode_t, mode_t>{022, 0640}, {007, 0660}, {0, 0660}, {077, 0600}}) {
+    SCOPED_TRACE(mask);
+    TempDir t{false};
+    test::ScopedUmask umask(mask);
+    FileSystem fsys{DriveMap(t.path())};
+    fsys.writeAtomic("NEW.SUM", std::string("a\0b", 3));
+    EXPECT_EQ(readHost(t.path() / "NEW.SUM"), std::string("a\0b", 3));
+    EXPECT_EQ(test::hostMode(t.path() / "NEW.SUM").mode, mode);
+    RecordFile f = fsys.openRecords("NEW.BAB", true);
+    EXPECT_EQ(test::hostMode(t.path() / "NEW.BAB").mode, mode);
+  }
+  // A replaced file keeps the mode and group it had, whatever the umask.
   TempDir t{false};
+  test::ScopedUmask umask(077);
   FileSystem fsys{DriveMap(t.path())};
-  fsys.writeAtomic("NEW.SUM", std::string("a\0b", 3));
-  EXPECT_EQ(readHost(t.path() / "NEW.SUM"), std::string("a\0b", 3));
-  struct stat st {};
-  ASSERT_EQ(::stat((t.path() / "NEW.SUM").c_str(), &st), 0);
-  EXPECT_EQ(st.st_mode & 0777, 0600u);
-
-  writeHost(t.path() / "SHARED.TXT", "x");
-  ::chmod((t.path() / "SHARED.TXT").c_str(), 0644);
+  const fs::path shared = t.path() / "SHARED.TXT";
+  writeHost(shared, "x");
+  ::chmod(shared.c_str(), 0664);
+  const std::optional<gid_t> group = test::otherGroup();
+  if (group) {
+    ASSERT_EQ(::chown(shared.c_str(), uid_t(-1), *group), 0);
+  }
+  const test::HostMode before = test::hostMode(shared);
   fsys.writeAtomic("SHARED.TXT", "");
-  ASSERT_EQ(::stat((t.path() / "SHARED.TXT").c_str(), &st), 0);
-  EXPECT_EQ(st.st_mode & 0777, 0644u);
-  EXPECT_EQ(st.st_size, 0);
+  EXPECT_EQ(test::hostMode(shared).mode, 0664u);
+  EXPECT_EQ(test::hostMode(shared).group, before.group);
+  EXPECT_EQ(fs::file_size(shared), 0u);
+  // So does one that a rename replaces (a save through a copy).
+  writeHost(t.path() / "COPY.TXT", "y");
+  fsys.rename("COPY.TXT", "SHARED.TXT");
+  EXPECT_EQ(readHost(shared), "y");
+  EXPECT_EQ(test::hostMode(shared).mode, 0664u);
+  EXPECT_EQ(test::hostMode(shared).group, before.group);
+}
+
+TEST(WriteProtection, AProtectedFileIsNeverReplaced) {
+  // Replacing needs only write access to the directory; the file's own
+  // protection is what refuses. A file without write bits is protected for
+  // root too; the host's own refusal (another user's file) comes through
+  // the seam, as the tests run as root.
+  using Op = FaultSeam::Op;
+  struct Case {
+    const char* what;
+    mode_t mode;
+    bool seam_refuses;
+  } cases[] = {{"read-only file", 0444, false}, {"read-only for its owner only", 0400, false},
+               {"host denies write access", 0644, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir t{false};
+    const fs::path target = t.path() / "X.BAB";
+    writeHost(target, "kept");
+    writeHost(t.path() / "COPY.BAB", "new");
+    ::chmod(target.c_str(), c.mode);
+    FaultSeam seam;
+    seam.fail = [&](Op op, const std::string& name) {
+      return c.seam_refuses && op == Op::Access && name == "X.BAB" ? kPermissionDenied : 0;
+    };
+    FileSystem fsys(DriveMap(t.path()), &seam);
+    EXPECT_EQ(failureOf([&] { fsys.checkReplaceable("X.BAB"); }), kPermissionDenied);
+    EXPECT_EQ(failureOf([&] { fsys.writeAtomic("X.BAB", "overwritten"); }), kPermissionDenied);
+    EXPECT_EQ(failureOf([&] { fsys.rename("COPY.BAB", "X.BAB"); }), kPermissionDenied);
+    EXPECT_EQ(readHost(target), "kept");
+    EXPECT_EQ(test::hostMode(target).mode, c.mode);
+    EXPECT_EQ(hostEntries(t.path()), (std::vector<std::string>{"COPY.BAB", "X.BAB"}));
+    // A missing file and a writable one may be replaced.
+    EXPECT_EQ(failureOf([&] { fsys.checkReplaceable("NEW.BAB"); }), 0);
+    EXPECT_EQ(failureOf([&] { fsys.checkReplaceable("COPY.BAB"); }), 0);
+  }
+}
+
+TEST(WriteProtection, ARecordFileWithoutWriteBitsOpensForReadingOnly) {
+  TempDir t{false};
+  writeHost(t.path() / "P.BAB", std::string(128, 'a'));
+  ::chmod((t.path() / "P.BAB").c_str(), 0444);
+  FileSystem fsys{DriveMap(t.path())};
+  RecordFile f = fsys.openRecords("P.BAB", true);
+  RecordFile::Record rec{};
+  EXPECT_TRUE(f.read(1, rec));
+  rec.fill('b');
+  EXPECT_EQ(failureOf([&] { f.write(1, rec); }), kPermissionDenied);
+  EXPECT_EQ(failureOf([&] { f.resize(0); }), kPermissionDenied);
+  EXPECT_EQ(readHost(t.path() / "P.BAB"), std::string(128, 'a'));
+}
+
+TEST(AtomicWrite, AFailedDirectorySyncIsReportedWithTheNewContentsInPlace) {
+  TempDir t{false};
+  writeHost(t.path() / "KELVIDA.DTA", "old");
+  using Op = FaultSeam::Op;
+  int syncs = 0;
+  FaultSeam seam;
+  seam.fail = [&](Op op, const std::string&) { return op == Op::Sync && ++syncs == 2 ? kDiskNotReady : 0; };
+  FileSystem fsys(DriveMap(t.path()), &seam);
+  EXPECT_EQ(failureOf([&] { fsys.writeAtomic("KELVIDA.DTA", "new"); }), kDiskNotReady);
+  EXPECT_EQ(readHost(t.path() / "KELVIDA.DTA"), "new");
+  EXPECT_EQ(hostEntries(t.path()), std::vector<std::string>{"KELVIDA.DTA"});
 }
 
 TEST(FaultSeam, EveryFileOperationAsksFirstWithItsDosName) {

@@ -3,7 +3,12 @@
 #include <filesystem>
 #include <functional>
 #include <fstream>
+#include <optional>
 #include <string>
+
+#include <grp.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "platform/failure.h"
 
@@ -27,5 +32,38 @@ inline std::string readHost(const std::filesystem::path& p) {
   std::ifstream in(p, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), {});
 }
+
+struct HostMode {
+  mode_t mode = 0;  // permission bits
+  gid_t group = 0;
+};
+inline HostMode hostMode(const std::filesystem::path& p) {
+  struct stat st {};
+  if (::stat(p.c_str(), &st) != 0) return {};
+  return {mode_t(st.st_mode & 07777), st.st_gid};
+}
+
+// A group other than the user's own that a file may be given: any for root,
+// else one of the user's supplementary groups; none when there is none.
+inline std::optional<gid_t> otherGroup() {
+  if (::geteuid() == 0) return gid_t(4321);
+  gid_t groups[64];
+  const int n = ::getgroups(64, groups);
+  for (int i = 0; i < n; ++i)
+    if (groups[i] != ::getegid()) return groups[i];
+  return std::nullopt;
+}
+
+// The umask for the length of a test.
+class ScopedUmask {
+ public:
+  explicit ScopedUmask(mode_t mask) : old_(::umask(mask)) {}
+  ~ScopedUmask() { ::umask(old_); }
+  ScopedUmask(const ScopedUmask&) = delete;
+  ScopedUmask& operator=(const ScopedUmask&) = delete;
+
+ private:
+  mode_t old_;
+};
 
 }  // namespace kv::test

@@ -66,6 +66,7 @@ TEST(RecordFile, WritesLandInPlaceAndAppend) {
 
 TEST(RecordFile, OpeningAndCreating) {
   TempDir t{false};
+  test::ScopedUmask umask(027);
   FileSystem fsys{DriveMap(t.path())};
   EXPECT_EQ(failureOf([&] { fsys.openRecords("NONE.BAB", false); }), kFileNotFound);
   EXPECT_EQ(failureOf([&] { fsys.openRecords("C:\\NODIR\\X.BAB", true); }), kPathNotFound);
@@ -75,9 +76,7 @@ TEST(RecordFile, OpeningAndCreating) {
   EXPECT_TRUE(f.isOpen());
   EXPECT_EQ(f.dosName(), "new.bab");
   EXPECT_EQ(f.recordCount(), 0);
-  struct stat st {};
-  ASSERT_EQ(::stat((t.path() / "NEW.BAB").c_str(), &st), 0);
-  EXPECT_EQ(st.st_mode & 0777, 0600u);
+  EXPECT_EQ(test::hostMode(t.path() / "NEW.BAB").mode, 0640u);  // 0660 less the umask
   f.write(1, filled(1));
   f.close();
   EXPECT_FALSE(f.isOpen());

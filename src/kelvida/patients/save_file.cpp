@@ -1,5 +1,7 @@
 #include "kelvida/patients/save_file.h"
 
+#include <optional>
+
 #include "console/numtext.h"
 #include "kelvida/patients/file_prompt.h"
 #include "kelvida/patients/load_file.h"
@@ -72,24 +74,74 @@ void writeSelection(Kelvida& k, RecordFile& out, int offset) {
   }
 }
 
-// The open file is replaced by TEMP. Its handle is closed for the rename
-// (a file held open cannot be renamed over) and taken up again when the
-// rename fails, so the program keeps the file it had.
-void replaceOpenFile(Kelvida& k, const std::string& temp) {
-  const std::string path = k.dataDirectory() + k.open_file_name;
+// Copies every record of `target` unchanged into `out`; answers how many.
+int copyExisting(Kelvida& k, RecordFile& out, const std::string& target) {
+  RecordFile from;
+  guarded(k, [&] { from = k.fs.openRecords(target, false); });
+  int count = 0;
+  guarded(k, [&] { count = from.recordCount(); });
+  for (int n = 1; n <= count; ++n) {
+    guarded(k, [&] {
+      RecordFile::Record rec{};
+      from.read(n, rec);
+      out.write(n, rec);
+    });
+  }
+  return count;  // `from` closes here, before the rename needs the name free
+}
+
+// True when TEMP is no longer there: a rename that reported a failure took
+// place (the directory sync after it failed). When even that cannot be
+// told, the rename is taken as not done.
+bool renameTookPlace(Kelvida& k, const std::string& temp) {
+  try {
+    return !k.fs.exists(temp);
+  } catch (const Failure&) {
+    return false;
+  }
+}
+
+// The open file's handle taken up again after its name was renamed over;
+// when that fails no file is open, so the tables hold nothing stale.
+std::optional<Failure> takeUpOpenFile(Kelvida& k, const std::string& path) {
+  try {
+    k.open_file = k.fs.openRecords(path, false);
+    return std::nullopt;
+  } catch (const Failure& f) {
+    k.closePatientFile();
+    return f;
+  }
+}
+
+// Renames TEMP over `target` under the error handler. A failure after the
+// rename took place (its directory sync) is not retried - the target is the
+// new file already - but answered, for the caller to report once it has
+// caught up with the new file. With `is_open_file` the open file's handle is
+// closed for the rename (a file held open cannot be renamed over) and taken
+// up again afterwards, holding whichever file is then in place.
+std::optional<Failure> renameOver(Kelvida& k, const std::string& temp, const std::string& target,
+                                  bool is_open_file) {
+  std::optional<Failure> after_rename;
   guarded(k, [&] {
-    k.open_file.close();
+    if (is_open_file) k.open_file.close();
     try {
-      k.fs.rename(temp, path);
-    } catch (const Failure&) {
-      try {
-        k.open_file = k.fs.openRecords(path, false);
-      } catch (const Failure&) {
-        k.closePatientFile();
-      }
-      throw;
+      k.fs.rename(temp, target);
+    } catch (const Failure& f) {
+      const bool replaced = renameTookPlace(k, temp);
+      if (is_open_file) takeUpOpenFile(k, target);
+      if (!replaced) throw;
+      after_rename = f;
+      return;
     }
+    if (is_open_file) after_rename = takeUpOpenFile(k, target);
   });
+  return after_rename;
+}
+
+// Reports a failure that came after the file was replaced; the menu returns
+// when the handler says so.
+void reportAfterSave(Kelvida& k, const Failure& f) {
+  if (mainErrorHandler(k, f) == Outcome::Menu) throw ToMenu{};
 }
 
 }  // namespace
@@ -100,41 +152,51 @@ void saveSelectedPatients(Kelvida& k) {
     return;
   }
   const TargetDecision decision = chooseTargetFile(k, true);
+  const bool same = decision == TargetDecision::SameFile;
   const std::string dir = k.dataDirectory();
   const std::string target = dir + k.block.entered_file_name;
   const std::string temp = dir + "TEMP";
-  const bool via_temp = decision != TargetDecision::Add;
+  // Every decision writes TEMP and renames it over the target, so a failure
+  // leaves the target as it was; adding copies the target's records first.
+  // A write-protected target is refused before anything is written.
+  if (decision != TargetDecision::New) guarded(k, [&] { k.fs.checkReplaceable(target); });
 
   RecordFile out;
+  std::optional<Failure> after_rename;
   try {
     guarded(k, [&] {
-      out = k.fs.openRecords(via_temp ? temp : target, true);
-      if (via_temp) out.resize(0);
+      out = k.fs.openRecords(temp, true);
+      out.resize(0);
     });
     Console& con = k.con;
     for (int i = 0; i < 4; ++i) con.newline();
     con.print("                     WRITING TO FILE " + dir +
-              (decision == TargetDecision::SameFile ? std::string("TEMP")
-                                                    : k.block.entered_file_name) +
-              "  ");
-    int offset = 0;
-    if (decision == TargetDecision::Add) guarded(k, [&] { offset = out.recordCount(); });
+              (same ? std::string("TEMP") : k.block.entered_file_name) + "  ");
+    const int offset = decision == TargetDecision::Add ? copyExisting(k, out, target) : 0;
     writeSelection(k, out, offset);
     out.close();
-    if (!via_temp) return;
-    if (decision == TargetDecision::SameFile) {
-      replaceOpenFile(k, temp);
-    } else {
-      guarded(k, [&] { k.fs.rename(temp, target); });
-      return;
-    }
+    after_rename = renameOver(k, temp, target, same);
   } catch (...) {
-    if (via_temp) discard(k, out, temp);
+    discard(k, out, temp);
     throw;
   }
-  // The file now holds the selected patients in selection order.
-  k.block.entered_file_name = k.open_file_name;
-  k.closePatientFile();
+  if (!same) {
+    // The open file, the tables and the selection are unchanged.
+    if (after_rename) reportAfterSave(k, *after_rename);
+    return;
+  }
+  // The open file now holds the selected patients in selection order: the
+  // tables follow it before anything else is reported or shown.
+  k.selection_text.clear();
+  if (k.open_file.isOpen()) {
+    try {
+      readPatientNames(k);
+    } catch (const Failure& f) {
+      k.closePatientFile();
+      if (!after_rename) after_rename = f;
+    }
+  }
+  if (after_rename) reportAfterSave(k, *after_rename);
   loadPatientFile(k);
 }
 

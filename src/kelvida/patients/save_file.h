@@ -15,9 +15,11 @@ enum class TargetDecision { New, Overwrite, Add, SameFile };
 // the main menu.
 TargetDecision chooseTargetFile(Kelvida& k, bool offer_same_file);
 
-// Main-menu choice 3. A new, overwritten or same file is written as TEMP and
-// renamed over its name, so a failure leaves the old file (and the open
-// one) as they were; adding appends to the existing records.
+// Main-menu choice 3. Every target is written as TEMP and renamed over its
+// name - for adding, TEMP holds the target's records and then the selected
+// ones - so a failure leaves the old file (and the open one) as they were.
+// A write-protected target is refused (70) before anything is written; the
+// replaced file keeps its mode and group.
 void saveSelectedPatients(Kelvida& k);
 
 }  // namespace kv

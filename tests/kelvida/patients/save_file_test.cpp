@@ -2,10 +2,14 @@
 // and that no failure on the way loses a file.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <optional>
+
 #include "kelvida/patients/entry_mode.h"
 #include "kelvida/patients/load_file.h"
 #include "kelvida/patients/save_file.h"
 #include "patient_files.h"
+#include "platform/host_files.h"
 
 namespace kv {
 namespace {
@@ -59,39 +63,140 @@ TEST_F(SaveTest, SameFileKeepsTheSelectionInOrder) {
   EXPECT_EQ(env.term.keysLeft(), 0u);
 }
 
-TEST_F(SaveTest, EveryFailingStepOfASaveOverItselfLosesNothing) {
-  // Each file call the save makes, failed in turn: the open file stays as it
-  // was, open, and readable.
+TEST_F(SaveTest, EveryFailingStepLeavesTheTargetAsItWasOrCompletelyUpdated) {
+  // Each file call of a save over the open file, an overwrite and an add,
+  // failed in turn: the target is as it was or holds the whole new contents
+  // with its mode and group, no TEMP is left, the failure is named, and the
+  // tables match the open file - also when only the directory sync after
+  // the rename failed.
   using Op = FaultSeam::Op;
-  for (Op op : {Op::Create, Op::Write, Op::Sync, Op::Rename}) {
-    for (int nth = 1; nth <= 6; ++nth) {
-      int calls = 0;
-      bool failed = false;
-      env.seam.fail = [&](Op o, const std::string&) {
-        if (o != op || ++calls != nth) return 0;
-        failed = true;
-        return int(kDiskFull);
-      };
-      select({3, 1, 4});
-      save("OPEN\rY\r");  // the Enter answers PRESS 'RETURN' when a step fails
-      env.seam.fail = nullptr;
-      if (!failed) break;  // the save went through: this pass is done
-      SCOPED_TRACE(testing::Message() << "op " << int(op) << " call " << nth);
-      EXPECT_TRUE(test::shows(env, "DISK FULL"));
-      EXPECT_EQ(env.dir.read("OPEN.BAB"), twelve);
-      EXPECT_EQ(k.patient_count, 12);
-      EXPECT_EQ(k.selection_count, 3);
-      RecordFile::Record rec{};
-      ASSERT_TRUE(k.open_file.read(12, rec));
-      EXPECT_EQ(std::string(reinterpret_cast<char*>(rec.data()), 128), record(twelve, 12));
-      EXPECT_FALSE(std::filesystem::exists(env.dir / "TEMP"));
-      EXPECT_EQ(env.term.keysLeft(), 0u);
+  const std::string old = patientFile(7, "OLD");
+  const std::string selected = expected({3, 1, 4});
+  const std::optional<gid_t> group = test::otherGroup();
+  struct Case {
+    const char* keys;
+    const char* target;
+    bool same;
+    std::string before, after;
+  } cases[] = {{"OPEN\rY\r", "OPEN.BAB", true, twelve, selected},  // the Enter leaves the list
+               {"X\rOY", "X.BAB", false, old, selected},
+               {"X\rA", "X.BAB", false, old, old + selected}};
+  for (const Case& c : cases) {
+    for (Op op : {Op::Access, Op::Open, Op::Create, Op::Read, Op::Write, Op::Sync, Op::Rename}) {
+      int updated_by_failed_save = 0;
+      for (int nth = 1;; ++nth) {
+        SCOPED_TRACE(testing::Message() << c.keys << " op " << int(op) << " call " << nth);
+        k.closePatientFile();
+        env.dir.write("OPEN.BAB", twelve);
+        env.dir.write("X.BAB", old);
+        const std::filesystem::path target = env.dir / c.target;
+        ::chmod(target.c_str(), 0640);
+        if (group) {
+          ASSERT_EQ(::chown(target.c_str(), uid_t(-1), *group), 0);
+        }
+        const test::HostMode mode = test::hostMode(target);
+        env.term.type("\r");
+        k.block.entered_file_name = "OPEN.BAB";
+        runOp([&] { loadPatientFile(k); });
+        select({3, 1, 4});
+
+        int calls = 0;
+        bool failed = false;
+        env.seam.fail = [&](Op o, const std::string&) {
+          if (o != op || ++calls != nth) return 0;
+          failed = true;
+          if (!c.same) env.term.type("\r");  // answers the failure's PRESS 'RETURN'
+          return int(kDiskFull);
+        };
+        save(c.keys);
+        env.seam.fail = nullptr;
+
+        const std::string now = env.dir.read(c.target);
+        const bool updated = now == c.after;
+        EXPECT_TRUE(updated || now == c.before);
+        EXPECT_EQ(failed, test::shows(env, "DISK FULL"));
+        EXPECT_FALSE(std::filesystem::exists(env.dir / "TEMP"));
+        EXPECT_EQ(test::hostMode(target).mode, mode.mode);
+        EXPECT_EQ(test::hostMode(target).group, mode.group);
+        EXPECT_EQ(env.term.keysLeft(), 0u);
+        if (c.same && !k.open_file.isOpen()) {
+          // The new file could not be taken up after the rename: nothing is
+          // open and the tables are empty.
+          EXPECT_TRUE(failed && updated);
+          EXPECT_EQ(k.patient_count, 0);
+          EXPECT_EQ(k.open_file_name, "");
+        } else if (c.same) {
+          // The tables are those of the file now open; a complete save ends
+          // in the list, where the Enter selects everyone.
+          EXPECT_EQ(k.patient_count, updated ? 3 : 12);
+          EXPECT_EQ(k.selection_count, updated && failed ? 0 : 3);
+          EXPECT_EQ(k.name_table[1].substr(0, 3), updated ? "P3 " : "P1 ");
+          RecordFile::Record rec{};
+          EXPECT_TRUE(k.open_file.read(k.patient_count, rec));
+          EXPECT_EQ(std::string(reinterpret_cast<char*>(rec.data()), 128),
+                    record(now, k.patient_count));
+        } else {
+          EXPECT_EQ(env.dir.read("OPEN.BAB"), twelve);
+          EXPECT_EQ(k.patient_count, 12);
+          EXPECT_EQ(k.selection_count, 3);
+        }
+        if (failed && updated) ++updated_by_failed_save;
+        if (!failed) {
+          EXPECT_TRUE(updated);
+          break;  // the save went through: every call of this kind has failed once
+        }
+      }
+      // These steps all come before the rename; the directory sync after
+      // it fails with the new file in place (reading the new file back, for
+      // the open file, may too).
+      if (op == Op::Sync) {
+        EXPECT_GE(updated_by_failed_save, 1) << c.keys;
+      } else if (op != Op::Open && op != Op::Read) {
+        EXPECT_EQ(updated_by_failed_save, 0) << c.keys << " op " << int(op);
+      }
     }
-    // The last pass saved: start the next operation from twelve again.
+  }
+}
+
+TEST_F(SaveTest, AWriteProtectedTargetIsRefusedBeforeAnythingIsWritten) {
+  // Read-only files (even for root), and a file the host will not let this
+  // user write (through the seam: the tests run as root).
+  using Op = FaultSeam::Op;
+  const std::string old = patientFile(2, "OLD");
+  struct Case {
+    const char* keys;
+    const char* target;
+    mode_t mode;
+  } cases[] = {{"X\rA", "X.BAB", 0444}, {"X\rOY", "X.BAB", 0444}, {"OPEN\rY", "OPEN.BAB", 0444},
+               {"X\rA", "X.BAB", 0644}, {"OPEN\rY", "OPEN.BAB", 0644}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.keys << " mode " << std::oct << c.mode);
+    k.closePatientFile();
     env.dir.write("OPEN.BAB", twelve);
+    env.dir.write("X.BAB", old);
     env.term.type("\r");
     k.block.entered_file_name = "OPEN.BAB";
     runOp([&] { loadPatientFile(k); });
+    ::chmod((env.dir / c.target).c_str(), c.mode);
+    select({5, 6});
+    std::vector<Op> calls;
+    env.seam.fail = [&](Op o, const std::string& name) {
+      calls.push_back(o);
+      return o == Op::Access && c.mode == 0644 && name == c.target ? int(kPermissionDenied) : 0;
+    };
+    save(std::string(c.keys) + "\r");  // the Enter answers PRESS 'RETURN'
+    env.seam.fail = nullptr;
+    EXPECT_TRUE(test::shows(env, "DISK OR FILE IS WRITE PROTECTED"));
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), Op::Create), 0);
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), Op::Write), 0);
+    EXPECT_EQ(env.dir.read("X.BAB"), old);
+    EXPECT_EQ(env.dir.read("OPEN.BAB"), twelve);
+    EXPECT_FALSE(std::filesystem::exists(env.dir / "TEMP"));
+    EXPECT_EQ(k.patient_count, 12);
+    EXPECT_EQ(k.selection_count, 2);
+    EXPECT_TRUE(k.open_file.isOpen());
+    EXPECT_EQ(env.term.keysLeft(), 0u);
+    ::chmod((env.dir / c.target).c_str(), 0644);
   }
 }
 
