@@ -26,10 +26,13 @@ void Console::cls() {
 void Console::endPrintJob() {
   if (!printer_.inJob()) return;
   printer_.endJob();
-  std::string status = "PRINT JOB WENT TO " + printer_.jobDestination();
-  // Column 80 stays free; a long path keeps its end, where the file name is.
-  constexpr size_t kWidth = Screen::kCols - 1;
-  if (status.size() > kWidth) status = "..." + status.substr(status.size() - (kWidth - 3));
+  // Column 80 stays free; a long destination keeps its end, where the
+  // file name is.
+  const std::string lead = "PRINT JOB WENT TO ";
+  const size_t room = Screen::kCols - 1 - lead.size();
+  std::string where = printer_.jobDestination();
+  if (where.size() > room) where = "..." + where.substr(where.size() - (room - 3));
+  const std::string status = lead + where;
   job_status_ = status;
   showJobStatus();
 }
