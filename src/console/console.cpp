@@ -1,5 +1,7 @@
 #include "console/console.h"
 
+#include <algorithm>
+
 #include "console/numtext.h"
 
 namespace kv {
@@ -14,6 +16,38 @@ void Console::print(std::string_view text) {
     }
   }
   screen_.print(text.substr(start));
+}
+
+void Console::cls() {
+  screen_.cls();
+  if (!job_status_.empty()) showJobStatus();
+}
+
+void Console::endPrintJob() {
+  if (!printer_.inJob()) return;
+  printer_.endJob();
+  // Column 80 stays free; a long destination keeps its end, where the
+  // file name is.
+  const std::string lead = "PRINT JOB WENT TO ";
+  const size_t room = Screen::kCols - 1 - lead.size();
+  std::string where = printer_.jobDestination();
+  if (where.size() > room) where = "..." + where.substr(where.size() - (room - 3));
+  const std::string status = lead + where;
+  job_status_ = status;
+  showJobStatus();
+}
+
+// Row 25, light grey on black; the cursor and colour stay as they were.
+void Console::showJobStatus() {
+  int r = screen_.row(), c = screen_.col();
+  uint8_t attr = screen_.attr();
+  screen_.color(7, 0);
+  screen_.locate(Screen::kRows, 1);
+  std::string text = job_status_;
+  text.resize(Screen::kCols - 1, ' ');
+  screen_.printGlyphs(text);
+  screen_.color(attr & 0x0F, (attr >> 4) & 0x07);
+  screen_.locate(r, c);
 }
 
 void Console::nextZone() {
@@ -40,7 +74,44 @@ void Console::eraseBehindCursor() {
   screen_.locate(r, c);
 }
 
+// A line typed on row 25 stays on that row: rows 1-24 would scroll under
+// it. When it outgrows the row, the row shows its end (the text scrolls
+// sideways) and the cursor stays behind the last character typed.
+std::string Console::readLineOnLastRow() {
+  const int start = screen_.col();
+  const size_t room = static_cast<size_t>(Screen::kCols - start);  // column 80 holds the cursor
+  std::string line;
+  size_t shown = 0;  // characters of the line on the row
+  auto redraw = [&] {
+    size_t visible = std::min(line.size(), room);
+    std::string text = line.substr(line.size() - visible);
+    text.resize(std::max(visible, shown), ' ');
+    screen_.locate(Screen::kRows, start);
+    screen_.print(text);
+    screen_.locate(Screen::kRows, start + static_cast<int>(visible));
+    shown = visible;
+  };
+  for (;;) {
+    int key = rawKey();
+    if (key == 13) return line;
+    if (key == 8) {
+      if (!line.empty()) line.pop_back();
+    } else if (key == 27) {
+      line.clear();
+    } else if (key >= 32 && key < 127) {
+      if (line.size() < kMaxLine)
+        line.push_back(static_cast<char>(key));
+      else
+        bell();
+    } else {
+      continue;
+    }
+    redraw();
+  }
+}
+
 std::string Console::readTypedLine() {
+  if (screen_.row() == Screen::kRows) return readLineOnLastRow();
   std::string line;
   for (;;) {
     int key = rawKey();

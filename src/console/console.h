@@ -20,7 +20,9 @@ class Console {
   Terminal& terminal() { return terminal_; }
   PrinterPort& printer() { return printer_; }
 
-  void cls() { screen_.cls(); }
+  // Clears the screen; a print job's status line, not yet seen past a key,
+  // stays on row 25 of the new screen.
+  void cls();
   void locate(int row, int col) { screen_.locate(row, col); }
   void color(int fg) { screen_.color(fg); }
   void color(int fg, int bg) { screen_.color(fg, bg); }
@@ -32,14 +34,25 @@ class Console {
     screen_.newline();
   }
   void newline() { screen_.newline(); }
+  // Text that comes from stored data (patient names, dialyzer names): every
+  // byte shows as its PC glyph, so a stored 10 or 13 is a glyph, never a
+  // line end, and 7 never beeps.
+  void printStored(std::string_view text) { screen_.printGlyphs(text); }
   // A comma between two items of a plain output line: on to the next
   // 14-column print zone (a new line when the zone is off the screen).
   void nextZone();
   int row() const { return screen_.row(); }
   int col() const { return screen_.col(); }
 
+  // Ends the current print job and, when there was one, says on row 25
+  // where it went, without waiting for a key. Every print job ends here.
+  void endPrintJob();
+
   void present() { terminal_.present(screen_); }
-  int rawKey() { return terminal_.readKey(screen_); }
+  int rawKey() {
+    job_status_.clear();  // seen: the next screen may have row 25 to itself
+    return terminal_.readKey(screen_);
+  }
   void tone(int hz, int ms) { terminal_.tone(hz, ms); }
   void bell() { tone(800, 150); }
 
@@ -53,11 +66,14 @@ class Console {
 
  private:
   std::string readTypedLine();
+  std::string readLineOnLastRow();
   void eraseBehindCursor();
+  void showJobStatus();
 
   Terminal& terminal_;
   PrinterPort& printer_;
   Screen screen_;
+  std::string job_status_;  // the last print job's status, until a key is read
 };
 
 }  // namespace kv

@@ -35,6 +35,10 @@ void Screen::print(std::string_view text) {
   }
 }
 
+void Screen::printGlyphs(std::string_view text) {
+  for (char c : text) putChar(static_cast<uint8_t>(c));
+}
+
 void Screen::putChar(uint8_t ch) {
   if (pending_wrap_) {
     pending_wrap_ = false;

@@ -29,6 +29,8 @@ class Screen {
   // the 80th character leaves the cursor there and only the next character
   // or line end moves on, so a frame may end at row 24, column 80.
   void print(std::string_view text);
+  // The same, but every byte is a glyph: no byte is a line end.
+  void printGlyphs(std::string_view text);
   void newline();
   void setCursorVisible(bool visible) { cursor_visible_ = visible; }
 

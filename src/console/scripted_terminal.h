@@ -62,16 +62,21 @@ class RecordingPrinter : public PrinterPort {
   void write(std::string_view bytes) override {
     if (fail_number) throw_not_ready();
     current += bytes;
+    in_job = in_job || !bytes.empty();
   }
   void endJob() override {
     jobs.push_back(current);
     current.clear();
+    in_job = false;
   }
+  bool inJob() const override { return in_job; }
+  std::string jobDestination() const override { return "TEST PRINTER"; }
   std::string all() const;
 
   std::vector<std::string> jobs;
   std::string current;
   int fail_number = 0;  // when set, every write fails with this number
+  bool in_job = false;
 
  private:
   void throw_not_ready() const;

@@ -18,6 +18,7 @@
 
 #include "console/cp437.h"
 #include "console/key_decode.h"
+#include "console/terminal_type.h"
 
 namespace kv {
 
@@ -149,6 +150,7 @@ NcursesTerminal::NcursesTerminal() : NcursesTerminal(Options{}) {}
 
 NcursesTerminal::NcursesTerminal(const Options& options) {
   if (g_open) throw std::logic_error("a terminal is already open");
+  checkTerminalType(options.term, fileno(options.out));
   chooseCharacterLocale();
   g_restore = RestoreState{};
   fd_ = fileno(options.out);
@@ -160,7 +162,7 @@ NcursesTerminal::NcursesTerminal(const Options& options) {
   screen_ = newterm(options.term, options.out, options.in);
   if (!screen_) {
     if (catch_signals_) removeSignalHandlers();
-    throw std::runtime_error(std::string("cannot use the terminal ") +
+    throw TerminalUnusable(std::string("cannot use the terminal ") +
                              (options.term ? options.term : "named by TERM"));
   }
   g_open = true;

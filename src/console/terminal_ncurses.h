@@ -6,6 +6,7 @@
 
 #include "console/screen.h"
 #include "console/terminal.h"
+#include "console/terminal_type.h"
 
 struct screen;  // the terminal library's SCREEN
 
@@ -27,7 +28,8 @@ class NcursesTerminal : public Terminal {
     bool catch_signals = true;
   };
 
-  // The process's own terminal (stdin/stdout, $TERM).
+  // The process's own terminal (stdin/stdout, $TERM). TerminalUnusable when
+  // the terminal cannot show the screen; nothing is written to it then.
   NcursesTerminal();
   explicit NcursesTerminal(const Options& options);
   ~NcursesTerminal() override;

@@ -31,6 +31,7 @@ std::vector<std::string> textLines(const std::string& bytes) {
 
 void printCopies(KvTool& tool, const std::string& file, double copies) {
   PrinterPort& printer = tool.console.printer();
+  Console& c = tool.console;
   const PrinterRecord& p = tool.config.printer;
   auto send = [&](const std::string& bytes) { guarded(tool, kPlacePrint, [&] { printer.write(bytes); }); };
   tool.last_file = file;
@@ -45,13 +46,13 @@ void printCopies(KvTool& tool, const std::string& file, double copies) {
   } catch (const Restart&) {
     // What was sent stays printed: the job ends before the menu returns.
     try {
-      printer.endJob();
+      c.endPrintJob();
     } catch (const Failure&) {
       // the printer is already the reported trouble
     }
     throw;
   }
-  guarded(tool, kPlacePrint + 2, [&] { printer.endJob(); });
+  guarded(tool, kPlacePrint + 2, [&] { c.endPrintJob(); });
 }
 
 void copyDialogue(KvTool& tool, const std::string& file, std::string_view title) {

@@ -48,6 +48,23 @@ PlatformOptions parsePlatformOptions(std::vector<std::string>& args,
   return opts;
 }
 
+CommandRequest commandRequest(const std::vector<std::string>& words, size_t max_names,
+                              std::string* unexpected) {
+  for (const std::string& w : words) {
+    if (w == "-h" || w == "--help") return CommandRequest::Help;
+    if (w == "--version") return CommandRequest::Version;
+  }
+  size_t names = 0;
+  for (const std::string& w : words) {
+    bool option = !w.empty() && w[0] == '-';
+    if (option || ++names > max_names) {
+      if (unexpected) *unexpected = w;
+      return CommandRequest::Usage;
+    }
+  }
+  return CommandRequest::Run;
+}
+
 std::filesystem::path spoolFolder(const PlatformOptions& options) {
   if (options.spool_dir.empty()) return options.drives.working_dir / "spool";
   return absoluteFrom(options.drives.working_dir, options.spool_dir);

@@ -23,6 +23,15 @@ PlatformOptions parsePlatformOptions(std::vector<std::string>& args,
                                      const std::filesystem::path& working_dir =
                                          std::filesystem::current_path());
 
+// What the words left by parsePlatformOptions ask for. Help and version
+// need no terminal and win wherever they stand; any other word starting
+// with '-' is a usage error, never a patient-file name, and so are more
+// names than the program takes.
+enum class CommandRequest { Run, Help, Version, Usage };
+// `unexpected`, when given, receives the word that makes a usage error.
+CommandRequest commandRequest(const std::vector<std::string>& words, size_t max_names,
+                              std::string* unexpected = nullptr);
+
 // The spool folder the options name: spool_dir, or <working dir>/spool.
 std::filesystem::path spoolFolder(const PlatformOptions& options);
 

@@ -20,7 +20,29 @@ const std::string kPrinter = "LPT1";
 [[noreturn]] void notReady(const std::string& why) {
   throw Failure(kDeviceFault, 0, "printer not ready: " + why);
 }
+
+bool makeSpoolFolder(const std::filesystem::path& dir) {
+  return ::mkdir(dir.c_str(), 0700) == 0 || errno == EEXIST;
+}
 }  // namespace
+
+// Where the print command's messages go ("request id is ..." would paint
+// over the screen). Without a writable log they are dropped rather than
+// failing a print that may well reach the paper.
+int SpoolPrinter::openCommandLog() const {
+  int fd = -1;
+  if (makeSpoolFolder(spool_dir_))
+    fd = ::open(commandLog().c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+  if (fd < 0) fd = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+  return fd;
+}
+
+std::string SpoolPrinter::jobDestination() const {
+  if (command_.empty()) return "FILE " + job_file_.string();
+  std::string command;
+  for (const std::string& word : command_) command += (command.empty() ? "" : " ") + word;
+  return "COMMAND " + command + " (LOG " + commandLog().string() + ")";
+}
 
 SpoolPrinter::SpoolPrinter(std::filesystem::path spool_dir, std::vector<std::string> command,
                            const FaultSeam* seam)
@@ -41,8 +63,10 @@ void SpoolPrinter::startJob() {
   if (!command_.empty()) {
     int p[2];
     if (::pipe2(p, O_CLOEXEC) != 0) notReady("no pipe");
-    child_ = startProgram(command_, p[0]);
+    int log = openCommandLog();
+    child_ = startProgram(command_, p[0], log);
     ::close(p[0]);
+    if (log >= 0) ::close(log);
     if (child_ < 0) {
       ::close(p[1]);
       notReady("cannot start " + command_[0]);
@@ -51,7 +75,7 @@ void SpoolPrinter::startJob() {
     job_file_.clear();
     return;
   }
-  if (::mkdir(spool_dir_.c_str(), 0700) != 0 && errno != EEXIST) notReady(spool_dir_.string());
+  if (!makeSpoolFolder(spool_dir_)) notReady(spool_dir_.string());
   std::time_t now = std::time(nullptr);
   std::tm tm{};
   ::localtime_r(&now, &tm);

@@ -1,6 +1,7 @@
 #pragma once
 // The printer: each print job goes to its own spool file, or through a pipe
-// to a configured print command run without a shell.
+// to a configured print command run without a shell, whose own output goes
+// to a log in the spool folder.
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -33,12 +34,19 @@ class SpoolPrinter : public PrinterPort {
   // command exits non-zero. No-op without a job.
   void endJob() override;
 
-  bool inJob() const { return fd_ >= 0; }
+  bool inJob() const override { return fd_ >= 0; }
+  // "FILE <spool file>" or "COMMAND <command> (LOG <log file>)".
+  std::string jobDestination() const override;
+  // The print command's standard output and error are appended here
+  // (0600), never shown on the terminal.
+  std::filesystem::path commandLog() const { return spool_dir_ / kCommandLogName; }
+  static constexpr const char* kCommandLogName = "PRINTCMD.LOG";
   // The spool file of the current or last job (empty when piping).
   const std::filesystem::path& lastJobFile() const { return job_file_; }
 
  private:
   void startJob();
+  int openCommandLog() const;
   void abandonJob() noexcept;
 
   std::filesystem::path spool_dir_;

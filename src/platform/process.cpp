@@ -11,7 +11,7 @@
 
 namespace kv {
 
-pid_t startProgram(const std::vector<std::string>& argv, int stdin_fd) {
+pid_t startProgram(const std::vector<std::string>& argv, int stdin_fd, int output_fd) {
   if (argv.empty() || argv[0].empty()) return -1;
   std::vector<char*> args;
   for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
@@ -29,7 +29,9 @@ pid_t startProgram(const std::vector<std::string>& argv, int stdin_fd) {
   if (pid == 0) {
     ::close(report[0]);
     std::signal(SIGPIPE, SIG_DFL);
-    if (stdin_fd >= 0 && stdin_fd != 0 && ::dup2(stdin_fd, 0) < 0) {
+    bool redirected = (stdin_fd < 0 || stdin_fd == 0 || ::dup2(stdin_fd, 0) >= 0) &&
+                      (output_fd < 0 || (::dup2(output_fd, 1) >= 0 && ::dup2(output_fd, 2) >= 0));
+    if (!redirected) {
       int err = errno;
       (void)!::write(report[1], &err, sizeof err);
       ::_exit(127);

@@ -12,10 +12,11 @@ namespace kv {
 // when it cannot be started (empty argv, not found, not executable).
 int runProgram(const std::vector<std::string>& argv);
 
-// Starts argv without waiting, its standard input from `stdin_fd` (-1: the
-// caller's). The child gets SIGPIPE back at its default. Returns the process
-// id, or -1 when the program cannot be started.
-pid_t startProgram(const std::vector<std::string>& argv, int stdin_fd = -1);
+// Starts argv without waiting, its standard input from `stdin_fd` and its
+// standard output and error to `output_fd` (-1: the caller's). The child gets
+// SIGPIPE back at its default. Returns the process id, or -1 when the
+// program cannot be started.
+pid_t startProgram(const std::vector<std::string>& argv, int stdin_fd = -1, int output_fd = -1);
 // Waits for a started program: its exit status, 128 + signal when killed.
 int waitProgram(pid_t pid);
 

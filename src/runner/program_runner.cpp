@@ -17,9 +17,48 @@ namespace kv {
 
 namespace {
 
-const char* kUsage =
-    "usage: kelvida [FILE] [--drive X=PATH]... [--printer-command CMD] [--spool DIR]\n"
-    "       kv-tool [--drive X=PATH]... [--printer-command CMD] [--spool DIR]\n";
+#ifndef KV_VERSION
+#define KV_VERSION "unknown"
+#endif
+
+const char* programName(ProgramId program) {
+  return program == ProgramId::Kelvida ? "kelvida" : "kv-tool";
+}
+
+struct OptionHelp {
+  bool kelvida_only;
+  const char* words;
+  const char* meaning;
+};
+
+// One line per option in the usage text.
+constexpr OptionHelp kOptionHelp[] = {
+    {false, "--drive X=PATH", "the host folder that stands for drive X: (repeatable)"},
+    {false, "--printer-command CMD", "pipe each print job to CMD, run without a shell"},
+    {false, "--spool DIR", "folder for spool files and the print command's log (./spool)"},
+    {true, "--recalculate FILE", "recalculate every record of FILE without a terminal"},
+    {true, "--derive-targets", "with --recalculate: also derive the prescription targets"},
+    {true, "--dry-run", "with --recalculate: calculate and print, write nothing"},
+    {false, "-h, --help", "show this help and exit"},
+    {false, "--version", "show the version and exit"},
+};
+
+std::string usageText(ProgramId program) {
+  std::string text;
+  if (program == ProgramId::Kelvida) {
+    text = std::string("usage: kelvida [FILE] [OPTION]...\n") + kRecalculateUsage;
+  } else {
+    text = "usage: kv-tool [OPTION]...\n";
+  }
+  text += "options:\n";
+  for (const OptionHelp& o : kOptionHelp) {
+    if (o.kelvida_only && program != ProgramId::Kelvida) continue;
+    std::string words = std::string("  ") + o.words;
+    words.resize(std::max<size_t>(words.size() + 1, 26), ' ');
+    text += words + o.meaning + "\n";
+  }
+  return text;
+}
 
 }  // namespace
 
@@ -40,17 +79,29 @@ int runPrograms(ProgramId first, int argc, char** argv) {
   try {
     options = parsePlatformOptions(args);
   } catch (const Failure&) {
-    std::cerr << kUsage << kRecalculateUsage;
+    std::cerr << usageText(first);
     return 2;
+  }
+  // Help and version need no terminal, whatever else the line says.
+  switch (commandRequest(args, 0)) {
+    case CommandRequest::Help:
+      std::cout << usageText(first);
+      return 0;
+    case CommandRequest::Version:
+      std::cout << programName(first) << " " << KV_VERSION << "\n";
+      return 0;
+    default:
+      break;
   }
   if (first == ProgramId::Kelvida &&
       std::find(args.begin(), args.end(), "--recalculate") != args.end())
     return runRecalculateCommand(args, options.drives, std::cout, std::cerr);
-  for (const auto& a : args) {
-    if (a.rfind("--", 0) == 0 || (first == ProgramId::KvTool) || args.size() > 1) {
-      std::cerr << kUsage << kRecalculateUsage;
-      return 2;
-    }
+  // KELVIDA takes one patient-file name; the utilities take none.
+  std::string unexpected;
+  if (commandRequest(args, first == ProgramId::Kelvida ? 1 : 0, &unexpected) != CommandRequest::Run) {
+    std::cerr << programName(first) << ": unexpected argument '" << unexpected << "'\n"
+              << usageText(first);
+    return 2;
   }
   FileSystem fs(options.drives);
   SpoolPrinter printer(spoolFolder(options), options.printer_command);
@@ -67,8 +118,11 @@ int runPrograms(ProgramId first, int argc, char** argv) {
       auto start = row.find_first_not_of(' ');
       farewell = row.substr(start, end - start + 1);
     }
+  } catch (const TerminalUnusable& e) {
+    std::cerr << programName(first) << ": " << e.what() << "\n";
+    return 2;
   } catch (const StartupError& e) {
-    std::cerr << "kelvida: " << e.what() << "\n";
+    std::cerr << programName(first) << ": " << e.what() << "\n";
     return 2;
   } catch (const TerminalLost&) {
     return 1;

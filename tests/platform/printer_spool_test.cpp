@@ -101,7 +101,9 @@ TEST(PrinterCommand, BytesGoThroughThePipeWithoutAShell) {
   printer.write(bytes);
   printer.endJob();
   EXPECT_EQ(readHost(out), bytes);
-  EXPECT_FALSE(fs::exists(t.path() / "spool"));
+  // No spool file: the folder holds only the command's (empty) log.
+  EXPECT_EQ(spoolFiles(t.path() / "spool"), std::vector<fs::path>{printer.commandLog()});
+  EXPECT_EQ(readHost(printer.commandLog()), "");
   EXPECT_TRUE(printer.lastJobFile().empty());
 }
 
@@ -119,6 +121,28 @@ TEST(PrinterCommand, ACommandThatFailsIsPrinterNotReady) {
   SpoolPrinter missing(t.path() / "spool", {"/nonexistent/kv-print"});
   EXPECT_EQ(failureOf([&] { missing.write("X"); }), kDeviceFault);
   EXPECT_FALSE(missing.inJob());
+}
+
+TEST(PrinterCommand, ItsOwnOutputIsAppendedToAPrivateLog) {
+  TempDir t{false};
+  const fs::path spool = t.path() / "spool";
+  // Like lp: a line on standard output, and one on standard error.
+  SpoolPrinter printer(spool, {"sh", "-c", "wc -c; echo request id is $$ >&2"});
+  for (std::string job : {"ABC", "DEFGH"}) {
+    printer.write(job);
+    printer.endJob();
+  }
+  std::string log = readHost(printer.commandLog());
+  EXPECT_EQ(log.substr(0, 2), "3\n") << log;
+  EXPECT_NE(log.find("5\nrequest id is "), std::string::npos) << log;
+  EXPECT_EQ(modeOf(printer.commandLog()), 0600u);
+  EXPECT_EQ(printer.jobDestination(),
+            "COMMAND sh -c wc -c; echo request id is $$ >&2 (LOG " + printer.commandLog().string() + ")");
+
+  SpoolPrinter files(t.path() / "files");
+  files.write("X");
+  files.endJob();
+  EXPECT_EQ(files.jobDestination(), "FILE " + files.lastJobFile().string());
 }
 
 }  // namespace

@@ -71,5 +71,32 @@ TEST(PlatformOptions, DefaultsAndBadValues) {
   }
 }
 
+TEST(CommandRequest, HelpVersionAndUsageErrors) {
+  struct {
+    V words;
+    size_t max_names;
+    CommandRequest want;
+    std::string unexpected;
+  } cases[] = {
+      {{"-h"}, 1, CommandRequest::Help, ""},
+      {{"--help"}, 0, CommandRequest::Help, ""},
+      {{"PAT.BAB", "--version"}, 1, CommandRequest::Version, ""},
+      {{"-x", "--help"}, 1, CommandRequest::Help, ""},  // help wins wherever it stands
+      {{"-x"}, 1, CommandRequest::Usage, "-x"},
+      {{"-H"}, 1, CommandRequest::Usage, "-H"},  // never the patient file -H.BAB
+      {{"--foo"}, 1, CommandRequest::Usage, "--foo"},
+      {{"-"}, 1, CommandRequest::Usage, "-"},
+      {{"PAT.BAB"}, 1, CommandRequest::Run, ""},
+      {{}, 0, CommandRequest::Run, ""},
+      {{"PAT.BAB"}, 0, CommandRequest::Usage, "PAT.BAB"},  // the utilities take no name
+      {{"A.BAB", "B.BAB"}, 1, CommandRequest::Usage, "B.BAB"},
+  };
+  for (const auto& c : cases) {
+    std::string unexpected;
+    EXPECT_EQ(commandRequest(c.words, c.max_names, &unexpected), c.want) << testing::PrintToString(c.words);
+    EXPECT_EQ(unexpected, c.unexpected) << testing::PrintToString(c.words);
+  }
+}
+
 }  // namespace
 }  // namespace kv

@@ -30,7 +30,8 @@ void drawList(Kelvida& k, bool whole_file_view) {
       std::string line = entryText(k, i, whole_file_view);
       if (i + kLinesPerPage <= count)
         line += std::string(10, ' ') + entryText(k, i + kLinesPerPage, whole_file_view);
-      con.printLine(line);
+      con.printStored(line);  // the names are stored data
+      con.newline();
     }
     if (s + 2 * kLinesPerPage - 1 < count) {
       con.printLine("press 'RETURN' for next page or 'ESC' to quit");
