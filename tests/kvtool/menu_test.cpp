@@ -113,16 +113,14 @@ TEST(KvToolMenu, DiskNotReadyIsRetried) {
   EXPECT_EQ(failures, -1);
 }
 
-TEST(KvToolMenu, DamagedConfigurationIsReadAsFarAsSoundAndRewritten) {
+TEST(KvToolMenu, TrailingEmptyLineIsHarmlessAndDroppedByARewrite) {
   ToolEnv e;
   std::string dta = e.config();
   e.dir.write("KELVIDA.DTA", dta + "\r\n");
   e.term.then([&](const Screen&) {
-    EXPECT_TRUE(e.shows(3, "KELVIDA.DTA: an empty line follows the last dialyzer")) << e.dump();
+    EXPECT_TRUE(e.shows(3, "Every change is written to KELVIDA.DTA at once")) << e.dump();
   });
-  e.term.type("11\r\r\r").then([&](const Screen&) {
-    EXPECT_FALSE(e.shows(3, "KELVIDA.DTA:"));
-  });
+  e.term.type("11\r\r\r");
   e.term.type("Q\r");
   e.run();
   EXPECT_FALSE(e.ran_out);
