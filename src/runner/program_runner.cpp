@@ -33,7 +33,7 @@ Launch backToKvTool(Console& console, const Launch& refused, const std::string& 
   console.cls();
   console.locate(10, 1);
   console.printLine("KELVIDA CANNOT START:");
-  console.printLine(why.substr(0, Screen::kCols));
+  console.printLine(why);
   console.newline();
   console.print("PRESS ANY KEY TO GO BACK TO KV-TOOL ");
   console.rawKey();
