@@ -33,7 +33,15 @@ Launch backToKvTool(Console& console, const Launch& refused, const std::string& 
   console.cls();
   console.locate(10, 1);
   console.printLine("KELVIDA CANNOT START:");
-  console.printLine(why);
+  // Broken between words, so a long reason stays readable.
+  std::string rest = why;
+  while (rest.size() > Screen::kCols) {
+    size_t cut = rest.rfind(' ', Screen::kCols);
+    if (cut == std::string::npos || cut == 0) cut = Screen::kCols;
+    console.printLine(rest.substr(0, cut));
+    rest = rest.substr(rest[cut] == ' ' ? cut + 1 : cut);
+  }
+  console.printLine(rest);
   console.newline();
   console.print("PRESS ANY KEY TO GO BACK TO KV-TOOL ");
   console.rawKey();

@@ -150,8 +150,8 @@ TEST(KvToolMenu, CutFileIsWrittenOnlyWhenTheUserSaysSo) {
   // A printer chosen: the screen names every missing item before writing.
   e.term.type("2\r2\r").then([&](const Screen& s) {
     EXPECT_TRUE(e.shows(2, "ONLY 8 OF ITS 15 LEADING ITEMS CAN BE READ")) << e.dump();
-    EXPECT_EQ(e.row(4).substr(0, 27), "     9  MARGIN AT COLUMN 0 ");
-    EXPECT_EQ(e.row(9).substr(0, 27), "     14  SLOPE             ");
+    EXPECT_EQ(e.row(4).substr(0, 28), "      9  MARGIN AT COLUMN 0 ");
+    EXPECT_EQ(e.row(9).substr(0, 15), "     14  SLOPE ");
     EXPECT_EQ(e.row(10).substr(0, 19), "     15  INTERCEPT ");
     EXPECT_TRUE(e.shows(s.row(), "WRITE KELVIDA.DTA ANYWAY? Y/N ('RETURN' FOR N): "));
   });

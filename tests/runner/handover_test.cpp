@@ -212,7 +212,8 @@ TEST(HandOver, KelvidaThatCannotStartGoesBackToTheUtilitiesWithTheBlock) {
   env.term.then(expectToolMenu);
   env.term.type("U\r").then([&](const Screen& s) {
     EXPECT_EQ(s.rowText(10).substr(0, 21), "KELVIDA CANNOT START:") << dump(s);
-    EXPECT_EQ(s.rowText(11).substr(0, 61), "KELVIDA.DTA is damaged: the file ends after 12 of its 15 prin");
+    EXPECT_EQ(s.rowText(11), "KELVIDA.DTA is damaged: the file ends after 12 of its 15 printer, directory and" + std::string(1, ' '));
+    EXPECT_EQ(s.rowText(12).substr(0, 17), "parameter items  ");
     EXPECT_TRUE(shows(s, "PRESS ANY KEY TO GO BACK TO KV-TOOL"));
     EXPECT_EQ(env.dir.read("KELVIDA.DTA"), cut);
   });
