@@ -67,6 +67,8 @@ class ItemReader {
     return true;
   }
 
+  size_t position() const { return pos_; }
+
   // Skips blanks and line ends; true when that reaches the end.
   bool onlyBlankLeft() {
     skipLeading();
@@ -103,6 +105,22 @@ const char* what(Unsound u) {
   return u == Unsound::Quote ? " holds a double quote" : " has no closing double quote";
 }
 
+const char* reasonOf(Unsound u) {
+  return u == Unsound::Quote ? "a double quote in the name" : "no closing quote";
+}
+
+// A text that gives a number: blanks anywhere, a sign, then a digit or a
+// point and a digit.
+bool beginsWithNumber(std::string_view text) {
+  std::string packed;
+  for (char ch : text)
+    if (ch != ' ') packed += ch;
+  size_t i = 0;
+  if (i < packed.size() && (packed[i] == '+' || packed[i] == '-')) ++i;
+  if (i < packed.size() && packed[i] == '.') ++i;
+  return i < packed.size() && packed[i] >= '0' && packed[i] <= '9';
+}
+
 }  // namespace
 
 namespace {
@@ -116,58 +134,89 @@ std::array<std::string*, 12> fields(PrinterRecord& p) {
 
 }  // namespace
 
-Configuration parseConfiguration(std::string_view bytes, size_t dialyzer_places,
-                                 std::string* problem) {
-  if (problem) problem->clear();
-  Configuration c;
+const char* const kLeadingItemNames[kLeadingItems] = {
+    "PRINTER NAME",       "FORM FEED",          "COMPRESSED PRINT",    "ELONGATED PRINT",
+    "ELONGATED PRINT OFF", "UNIDIRECTIONAL",     "BIDIRECTIONAL",       "MARGIN INITIAL CODE",
+    "MARGIN AT COLUMN 0", "MARGIN AT COLUMN 5", "MARGIN AT COLUMN 10", "NORMAL PRINT",
+    "DATA DIRECTORY",     "SLOPE",              "INTERCEPT",
+};
+
+ConfigRead scanConfiguration(std::string_view bytes, size_t dialyzer_places) {
+  ConfigRead r;
+  Configuration& c = r.config;
   std::array<std::string*, 12> printer = fields(c.printer);
-  std::string* leading[15];
+  std::string* leading[kLeadingItems];
   std::copy(printer.begin(), printer.end(), leading);
   leading[12] = &c.data_directory;
   leading[13] = &c.parameters.slope;
   leading[14] = &c.parameters.intercept;
   ItemReader in(bytes);
+  // What could not be read stays as it stands, from where its item began.
+  auto keepFrom = [&](size_t at) { r.unread = std::string(bytes.substr(at)); };
   Unsound unsound = Unsound::None;
-  for (int i = 0; i < 15; ++i) {
+  for (size_t i = 0; i < kLeadingItems; ++i) {
+    size_t start = in.position();
     std::optional<std::string> item = in.text(&unsound);
     if (!item) {
-      say(problem, unsound != Unsound::None ? "item " + std::to_string(i + 1) + what(unsound)
-                            : "the file ends after " + std::to_string(i) +
-                                  " of its 15 printer, directory and parameter items");
-      return c;
+      r.leading_items = i;
+      if (unsound != Unsound::None) {
+        r.problem = "item " + std::to_string(i + 1) + what(unsound);
+        keepFrom(start);
+      } else {
+        r.problem = "the file ends after " + std::to_string(i) +
+                    " of its 15 printer, directory and parameter items";
+        keepFrom(in.position());  // an end-of-file mark, if any
+      }
+      return r;
     }
     *leading[i] = std::move(*item);
   }
-  while (!in.atEnd()) {
-    size_t number = c.dialyzers.size() + 1;
-    std::string where = "dialyzer line " + std::to_string(number);
-    if (in.onlyBlankLeft()) {
-      say(problem, "an empty line follows the last dialyzer");
+  for (;;) {
+    size_t start = in.position();
+    if (in.onlyBlankLeft()) {  // a trailing empty line is harmless
+      keepFrom(in.position());
       break;
     }
+    size_t number = c.dialyzers.size() + 1;
+    std::string where = "dialyzer line " + std::to_string(number);
+    auto stop = [&](std::string problem, std::string reason) {
+      r.problem = std::move(problem);
+      r.reason = std::move(reason);
+      r.unread_dialyzer = number;
+      keepFrom(start);
+    };
     if (c.dialyzers.size() >= dialyzer_places) {
-      say(problem, "more than " + std::to_string(dialyzer_places) + " dialyzers: only the first " +
-                       std::to_string(dialyzer_places) + " are read");
+      r.more_dialyzers = true;
+      stop("more than " + std::to_string(dialyzer_places) + " dialyzers: only the first " +
+               std::to_string(dialyzer_places) + " are read",
+           "more than " + std::to_string(dialyzer_places) + " dialyzers");
       break;
     }
     std::optional<std::string> name = in.text(&unsound);
     if (!name) {
-      say(problem, where + what(unsound));
+      stop(where + what(unsound), reasonOf(unsound));
       break;
     }
     std::string token;
     double ka = 0;
     if (!in.number(&token)) {
-      say(problem, where + " has no coefficient");
+      stop(where + " has no coefficient", "no coefficient");
       break;
     }
     if (token.empty() || !isNumberText(token, &ka)) {
-      say(problem, where + " has a coefficient that is not a number: " + token);
+      stop(where + " has a coefficient that is not a number: " + token, "coefficient not a number");
       break;
     }
     c.dialyzers.push_back({std::move(*name), static_cast<float>(ka)});
   }
-  return c;
+  return r;
+}
+
+Configuration parseConfiguration(std::string_view bytes, size_t dialyzer_places,
+                                 std::string* problem) {
+  ConfigRead r = scanConfiguration(bytes, dialyzer_places);
+  if (problem) *problem = r.problem;
+  return std::move(r.config);
 }
 
 std::vector<PrinterRecord> parsePrinterList(std::string_view bytes, std::string* problem) {
@@ -211,13 +260,24 @@ ModelParameters modelParameters(const ModelParameterTexts& texts) {
           static_cast<float>(numericValue(texts.intercept))};
 }
 
+std::string parametersWithoutNumber(const ModelParameterTexts& texts) {
+  bool slope = !beginsWithNumber(texts.slope);
+  bool intercept = !beginsWithNumber(texts.intercept);
+  if (slope && intercept) return "slope/intercept";
+  return slope ? "slope" : intercept ? "intercept" : "";
+}
+
+ConfigRead scanConfigurationFile(const FileSystem& fs, size_t dialyzer_places) {
+  return scanConfiguration(fs.readAll(kConfigFileName), dialyzer_places);
+}
+
 Configuration readConfiguration(const FileSystem& fs, size_t dialyzer_places,
                                 std::string* problem) {
   return parseConfiguration(fs.readAll(kConfigFileName), dialyzer_places, problem);
 }
 
-void writeConfiguration(FileSystem& fs, const Configuration& config) {
-  fs.writeAtomic(kConfigFileName, formatConfiguration(config));
+void writeConfiguration(FileSystem& fs, const Configuration& config, std::string_view unread) {
+  fs.writeAtomic(kConfigFileName, formatConfiguration(config) + std::string(unread));
 }
 
 }  // namespace kv

@@ -25,12 +25,36 @@ inline constexpr const char* kConfigFileName = "KELVIDA.DTA";
 inline constexpr size_t kToolDialyzerPlaces = 50;
 inline constexpr size_t kMainDialyzerPlaces = 40;
 
-// Reads the items of a KELVIDA.DTA image. Never throws for bad content: a
-// file that does not follow the layout is read as far as it is sound (the
-// items before the first unsound one; at most `dialyzer_places` dialyzers)
-// and `*problem` (when not null) gets one line that says what is wrong. An
-// empty `*problem` means the file is sound. A file with fewer than the
-// fifteen leading items leaves the missing ones empty.
+// The fifteen items in front of the dialyzer lines: the printer record,
+// the data directory, the slope and the intercept.
+inline constexpr size_t kLeadingItems = 15;
+// Their names as the screens show them, in file order.
+extern const char* const kLeadingItemNames[kLeadingItems];
+
+// A KELVIDA.DTA image read as far as it is sound, and what stopped the read.
+struct ConfigRead {
+  Configuration config;
+  // One line that says what is wrong; empty when every item was read. A
+  // trailing empty line, or an end-of-file mark (code 26), is no fault.
+  std::string problem;
+  // Of the fifteen leading items, how many were read; fewer when the file
+  // was cut short or one of them is unsound. The missing ones are empty.
+  size_t leading_items = kLeadingItems;
+  // Entry number of the first dialyzer line not read (0 when all were):
+  // an unsound line, or the first one beyond the table's places.
+  size_t unread_dialyzer = 0;
+  std::string reason;           // why that line was not read, a few words
+  bool more_dialyzers = false;  // the table's places were full before the file ended
+  // The bytes from the first item or line not read to the end of the file,
+  // verbatim, so a rewrite can keep them behind what it writes.
+  std::string unread;
+};
+
+// Never throws for bad content.
+ConfigRead scanConfiguration(std::string_view bytes, size_t dialyzer_places);
+
+// The values of scanConfiguration alone; `*problem` (when not null) gets its
+// problem line.
 Configuration parseConfiguration(std::string_view bytes, size_t dialyzer_places,
                                  std::string* problem);
 
@@ -48,6 +72,10 @@ inline bool storableItem(std::string_view text) { return text.find('"') == std::
 // with a number). Failure 6 for a value beyond single precision.
 ModelParameters modelParameters(const ModelParameterTexts& texts);
 
+// The parameters whose text does not begin with a number (empty ones too),
+// which therefore read as 0: "", "slope", "intercept" or "slope/intercept".
+std::string parametersWithoutNumber(const ModelParameterTexts& texts);
+
 // KPRINT.DRV: printer records of twelve text items each (the layout of line 1
 // of KELVIDA.DTA), by the same item rules, until the end of the file. An
 // incomplete last record is dropped and named in `*problem`.
@@ -56,9 +84,12 @@ std::vector<PrinterRecord> parsePrinterList(std::string_view bytes, std::string*
 
 // KELVIDA.DTA in the current directory through the file system: read (file
 // failures such as 53 thrown as Failure) and written by atomic replacement,
-// so a failed write leaves the old file whole.
+// so a failed write leaves the old file whole. `unread` (what a read could
+// not take in) follows the written lines unchanged.
+ConfigRead scanConfigurationFile(const FileSystem& fs, size_t dialyzer_places);
 Configuration readConfiguration(const FileSystem& fs, size_t dialyzer_places,
                                 std::string* problem);
-void writeConfiguration(FileSystem& fs, const Configuration& config);
+void writeConfiguration(FileSystem& fs, const Configuration& config,
+                        std::string_view unread = {});
 
 }  // namespace kv

@@ -1,6 +1,8 @@
 // The utilities' menu cycle: read KELVIDA.DTA, show the menu, run the chosen
 // entry, and start over.
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "config/config_file.h"
 #include "console/numtext.h"
@@ -37,17 +39,58 @@ void (*const kScreens[12])(KvTool&) = {
     volumeCalculator,      bloodFlowCalculator,   modelParameterScreen,  handbookScreen,
 };
 
+// What is wrong with the file just read, in the words of the menu's notice
+// rows: the unread part first, then parameters that read as 0.
+void noteProblems(KvTool& tool, const ConfigRead& read) {
+  std::vector<std::string> notes;
+  if (read.leading_items < kLeadingItems)
+    notes.push_back("KELVIDA.DTA has only " + std::to_string(read.leading_items) +
+                    " of its 15 leading items; a change asks before it writes");
+  else if (read.unread_dialyzer > 0)
+    notes.push_back("KELVIDA.DTA kept as it stands from dialyzer line " +
+                    std::to_string(read.unread_dialyzer) + ": " + read.reason);
+  if (read.leading_items == kLeadingItems) {
+    std::string params = parametersWithoutNumber(read.config.parameters);
+    if (!params.empty())
+      notes.push_back("KELVIDA.DTA: no " + params + ": KELVIDA uses 0 until entry 11 sets " +
+                      (params.find('/') == std::string::npos ? "it" : "them"));
+  }
+  for (size_t i = 0; i < 2; ++i) tool.config_notes[i] = i < notes.size() ? notes[i] : "";
+}
+
 // Re-reads KELVIDA.DTA. The file's data directory is taken only while the
 // program has none (none handed over, none chosen).
 void readConfig(KvTool& tool) {
   tool.last_file = kConfigFileName;
-  std::string problem;
-  tool.config = guarded(
-      tool, kPlaceReadConfig,
-      [&] { return readConfiguration(tool.fs, kToolDialyzerPlaces, &problem); },
+  ConfigRead read = guarded(
+      tool, kPlaceReadConfig, [&] { return scanConfigurationFile(tool.fs, kToolDialyzerPlaces); },
       /*may_end=*/true);
-  tool.config_problem = problem;
+  noteProblems(tool, read);
+  tool.config = std::move(read.config);
+  tool.config_unread = std::move(read.unread);
+  tool.config_leading_items = read.leading_items;
   if (tool.data_directory.empty()) tool.data_directory = tool.config.data_directory;
+}
+
+// Before the first write over a file with leading items missing: names
+// them and asks. Anything but Y (the default) writes nothing.
+bool confirmIncompleteWrite(KvTool& tool) {
+  Console& c = tool.console;
+  c.cls();
+  c.locate(2, 1);
+  c.printLine("KELVIDA.DTA IS INCOMPLETE: ONLY " + std::to_string(tool.config_leading_items) +
+              " OF ITS 15 LEADING ITEMS CAN BE READ.");
+  c.printLine("NO DIALYZER CAN BE READ EITHER. WRITING THE FILE NOW STORES THESE ITEMS EMPTY:");
+  for (size_t i = tool.config_leading_items; i < kLeadingItems; ++i)
+    c.printLine((i + 1 < 10 ? "      " : "     ") + std::to_string(i + 1) + "  " + kLeadingItemNames[i]);
+  if (!tool.config_unread.empty()) c.printLine("WHAT COULD NOT BE READ IS KEPT BEHIND THEM AS IT STANDS.");
+  c.newline();
+  std::string answer = c.inputLine("WRITE KELVIDA.DTA ANYWAY? Y/N ('RETURN' FOR N): ");
+  if (answer == "Y" || answer == "y") return true;
+  c.newline();
+  c.print("NOTHING WRITTEN: KELVIDA.DTA STAYS AS IT IS.  PRESS ANY KEY");
+  waitKey(tool);
+  return false;
 }
 
 void showMenu(KvTool& tool) {
@@ -57,12 +100,13 @@ void showMenu(KvTool& tool) {
   c.print(row1 + std::string(Screen::kCols - 19 - row1.size(), ' '));
   c.print("codes of the unit, single-dialysis calculators and instruction sheets for staff");
   c.locate(3, 1);
-  if (tool.config_problem.empty()) {
+  if (tool.config_notes[0].empty()) {
     c.print("Every change is written to KELVIDA.DTA at once; U starts KELVIDA, Q ends.");
   } else {
-    // A damaged file was read as far as it is sound; any change rewrites it whole.
-    std::string note = "KELVIDA.DTA: " + tool.config_problem;
-    c.print(note.substr(0, Screen::kCols));
+    for (int i = 0; i < 2; ++i) {
+      c.locate(3 + i, 1);
+      c.print(tool.config_notes[i].substr(0, Screen::kCols));
+    }
   }
   c.locate(7, 1);
   c.print("                         MENU");
@@ -141,16 +185,19 @@ void writeConfig(KvTool& tool) {
   tool.last_file = kConfigFileName;
   Configuration out = tool.config;
   out.data_directory = tool.data_directory;
+  if (tool.config_leading_items < kLeadingItems && !confirmIncompleteWrite(tool)) throw Restart{};
   guarded(tool, kPlaceWriteConfig, [&] {
     // A directory handed over with a double quote cannot be stored (nor used).
     if (!storableItem(out.data_directory)) throw Failure(kBadFileName, kPlaceWriteConfig);
-    writeConfiguration(tool.fs, out);
+    writeConfiguration(tool.fs, out, tool.config_unread);
   });
+  // Asked once: what was just written holds every leading item.
+  tool.config_leading_items = kLeadingItems;
 }
 
 NextProgram runKvTool(Console& console, FileSystem& fs, HandOverBlock block,
                       const KvToolOptions& options) {
-  KvTool tool{console, fs, block, options, {}, {}, block.data_directory, {}, {}};
+  KvTool tool{console, fs, block, options, {}, {}, 15, {}, block.data_directory, {}, {}};
   NextProgram next;
   try {
     for (;;) {

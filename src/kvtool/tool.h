@@ -16,7 +16,11 @@ struct KvTool {
   HandOverBlock block;          // entered file name and re-entry flag pass through
   const KvToolOptions& options;
   Configuration config;         // as read at the last return to the menu
-  std::string config_problem;   // what is wrong with KELVIDA.DTA, empty when sound
+  // What the last read could not take in: kept verbatim behind every write;
+  // with leading items missing, a write asks first.
+  std::string config_unread;
+  size_t config_leading_items = 15;
+  std::string config_notes[2];  // rows 3 and 4 of the menu: what is wrong, empty when sound
   std::string data_directory;   // handed over, else from the file; entry 1 changes it
   std::string last_file;        // named by the error report
   std::string last_key;         // what waitKey last returned
@@ -29,7 +33,10 @@ std::string waitKey(KvTool& tool);
 // Codes above 96 lowered by 32 (a-z become A-Z).
 std::string upperCase(std::string_view text);
 
-// Writes KELVIDA.DTA from the current values (through the error report).
+// Writes KELVIDA.DTA from the current values (through the error report),
+// keeping behind them what the last read could not take in. With leading
+// items missing the user is asked first; the default answer writes nothing
+// and goes back to the menu.
 void writeConfig(KvTool& tool);
 
 // The screens behind the menu entries.

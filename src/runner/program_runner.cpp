@@ -62,14 +62,49 @@ std::string usageText(ProgramId program) {
 
 }  // namespace
 
+namespace {
+
+// KELVIDA refused to start after U: the reason, then back to KV-TOOL, which
+// can mend KELVIDA.DTA, with the block it handed over.
+Launch backToKvTool(Console& console, const Launch& refused, const std::string& why) {
+  console.color(7, 0);
+  console.cls();
+  console.locate(10, 1);
+  console.printLine("KELVIDA CANNOT START:");
+  // Broken between words, so a long reason stays readable.
+  std::string rest = why;
+  while (rest.size() > Screen::kCols) {
+    size_t cut = rest.rfind(' ', Screen::kCols);
+    if (cut == std::string::npos || cut == 0) cut = Screen::kCols;
+    console.printLine(rest.substr(0, cut));
+    rest = rest.substr(rest[cut] == ' ' ? cut + 1 : cut);
+  }
+  console.printLine(rest);
+  console.newline();
+  console.print("PRESS ANY KEY TO GO BACK TO KV-TOOL ");
+  console.rawKey();
+  return Launch{ProgramId::KvTool, refused.block, {}};
+}
+
+}  // namespace
+
 void runProgramLoop(Console& console, FileSystem& fs, Launch first) {
   NextProgram next = std::move(first);
+  bool from_kvtool = false;  // the program now starting was started by KV-TOOL
   while (next) {
     Launch launch = std::move(*next);
-    if (launch.program == ProgramId::Kelvida)
-      next = runKelvida(console, fs, launch);
-    else
+    if (launch.program == ProgramId::Kelvida) {
+      try {
+        next = runKelvida(console, fs, launch);
+      } catch (const StartupError& e) {
+        if (!from_kvtool) throw;  // started from the command line: the shell hears why
+        next = backToKvTool(console, launch, e.what());
+      }
+      from_kvtool = false;
+    } else {
       next = runKvTool(console, fs, launch.block);
+      from_kvtool = true;
+    }
   }
 }
 

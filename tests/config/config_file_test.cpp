@@ -86,30 +86,45 @@ TEST(ConfigFile, MalformedFilesAreReadAsFarAsSound) {
   const std::string head = kPrinterLine + "\"\",\"0.40\",\"0.10\"\r\n";
   std::string fifty_one = head;
   for (int i = 1; i <= 51; ++i) fifty_one += "\"D" + std::to_string(i) + "\"," + std::to_string(i) + "\r\n";
+  const std::string tail51 = "\"D51\",51\r\n";
   struct Case {
     std::string text;
     size_t dialyzers;
     std::string problem;
+    size_t leading;         // leading items read
+    size_t unread_line;     // first dialyzer line not read, 0 for none
+    std::string unread;     // kept verbatim for a rewrite
   } cases[] = {
-      {"", 0, "the file ends after 0 of its 15 printer, directory and parameter items"},
-      {"\"P\",\"\x0c\"\r\n", 0, "the file ends after 2 of its 15 printer, directory and parameter items"},
-      {"\"P\",\"unclosed\r\n", 0, "item 2 has no closing double quote"},
-      {head, 0, ""},
-      {head + "\"A\",1\r\n\"B\",2\r\n\r\n", 2, "an empty line follows the last dialyzer"},
-      {head + "\"A\",1\r\n\"B\"\r\n", 1, "dialyzer line 2 has no coefficient"},
-      {head + "\"A\",1\r\n\"B\",ten\r\n", 1, "dialyzer line 2 has a coefficient that is not a number: ten"},
-      {head + "\"A\",1\r\n\"B,2\r\n", 1, "dialyzer line 2 has no closing double quote"},
-      {head + "\"A\",1\r\n\x1a", 1, ""},  // a DOS end-of-file mark ends the file
+      {"", 0, "the file ends after 0 of its 15 printer, directory and parameter items", 0, 0, ""},
+      {"\"P\",\"\x0c\"\r\n", 0, "the file ends after 2 of its 15 printer, directory and parameter items", 2, 0, ""},
+      {"\"P\",\"unclosed\r\n", 0, "item 2 has no closing double quote", 1, 0, "\"unclosed\r\n"},
+      {head, 0, "", 15, 0, ""},
+      // A trailing empty line is harmless, and a rewrite drops it.
+      {head + "\"A\",1\r\n\"B\",2\r\n\r\n", 2, "", 15, 0, ""},
+      {head + "\"A\",1\r\n\"B\"\r\n", 1, "dialyzer line 2 has no coefficient", 15, 2, "\"B\"\r\n"},
+      {head + "\"A\",1\r\n\"B\",ten\r\n\"C\",3\r\n", 1,
+       "dialyzer line 2 has a coefficient that is not a number: ten", 15, 2, "\"B\",ten\r\n\"C\",3\r\n"},
+      {head + "\"A\",1\r\n\"B,2\r\n", 1, "dialyzer line 2 has no closing double quote", 15, 2, "\"B,2\r\n"},
+      {head + "\"A\",1\r\n\x1a", 1, "", 15, 0, "\x1a"},  // a DOS end-of-file mark ends the file
+      {head + "\"A\",1\r\n\x1a\"B\",2\r\n", 1, "", 15, 0, "\x1a\"B\",2\r\n"},
       // An unquoted item cannot hold a double quote: it could never be written back.
-      {head + "\"A\",1\r\nB\"X,2\r\n", 1, "dialyzer line 2 holds a double quote"},
-      {"\"P\",A\"B,\"\"\r\n", 0, "item 2 holds a double quote"},
-      {fifty_one, 50, "more than 50 dialyzers: only the first 50 are read"},
+      {head + "\"A\",1\r\nB\"X,2\r\n", 1, "dialyzer line 2 holds a double quote", 15, 2, "B\"X,2\r\n"},
+      {"\"P\",A\"B,\"\"\r\n", 0, "item 2 holds a double quote", 1, 0, "A\"B,\"\"\r\n"},
+      {fifty_one, 50, "more than 50 dialyzers: only the first 50 are read", 15, 51, tail51},
   };
   for (const Case& k : cases) {
-    std::string problem;
-    Configuration c = parseConfiguration(k.text, kToolDialyzerPlaces, &problem);
-    EXPECT_EQ(c.dialyzers.size(), k.dialyzers) << k.text;
-    EXPECT_EQ(problem, k.problem) << k.text;
+    ConfigRead r = scanConfiguration(k.text, kToolDialyzerPlaces);
+    EXPECT_EQ(r.config.dialyzers.size(), k.dialyzers) << k.text;
+    EXPECT_EQ(r.problem, k.problem) << k.text;
+    EXPECT_EQ(r.leading_items, k.leading) << k.text;
+    EXPECT_EQ(r.unread_dialyzer, k.unread_line) << k.text;
+    EXPECT_EQ(r.unread, k.unread) << k.text;
+    // What was read, written again with the unread rest behind it, reads the same.
+    if (r.leading_items == kLeadingItems && k.text != "") {
+      ConfigRead again = scanConfiguration(formatConfiguration(r.config) + r.unread, kToolDialyzerPlaces);
+      EXPECT_EQ(again.problem, r.problem) << k.text;
+      EXPECT_EQ(again.unread, r.unread) << k.text;
+    }
   }
   std::string problem;
   Configuration c = parseConfiguration("\"P\",\"\x0c\"\r\n", kToolDialyzerPlaces, &problem);
@@ -117,9 +132,11 @@ TEST(ConfigFile, MalformedFilesAreReadAsFarAsSound) {
   EXPECT_EQ(c.printer.form_feed, "\x0c");
   EXPECT_EQ(c.parameters.slope, "");
   // The main program's smaller table.
-  c = parseConfiguration(fifty_one, kMainDialyzerPlaces, &problem);
-  EXPECT_EQ(c.dialyzers.size(), 40u);
-  EXPECT_EQ(problem, "more than 40 dialyzers: only the first 40 are read");
+  ConfigRead main = scanConfiguration(fifty_one, kMainDialyzerPlaces);
+  EXPECT_EQ(main.config.dialyzers.size(), 40u);
+  EXPECT_TRUE(main.more_dialyzers);
+  EXPECT_EQ(main.problem, "more than 40 dialyzers: only the first 40 are read");
+  EXPECT_FALSE(scanConfiguration(fifty_one, kToolDialyzerPlaces + 1).more_dialyzers);
 }
 
 TEST(ConfigFile, EndOfFileMarkInsideAQuotedItemIsPartOfIt) {
@@ -163,6 +180,15 @@ TEST(ConfigFile, ModelParametersAreTheLeadingNumbers) {
     EXPECT_EQ(p.slope, k.s) << k.slope;
     EXPECT_EQ(p.intercept, k.i) << k.intercept;
   }
+  // Those that read as 0 because they give no number are named; a typed 0 is a number.
+  struct {
+    const char* slope;
+    const char* intercept;
+    const char* named;
+  } zero[] = {{"0.40", "0.10", ""}, {"", "0.10", "slope"},       {"0", " -.1", ""},
+              {".4", "ABC", "intercept"}, {"-", "", "slope/intercept"}, {"+ 1", ".", "intercept"}};
+  for (const auto& k : zero)
+    EXPECT_EQ(parametersWithoutNumber({k.slope, k.intercept}), k.named) << k.slope << "|" << k.intercept;
 }
 
 TEST(ConfigFile, InstalledCopyIsSound) {

@@ -113,20 +113,100 @@ TEST(KvToolMenu, DiskNotReadyIsRetried) {
   EXPECT_EQ(failures, -1);
 }
 
-TEST(KvToolMenu, DamagedConfigurationIsReadAsFarAsSoundAndRewritten) {
+TEST(KvToolMenu, TrailingEmptyLineIsHarmlessAndDroppedByARewrite) {
   ToolEnv e;
   std::string dta = e.config();
   e.dir.write("KELVIDA.DTA", dta + "\r\n");
   e.term.then([&](const Screen&) {
-    EXPECT_TRUE(e.shows(3, "KELVIDA.DTA: an empty line follows the last dialyzer")) << e.dump();
+    EXPECT_TRUE(e.shows(3, "Every change is written to KELVIDA.DTA at once")) << e.dump();
   });
-  e.term.type("11\r\r\r").then([&](const Screen&) {
-    EXPECT_FALSE(e.shows(3, "KELVIDA.DTA:"));
-  });
+  e.term.type("11\r\r\r");
   e.term.type("Q\r");
   e.run();
   EXPECT_FALSE(e.ran_out);
   EXPECT_EQ(e.config(), dta);  // written whole, without the stray line
+}
+
+// The installed file cut short after its eighth item, as a failed copy leaves it.
+std::string cutAfterItemEight(const std::string& dta) {
+  Configuration c = parseConfiguration(dta, kToolDialyzerPlaces, nullptr);
+  const std::string items[8] = {c.printer.printer_name,    c.printer.form_feed,    c.printer.compressed_print,
+                                c.printer.elongated_print, c.printer.elongated_off, c.printer.unidirectional,
+                                c.printer.bidirectional,   c.printer.margin_init};
+  std::string cut;
+  for (const std::string& item : items) cut += (cut.empty() ? "\"" : ",\"") + item + "\"";
+  return cut + "\r\n";
+}
+
+TEST(KvToolMenu, CutFileIsWrittenOnlyWhenTheUserSaysSo) {
+  ToolEnv e;
+  const std::string cut = cutAfterItemEight(e.config());
+  e.dir.write("KELVIDA.DTA", cut);
+  e.term.then([&](const Screen&) {
+    EXPECT_EQ(e.row(3).substr(0, 78),
+              "KELVIDA.DTA has only 8 of its 15 leading items; a change asks before it writes")
+        << e.dump();
+  });
+  // A printer chosen: the screen names every missing item before writing.
+  e.term.type("2\r2\r").then([&](const Screen& s) {
+    EXPECT_TRUE(e.shows(2, "ONLY 8 OF ITS 15 LEADING ITEMS CAN BE READ")) << e.dump();
+    EXPECT_EQ(e.row(4).substr(0, 28), "      9  MARGIN AT COLUMN 0 ");
+    EXPECT_EQ(e.row(9).substr(0, 15), "     14  SLOPE ");
+    EXPECT_EQ(e.row(10).substr(0, 19), "     15  INTERCEPT ");
+    EXPECT_TRUE(e.shows(s.row(), "WRITE KELVIDA.DTA ANYWAY? Y/N ('RETURN' FOR N): "));
+  });
+  // The default answer writes nothing.
+  e.term.type("\r").then([&](const Screen&) {
+    EXPECT_TRUE(e.shows(e.con.row(), "NOTHING WRITTEN")) << e.dump();
+    EXPECT_EQ(e.config(), cut);
+  });
+  e.term.type(" ").then([&](const Screen&) {
+    EXPECT_TRUE(e.shows(7, "MENU"));
+    EXPECT_TRUE(e.shows(3, "only 8 of its 15"));
+  });
+  // Said yes to, the printer is written with the rest empty; the empty
+  // parameters are then named.
+  e.term.type("2\r2\rY\r").then([&](const Screen&) {
+    EXPECT_TRUE(e.shows(7, "MENU")) << e.dump();
+    EXPECT_EQ(e.row(3).substr(0, 72), "KELVIDA.DTA: no slope/intercept: KELVIDA uses 0 until entry 11 sets them");
+  });
+  e.term.type("Q\r");
+  e.run();
+  EXPECT_FALSE(e.ran_out);
+  std::string problem;
+  Configuration written = parseConfiguration(e.config(), kToolDialyzerPlaces, &problem);
+  EXPECT_EQ(problem, "");
+  EXPECT_EQ(written.printer.printer_name, parsePrinterList(e.dir.read("KPRINT.DRV"), nullptr)[1].printer_name);
+  EXPECT_EQ(written.parameters.slope, "");
+  EXPECT_TRUE(written.dialyzers.empty());
+}
+
+TEST(KvToolMenu, DamagedDialyzerLineAndTheLinesAfterItSurviveAChange) {
+  ToolEnv e;
+  const std::string dist = e.config();
+  const size_t count = parseConfiguration(dist, kToolDialyzerPlaces, nullptr).dialyzers.size();
+  const std::string damaged = "\"BAD\",ten\r\n\"AFTER\",500\r\n\r\n junk\r\n";
+  e.dir.write("KELVIDA.DTA", dist + damaged);
+  const std::string bad_line = std::to_string(count + 1);
+  e.term.then([&](const Screen&) {
+    EXPECT_EQ(e.row(3), "KELVIDA.DTA kept as it stands from dialyzer line " + bad_line +
+                            ": coefficient not a number" + std::string(80 - 75 - bad_line.size(), ' '))
+        << e.dump();
+  });
+  // An unrelated change (a printer), then a new dialyzer, which comes before
+  // the lines that could not be read.
+  e.term.type("2\r2\r");
+  e.term.type("4\r" + bad_line + "\rNEW\r600\r");
+  e.term.type("Q\r");
+  e.run();
+  EXPECT_FALSE(e.ran_out);
+  const std::string now = e.config();
+  const std::string second_printer = [&] {
+    std::string list = e.dir.read("KPRINT.DRV");
+    size_t end = list.find("\r\n") + 2;
+    return list.substr(end, list.find("\r\n", end) + 2 - end);
+  }();
+  EXPECT_EQ(now, second_printer + dist.substr(dist.find("\r\n") + 2) + "\"NEW\",600\r\n" + damaged);
 }
 
 TEST(KvToolMenu, UndefinedErrorLineAndRestart) {

@@ -9,6 +9,7 @@
 #include "kelvida/model/dialyzer_clearance.h"
 #include "kelvida/model/kinetic_model.h"
 #include "kelvida/patients/patient_record.h"
+#include "kelvida/shell/main_menu.h"
 #include "runner/program_runner.h"
 #include "support/test_env.h"
 
@@ -47,6 +48,9 @@ void expectToolMenu(const Screen& s) {
 PatientRecord recordOf(const std::string& file, int n) {
   return unpackRecord(reinterpret_cast<const uint8_t*>(file.data()) + (n - 1) * 128);
 }
+
+// Line 2 of the installed KELVIDA.DTA: directory, slope, intercept.
+std::string distLine2() { return "\"\",\"0.40\",\"0.10\"\r\n"; }
 
 int recordCount(const std::string& file) { return static_cast<int>(file.size() / 128); }
 
@@ -195,6 +199,50 @@ TEST(HandOver, DataDirectoryTravelsBothWays) {
   // The chosen directory is on line 2 of KELVIDA.DTA, before the parameters.
   EXPECT_NE(env.dir.read("KELVIDA.DTA").find("\r\n\"C:\\OTHER\\\",\"0.40\",\"0.10\"\r\n"), std::string::npos);
   EXPECT_EQ(env.dir.read("OTHER/EXAMPLE.BAB").size(), env.dir.read("EXAMPLE.BAB").size() + 128);
+}
+
+TEST(HandOver, KelvidaThatCannotStartGoesBackToTheUtilitiesWithTheBlock) {
+  TestEnv env;
+  std::filesystem::create_directories(env.dir / "DATA");
+  std::filesystem::copy_file(env.dir / "EXAMPLE.BAB", env.dir / "DATA" / "STUDY.BAB");
+  // KELVIDA.DTA cut after its printer line: KV-TOOL reads it, KELVIDA cannot.
+  std::string dta = env.dir.read("KELVIDA.DTA");
+  const std::string cut = dta.substr(0, dta.find(distLine2()));
+  env.dir.write("KELVIDA.DTA", cut);
+  env.term.then(expectToolMenu);
+  env.term.type("U\r").then([&](const Screen& s) {
+    EXPECT_EQ(s.rowText(10).substr(0, 21), "KELVIDA CANNOT START:") << dump(s);
+    EXPECT_EQ(s.rowText(11), "KELVIDA.DTA is damaged: the file ends after 12 of its 15 printer, directory and" + std::string(1, ' '));
+    EXPECT_EQ(s.rowText(12).substr(0, 17), "parameter items  ");
+    EXPECT_TRUE(shows(s, "PRESS ANY KEY TO GO BACK TO KV-TOOL"));
+    EXPECT_EQ(env.dir.read("KELVIDA.DTA"), cut);
+  });
+  env.term.type(" ").then(expectToolMenu);
+  // The block came back: entry 1 shows the handed-over directory.
+  env.term.type("1\r").then([](const Screen& s) {
+    EXPECT_EQ(s.rowText(10).substr(0, 57), "CURRENT DISK DRIVE\\directory FOR DATA FILES IS:  C:\\DATA\\");
+  });
+  // Mended by entry 11 (after the yes the incomplete file asks for), KELVIDA
+  // starts and reopens the handed-over file from the handed-over directory.
+  env.term.type("\r11\rR\rR\rY\r").then([&](const Screen& s) {
+    expectToolMenu(s);
+    EXPECT_NE(env.dir.read("KELVIDA.DTA").find("\"C:\\DATA\\\",\"0.40\",\"0.10\"\r\n"), std::string::npos);
+  });
+  env.term.type("U\r").then(expectReentryScreen);
+  env.term.type(" ").then([](const Screen& s) {
+    EXPECT_EQ(s.rowText(1).substr(0, 50), "PATIENTS IN CURRENTLY OPEN FILE: C:\\DATA\\STUDY.BAB") << dump(s);
+  });
+  env.term.type("\rQ");
+  runProgramLoop(env.con, env.fs, Launch{ProgramId::KvTool, {"STUDY.BAB", 1, "C:\\DATA\\"}, {}});
+  EXPECT_EQ(env.term.keysLeft(), 0u);
+  EXPECT_EQ(env.row(10).substr(24, 21), "KELVIDA SESSION ENDED");
+}
+
+TEST(HandOver, KelvidaStartedFromTheCommandLineStillRefusesADamagedFile) {
+  TestEnv env;
+  env.dir.write("KELVIDA.DTA", "\"only\",\"two\"\r\n");
+  env.term.type(" ");
+  EXPECT_THROW(runProgramLoop(env.con, env.fs, Launch{ProgramId::Kelvida, {}, {}}), StartupError);
 }
 
 TEST(HandOver, UtilitiesStartedAloneStartKelvidaWithItsBannerOnExample) {

@@ -41,6 +41,7 @@ struct Kelvida {
 
   Configuration config;  // printer record, dialyzer table (data directory lives in block)
   ModelParameters params;
+  std::string start_notice;  // shown once, on the first main menu of the run
 
   // The data directory that prefixes every patient and summary file name.
   const std::string& dataDirectory() const { return block.data_directory; }

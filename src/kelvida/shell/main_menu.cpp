@@ -78,21 +78,35 @@ void startUp(Kelvida& k) {
   k.format = prePostPre();
   k.closePatientFile();
 
-  std::string problem;
+  ConfigRead read;
   try {
-    k.config = readConfiguration(k.fs, kMainDialyzerPlaces, &problem);
+    read = scanConfigurationFile(k.fs, kMainDialyzerPlaces);
   } catch (const Failure& f) {
     throw StartupError(f.number == kFileNotFound
                            ? "KELVIDA.DTA not found in the working directory"
                            : "cannot read KELVIDA.DTA (failure " + std::to_string(f.number) + ")");
   }
-  if (!problem.empty()) throw StartupError("KELVIDA.DTA is damaged: " + problem);
+  // More dialyzers than places is no damage: KV-TOOL keeps up to 50, and
+  // the table here takes the first 40.
+  if (!read.problem.empty() && !read.more_dialyzers)
+    throw StartupError("KELVIDA.DTA is damaged: " + read.problem);
+  k.config = std::move(read.config);
   try {
     k.params = modelParameters(k.config.parameters);
   } catch (const Failure&) {
     throw StartupError("KELVIDA.DTA is damaged: a model parameter is out of range");
   }
   if (k.block.data_directory.empty()) k.block.data_directory = k.config.data_directory;
+  if (read.more_dialyzers) {
+    con.locate(24, 1);
+    con.print("KELVIDA.DTA holds more than " + std::to_string(kMainDialyzerPlaces) +
+              " dialyzers: KELVIDA uses the first " + std::to_string(kMainDialyzerPlaces));
+  }
+  // A parameter that reads as 0 would quietly give targets from a flat line.
+  std::string zero = parametersWithoutNumber(k.config.parameters);
+  if (!zero.empty())
+    k.start_notice = "KELVIDA.DTA: no " + zero + ": targets use 0 until KV-TOOL entry 11 sets " +
+                     (zero.find('/') == std::string::npos ? "it" : "them");
 
   con.locate(25, 13);
   con.print("................ press any key to continue ");
@@ -155,6 +169,11 @@ void drawMainMenu(Kelvida& k) {
   con.locate(22, 2);
   con.print(rule);
   line(24, "\xC8" + edge + "\xBC");
+  if (!k.start_notice.empty()) {
+    con.color(7);
+    line(25, k.start_notice);
+    k.start_notice.clear();
+  }
 }
 
 namespace {

@@ -1,6 +1,7 @@
 // Start-up, the main menu and the error handler on the scripted console.
 #include <gtest/gtest.h>
 
+#include "config/config_file.h"
 #include "kelvida/shell/error_handler.h"
 #include "kelvida/shell/main_menu.h"
 #include "support/golden_screen.h"
@@ -138,6 +139,67 @@ TEST(StartUp, MissingOrDamagedConfigurationEndsTheStart) {
   } catch (const StartupError& e) {
     EXPECT_NE(std::string(e.what()).find("KELVIDA.DTA"), std::string::npos);
   }
+}
+
+// The installed file with its dialyzer table grown to `count` entries.
+std::string withDialyzers(const std::string& dta, size_t count) {
+  std::string out = dta;
+  for (size_t n = parseConfiguration(dta, kToolDialyzerPlaces, nullptr).dialyzers.size() + 1; n <= count; ++n)
+    out += "\"X" + std::to_string(n) + "\"," + std::to_string(300 + n) + "\r\n";
+  return out;
+}
+
+TEST(StartUp, AcceptsWhatTheUtilitiesKeep) {
+  // A trailing empty line, and 41 to 50 dialyzers: the first 40 are used,
+  // said once on the start screen.
+  struct {
+    size_t dialyzers;
+    std::string extra;
+    bool notice;
+  } cases[] = {{0, "\r\n", false}, {41, "", true}, {50, "\r\n", true}};
+  for (const auto& c : cases) {
+    TestEnv env;
+    const std::string dist = env.dir.read("KELVIDA.DTA");
+    const size_t installed = parseConfiguration(dist, kToolDialyzerPlaces, nullptr).dialyzers.size();
+    env.dir.write("KELVIDA.DTA", withDialyzers(dist, c.dialyzers) + c.extra);
+    Kelvida k(env.con, env.fs);
+    env.term.then([&](const Screen& s) {
+      const std::string notice = "KELVIDA.DTA holds more than 40 dialyzers: KELVIDA uses the first 40";
+      EXPECT_EQ(s.rowText(24).substr(0, notice.size()) == notice, c.notice)
+          << env.dump();
+    });
+    env.term.type(" ");
+    startUp(k);
+    EXPECT_EQ(k.config.dialyzers.size(), c.notice ? 40u : installed) << c.dialyzers;
+    drawMainMenu(k);
+    EXPECT_EQ(env.row(25), std::string(80, ' '));
+  }
+}
+
+TEST(StartUp, ParameterThatReadsAsZeroIsNamedOnTheFirstMenu) {
+  TestEnv env;
+  std::string dta = env.dir.read("KELVIDA.DTA");
+  dta.replace(dta.find("\"0.40\""), 6, "\"\"");
+  env.dir.write("KELVIDA.DTA", dta);
+  const std::string notice = "KELVIDA.DTA: no slope: targets use 0 until KV-TOOL entry 11 sets it";
+  env.term.type(" ").then([&](const Screen& s) {
+    EXPECT_EQ(s.rowText(25).substr(0, notice.size() + 1), notice + " ") << env.dump();
+    EXPECT_EQ(s.rowText(3).substr(34, 9), "MAIN MENU");
+  });
+  env.term.type("Q");
+  run(env);
+  // Once: the next drawing of the menu has an empty status row.
+  TestEnv again;
+  again.dir.write("KELVIDA.DTA", dta);
+  Kelvida k(again.con, again.fs);
+  again.term.type(" ");
+  startUp(k);
+  EXPECT_EQ(k.params.slope, 0.0f);
+  EXPECT_EQ(k.params.intercept, 0.1f);
+  drawMainMenu(k);
+  EXPECT_EQ(again.row(25).substr(0, notice.size()), notice);
+  drawMainMenu(k);
+  EXPECT_EQ(again.row(25), std::string(80, ' '));
 }
 
 struct HandlerCase {
