@@ -101,14 +101,19 @@ int recalculatePatientFile(FileSystem& fs, const RecalculateOptions& options, st
     return 2;
   };
 
-  std::string problem;
   ModelParameters line;
   std::string data_directory;
   try {
-    Configuration config = readConfiguration(fs, kMainDialyzerPlaces, &problem);
-    if (!problem.empty()) return fail("KELVIDA.DTA is damaged: " + printable(problem));
-    line = modelParameters(config.parameters);
-    data_directory = config.data_directory;
+    // The files the interactive program starts on: more dialyzers than it
+    // keeps is no damage, and a parameter that reads as 0 is named.
+    const ConfigRead read = scanConfigurationFile(fs, kMainDialyzerPlaces);
+    if (!read.problem.empty() && !read.more_dialyzers)
+      return fail("KELVIDA.DTA is damaged: " + printable(read.problem));
+    line = modelParameters(read.config.parameters);
+    data_directory = read.config.data_directory;
+    const std::string zero = parametersWithoutNumber(read.config.parameters);
+    if (!zero.empty())
+      err << "kelvida: KELVIDA.DTA: no " << printable(zero) << ": targets derived now use 0\n";
   } catch (const Failure& f) {
     return fail(f.number == kFileNotFound ? "KELVIDA.DTA not found in the working directory"
                                           : "cannot read KELVIDA.DTA (failure " +

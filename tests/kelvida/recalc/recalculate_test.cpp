@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <sstream>
 
+#include "config/config_file.h"
 #include "kelvida/patients/patient_record.h"
 #include "kelvida/recalc/recalculate.h"
 #include "support/test_env.h"
@@ -214,6 +215,27 @@ TEST(Recalculate, CommandLine) {
                                   DriveMap(env.dir.path()), out, err),
             0);
   EXPECT_NE(env.dir.read("CMD.BAB"), one);
+}
+
+TEST(Recalculate, StartsOnTheConfigurationsTheProgramStartsOn) {
+  TestEnv env;
+  const std::string dist = env.dir.read("KELVIDA.DTA");
+  std::string many = dist;  // 45 dialyzers: the first 40 are kept, as KELVIDA keeps them
+  for (size_t n = parseConfiguration(dist, kToolDialyzerPlaces, nullptr).dialyzers.size() + 1;
+       n <= 45; ++n)
+    many += "\"X" + std::to_string(n) + "\"," + std::to_string(300 + n) + "\r\n";
+  env.dir.write("KELVIDA.DTA", many);
+  env.dir.write("WARD.BAB", image({study("WORKED EXAMPLE")}));
+  std::ostringstream out, err;
+  EXPECT_EQ(recalculatePatientFile(env.fs, {"WARD", false}, out, err), 0) << err.str();
+  EXPECT_EQ(err.str(), "");
+
+  Configuration c = parseConfiguration(dist, kToolDialyzerPlaces, nullptr);
+  c.parameters.slope = "";  // reads as 0, and is named
+  writeConfiguration(env.fs, c);
+  std::ostringstream out2, err2;
+  EXPECT_EQ(recalculatePatientFile(env.fs, {"WARD", true}, out2, err2), 0) << err2.str();
+  EXPECT_NE(err2.str().find("no slope"), std::string::npos) << err2.str();
 }
 
 TEST(Recalculate, RefusesAndLeavesTheFileUntouched) {
