@@ -4,7 +4,7 @@
 #include <array>
 #include <optional>
 
-#include "console/numtext.h"
+#include "text/numtext.h"
 #include "platform/dosfs.h"
 
 namespace kv {

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "console/numtext.h"
+#include "text/numtext.h"
 
 namespace kv {
 

@@ -1,6 +1,6 @@
 #include "console/scripted_terminal.h"
 
-#include "platform/failure.h"
+#include "base/failure.h"
 
 namespace kv {
 

@@ -1,7 +1,8 @@
 #pragma once
 // What a console backend (a real terminal, or a script in tests) provides.
-#include <string>
 #include <string_view>
+
+#include "platform/printer_port.h"
 
 namespace kv {
 
@@ -29,20 +30,6 @@ class Terminal {
   // Around an outside program that takes the terminal (the handbook pager).
   virtual void suspend() = 0;
   virtual void resume() = 0;
-};
-
-// Where printed bytes go: one print job from its first byte to endJob().
-// Programs end their jobs through Console::endPrintJob, which tells the
-// user where the job went.
-class PrinterPort {
- public:
-  virtual ~PrinterPort() = default;
-  virtual void write(std::string_view bytes) = 0;  // throws Failure 25 when not ready
-  virtual void endJob() = 0;
-  virtual bool inJob() const = 0;
-  // Where the current or last job went, as the user can find it again
-  // (a spool file's path, a print command).
-  virtual std::string jobDestination() const = 0;
 };
 
 }  // namespace kv

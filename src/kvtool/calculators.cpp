@@ -1,7 +1,7 @@
 // Menu entries 8, 9 and 10: urea nitrogen removal of one dialysis, the
 // volume of distribution from the BUN before and after it, and an average
 // blood flow. Single-pool model, volume changing linearly during dialysis.
-#include "console/numtext.h"
+#include "text/numtext.h"
 #include "kvtool/error_report.h"
 #include "kvtool/tool.h"
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "config/config_file.h"
-#include "console/numtext.h"
+#include "text/numtext.h"
 #include "kvtool/error_report.h"
 #include "kvtool/tool.h"
 

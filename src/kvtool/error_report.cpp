@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "console/numtext.h"
+#include "text/numtext.h"
 #include "kvtool/tool.h"
 
 namespace kv {

@@ -4,7 +4,7 @@
 // by zero, on with the next step.
 #include <string>
 
-#include "platform/failure.h"
+#include "base/failure.h"
 
 namespace kv {
 

@@ -3,7 +3,7 @@
 #include <string_view>
 #include <vector>
 
-#include "console/numtext.h"
+#include "text/numtext.h"
 #include "kvtool/error_report.h"
 #include "kvtool/tool.h"
 

@@ -7,7 +7,7 @@
 #include "config/config.h"
 #include "console/console.h"
 #include "platform/dosfs.h"
-#include "platform/launch.h"
+#include "config/launch.h"
 
 namespace kv {
 

@@ -1,6 +1,6 @@
 // Menu entry 5: a dialyzer's urea mass transfer coefficient from one
 // clearance at known blood and dialysate flows.
-#include "console/numtext.h"
+#include "text/numtext.h"
 #include "kvtool/error_report.h"
 #include "kvtool/tool.h"
 

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "config/config_file.h"
-#include "console/numtext.h"
+#include "text/numtext.h"
 #include "kvtool/error_report.h"
 #include "kvtool/kvtool.h"
 #include "kvtool/tool.h"

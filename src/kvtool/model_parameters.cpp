@@ -1,7 +1,7 @@
 // Menu entry 11: slope and intercept of the ideal time-averaged BUN, kept
 // as typed.
 #include "config/config_file.h"
-#include "console/numtext.h"
+#include "text/numtext.h"
 #include "kvtool/error_report.h"
 #include "kvtool/tool.h"
 

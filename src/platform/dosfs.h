@@ -15,7 +15,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/failure.h"
+#include "base/failure.h"
 #include "platform/fault_seam.h"
 
 struct stat;

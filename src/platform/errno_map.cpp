@@ -3,7 +3,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "platform/failure.h"
+#include "base/failure.h"
 
 namespace kv {
 

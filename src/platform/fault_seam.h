@@ -2,7 +2,7 @@
 // A seam for making file and printer calls fail on demand in tests (tests
 // run as root, where a read-only directory refuses nothing).
 #include <functional>
-#include "platform/failure.h"
+#include "base/failure.h"
 #include <string>
 
 namespace kv {

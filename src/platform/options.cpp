@@ -1,6 +1,6 @@
 #include "platform/options.h"
 
-#include "platform/failure.h"
+#include "base/failure.h"
 #include "platform/process.h"
 
 namespace kv {

@@ -9,7 +9,7 @@
 #include <cstdio>
 #include <ctime>
 
-#include "platform/failure.h"
+#include "base/failure.h"
 #include "platform/process.h"
 
 namespace kv {

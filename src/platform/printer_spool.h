@@ -8,8 +8,8 @@
 #include <sys/types.h>
 #include <vector>
 
-#include "console/terminal.h"
 #include "platform/fault_seam.h"
+#include "platform/printer_port.h"
 
 namespace kv {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/launch.h"
+#include "config/launch.h"
 
 namespace kv {
 

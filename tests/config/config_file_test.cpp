@@ -6,7 +6,7 @@
 #include <fstream>
 
 #include "platform/dosfs.h"
-#include "platform/failure.h"
+#include "base/failure.h"
 
 namespace kv {
 namespace {

@@ -4,9 +4,9 @@
 #include <sys/stat.h>
 
 
-#include "platform/failure.h"
+#include "base/failure.h"
 #include "platform/host_files.h"
-#include "support/test_env.h"
+#include "support/temp_dir.h"
 
 namespace kv {
 namespace {

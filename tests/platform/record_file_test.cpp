@@ -7,7 +7,7 @@
 
 #include "platform/dosfs.h"
 #include "platform/host_files.h"
-#include "support/test_env.h"
+#include "support/temp_dir.h"
 
 namespace kv {
 namespace {

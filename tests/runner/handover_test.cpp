@@ -8,7 +8,7 @@
 #include "config/config_file.h"
 #include "kelvida/model/dialyzer_clearance.h"
 #include "kelvida/model/kinetic_model.h"
-#include "kelvida/patients/patient_record.h"
+#include "kelvida/records/patient_record.h"
 #include "kelvida/shell/main_menu.h"
 #include "runner/program_runner.h"
 #include "support/test_env.h"

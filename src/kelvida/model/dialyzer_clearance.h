@@ -3,7 +3,7 @@
 // relation) and the dialyzer table look-up.
 #include "config/config.h"
 #include "kelvida/model/model_ui.h"
-#include "kelvida/patients/patient_record.h"
+#include "kelvida/records/patient_record.h"
 
 namespace kv {
 

@@ -9,8 +9,8 @@
 #include "config/config.h"
 #include "kelvida/model/calculation_failure.h"
 #include "kelvida/model/model_ui.h"
-#include "kelvida/patients/patient_record.h"
-#include "kelvida/patients/sampling_format.h"
+#include "kelvida/records/patient_record.h"
+#include "kelvida/records/sampling_format.h"
 
 namespace kv {
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "kelvida/patients/patient_record.h"
+#include "kelvida/records/patient_record.h"
 
 namespace kv {
 

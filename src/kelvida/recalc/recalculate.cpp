@@ -7,13 +7,13 @@
 #include <vector>
 
 #include "config/config_file.h"
-#include "console/numtext.h"
+#include "text/numtext.h"
 #include "kelvida/model/calculation_failure.h"
 #include "kelvida/model/kinetic_model.h"
 #include "kelvida/model/model_ui.h"
 #include "kelvida/model/pcr.h"
 #include "kelvida/model/target_flag.h"
-#include "kelvida/patients/patient_record.h"
+#include "kelvida/records/patient_record.h"
 #include "platform/dosfs.h"
 
 namespace kv {

@@ -3,14 +3,14 @@
 #include <utility>
 
 #include "config/config_file.h"
-#include "kelvida/model/data_entry.h"
-#include "kelvida/patients/entry_mode.h"
-#include "kelvida/patients/load_file.h"
-#include "kelvida/patients/reopen_file.h"
-#include "kelvida/patients/save_file.h"
-#include "kelvida/reports/patient_list.h"
-#include "kelvida/shell/error_handler.h"
-#include "kelvida/shell/file_commands.h"
+#include "kelvida/screens/data_entry.h"
+#include "kelvida/screens/entry_mode.h"
+#include "kelvida/screens/load_file.h"
+#include "kelvida/screens/reopen_file.h"
+#include "kelvida/screens/save_file.h"
+#include "kelvida/screens/patient_list.h"
+#include "kelvida/ui/error_handler.h"
+#include "kelvida/screens/file_commands.h"
 
 namespace kv {
 

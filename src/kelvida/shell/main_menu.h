@@ -1,5 +1,5 @@
 #pragma once
-#include "kelvida/shell/kelvida.h"
+#include "kelvida/ui/kelvida.h"
 
 namespace kv {
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "kelvida/model/dialyzer_clearance.h"
-#include "platform/failure.h"
+#include "base/failure.h"
 
 namespace kv {
 namespace {

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <cstdint>
 
-#include "kelvida/patients/patient_record.h"
+#include "kelvida/records/patient_record.h"
 
 namespace kv::test {
 

@@ -6,7 +6,7 @@
 #include "kelvida/model/kinetic_model.h"
 #include "kelvida/model/pcr.h"
 #include "kelvida/model/target_flag.h"
-#include "platform/failure.h"
+#include "base/failure.h"
 #include "support/worked_example.h"
 
 namespace kv {

@@ -7,7 +7,7 @@
 #include <sstream>
 
 #include "config/config_file.h"
-#include "kelvida/patients/patient_record.h"
+#include "kelvida/records/patient_record.h"
 #include "kelvida/recalc/recalculate.h"
 #include "support/test_env.h"
 #include "kelvida/model/forward_study.h"

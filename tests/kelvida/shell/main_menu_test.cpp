@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "config/config_file.h"
-#include "kelvida/shell/error_handler.h"
+#include "kelvida/ui/error_handler.h"
 #include "kelvida/shell/main_menu.h"
 #include "support/golden_screen.h"
 #include "support/test_env.h"

@@ -2,9 +2,9 @@
 // prompt's checks, L, D and F.
 #include <gtest/gtest.h>
 
-#include "kelvida/patients/file_prompt.h"
-#include "kelvida/shell/kelvida.h"
-#include "../patients/patient_files.h"
+#include "kelvida/screens/file_prompt.h"
+#include "kelvida/ui/kelvida.h"
+#include "kelvida/screens/patient_files.h"
 
 namespace kv {
 namespace {

@@ -1,0 +1,660 @@
+#include "kelvida/screens/data_entry.h"
+
+#include <cmath>
+#include <optional>
+
+#include "text/numtext.h"
+#include "kelvida/model/checked_math.h"
+#include "kelvida/model/dialyzer_clearance.h"
+#include "kelvida/model/kinetic_model.h"
+#include "kelvida/ui/screen_model_ui.h"
+#include "kelvida/model/target_flag.h"
+#include "kelvida/screens/patient_tables.h"
+#include "kelvida/screens/patient_list.h"
+#include "kelvida/ui/error_handler.h"
+#include "kelvida/ui/kelvida.h"
+
+namespace kv {
+
+int clockMinutes(const std::string& text) {
+  const size_t hour_digits = text.size() == 3 ? 1 : 2;
+  const double hours = numericValue(text.substr(0, std::min(hour_digits, text.size())));
+  const double minutes = hour_digits < text.size() ? numericValue(text.substr(hour_digits, 2)) : 0;
+  return roundWhole(static_cast<float>(hours * 60 + minutes));
+}
+
+std::string suggestedClockText(int m) {
+  if (m > 1440) m %= 1440;
+  const int hours = static_cast<int>(std::floor(m / 60.0));
+  std::string text = numberText(hours * 100 + m % 60);
+  if (text.size() <= 2) text = "00" + text;
+  return text;
+}
+
+namespace {
+
+constexpr int kFieldColumn = 51;  // every answer starts here
+constexpr int kLastStep = 24;     // the calculation
+
+std::string num(float v) { return numberText(v); }
+std::string num(int v) { return numberText(v); }
+
+// The number a field's text reads as, or nothing when a record could not
+// hold it.
+std::optional<float> single(const std::string& text) {
+  try {
+    const float v = static_cast<float>(numericValue(text));
+    if (!checked::inRange(v)) return std::nullopt;
+    return v;
+  } catch (const Failure&) {
+    return std::nullopt;
+  }
+}
+
+// A value for a whole-number field, or nothing outside -32768..32767.
+std::optional<int16_t> whole(std::optional<float> v) {
+  if (!v) return std::nullopt;
+  try {
+    return static_cast<int16_t>(roundWhole(*v));
+  } catch (const Failure&) {
+    return std::nullopt;
+  }
+}
+
+std::optional<float> storable(float v) {
+  if (!checked::inRange(v)) return std::nullopt;
+  return v;
+}
+
+bool beginsWithBlank(const std::string& text) { return text.empty() || text[0] == ' '; }
+
+bool blankText(const std::string& text) { return text.find_first_not_of(' ') == std::string::npos; }
+
+struct Answer {
+  std::string text;
+  int key = key::Enter;
+};
+
+// One record of the dialogue: the questions 1 to 23 and the calculation,
+// driven by the step counter s.
+class RecordEntry {
+ public:
+  RecordEntry(Kelvida& k, bool edit, bool is_new, std::string& previous_date)
+      : k_(k), con_(k.con), rec_(k.current), edit_(edit), is_new_(is_new),
+        previous_date_(previous_date) {
+    percentage_ = 60;
+    if (rec_.wt2 != 0) {
+      // A stored volume that gives no whole percentage falls back to the
+      // standard one rather than stopping the entry.
+      if (auto p = whole(storable(rec_.v_est / (rec_.wt2 * 10)))) percentage_ = *p;
+    }
+  }
+
+  // Runs the steps; false when the record was dropped.
+  bool run() {
+    int s = 1;
+    while (s <= kLastStep) {
+      if (s < 1) s = 1;
+      s_ = s;
+      step(s);
+      if (dropped_) return false;
+      s = std::max(s_, 0) + 1;
+    }
+    return true;
+  }
+
+ private:
+  bool ppp() const { return k_.format.order == SamplingOrder::kPrePostPre; }
+  std::string byMode(const std::string& edit_default, const std::string& add_default) const {
+    return edit_ ? edit_default : add_default;
+  }
+
+  // Field input: the question, the default at column 51, the edit. Up and
+  // Esc act on the step counter before the step completes; nothing when Esc
+  // dropped the record.
+  std::optional<Answer> ask(const std::string& question, const std::string& default_text,
+                            int kind = kPlainField,
+                            const std::string* restore = nullptr) {
+    con_.color(2);
+    con_.print(question);
+    con_.locate(con_.row(), kFieldColumn);
+    con_.color(3);
+    con_.print(default_text);
+    con_.locate(con_.row(), kFieldColumn);
+    EditResult e;
+    std::string text = default_text;
+    for (;;) {
+      e = k_.kb.editField(kind, kFieldColumn - 1, text, restore ? *restore : default_text);
+      text = e.text;
+      if (e.ending_key == key::PgUp || e.ending_key == key::PgDn || e.ending_key == key::Home)
+        continue;
+      break;
+    }
+    con_.color(2);
+    con_.newline();
+    if (e.ending_key == key::Up) {
+      con_.newline();
+      up_ = true;
+    } else {
+      up_ = false;
+    }
+    esc_ = e.ending_key == key::Esc;
+    if (esc_) {
+      if (is_new_ && beginsWithBlank(rec_.name)) {  // no name accepted yet
+        dropped_ = true;
+        return std::nullopt;
+      }
+      s_ = kLastStep;
+      clearResults(rec_);
+    }
+    return Answer{e.text, e.ending_key};
+  }
+
+  // Lowers the counter for Up by `by` (2 unless the step says otherwise).
+  void upBy(int by) {
+    if (up_) s_ = s_ - by;
+  }
+  void askAgain(int step) { s_ = step - 1; }
+  void refuse(int step) {
+    k_.kb.errorBeep();
+    askAgain(step);
+  }
+
+  void screenHead() {
+    con_.cls();
+    con_.color(4);
+    con_.locate(1, 15);
+    con_.print("PATIENT DATA ENTRY ROUTINE; PRESS 'ESC' TO EXIT");
+    con_.newline();
+    con_.newline();
+    con_.print("         file " + k_.dataDirectory() + k_.open_file_name);
+    con_.newline();
+    con_.newline();
+    con_.color(2);
+  }
+
+  void dialyzerList() {
+    const DialyzerTable& table = k_.config.dialyzers;
+    for (size_t i = 0; i < table.size(); ++i) {
+      const std::string item = plainNumber(static_cast<int>(i + 1)) + ") " + table[i].name;
+      // An item that would run past column 80 starts a new row.
+      if (con_.col() > 1 && con_.col() + static_cast<int>(item.size()) - 1 > Screen::kCols)
+        con_.newline();
+      con_.print(item);
+      con_.nextZone();
+    }
+    if (con_.col() > 1) con_.newline();
+  }
+
+  void step(int n) {
+    if (ppp()) {
+      switch (n) {
+        case 12: return startTime1();
+        case 13: return endTime1();
+        case 14: return startTime2Ppp();
+        case 15: return daysPpp();
+      }
+    } else {
+      switch (n) {
+        case 12: return endTime1Pap();
+        case 13: return startTime2Pap();
+        case 14: return daysPap();
+        case 15: return endTime2Pap();
+      }
+    }
+    switch (n) {
+      case 1: return name();
+      case 2: return unitNumber();
+      case 3: return date();
+      case 4: return dialysesPerWeek();
+      case 5: return dialyzerChange();
+      case 6: return dialyzerChoice();
+      case 7: return dialyzerType();
+      case 8: return dialyzerClearance();
+      case 9: return dialysateFlow();
+      case 10: return bloodFlow();
+      case 11: return residualClearance();
+      case 16: return averageDuration();
+      case 17: case 18: case 19: return bun(n);
+      case 20: case 21: case 22: return weight(n);
+      case 23: return estimatedVolume();
+      case 24: return calculate();
+    }
+  }
+
+  // --- steps 1 to 11, the same in both formats ---
+
+  void name() {
+    screenHead();
+    auto a = ask("ENTER PATIENT NAME (LAST, FIRST): ", byMode(rec_.name, ""));
+    if (!a) return;
+    upBy(2);
+    if (esc_) esc_at_name_ = true;
+    if (a->text.empty()) return refuse(1);
+    rec_.name = a->text;
+    if (esc_at_name_) s_ = kLastStep;  // the record ends once a name is accepted
+  }
+
+  void unitNumber() {
+    auto a = ask("ENTER UNIT NUMBER ", rec_.unitno, kShortField);
+    if (!a) return;
+    upBy(2);
+    rec_.unitno = a->text;
+  }
+
+  void date() {
+    con_.color(2);
+    con_.print("ENTER DATE OF STUDY ('END' for previous date) ");
+    con_.newline();
+    const std::string edit_default = blankText(rec_.date) ? previous_date_ : rec_.date;
+    const std::string restore = previous_date_;
+    auto a = ask("     format must be: 'MM/DD/YY' ", byMode(edit_default, previous_date_),
+                 kPlainField, &restore);
+    if (!a) return;
+    upBy(2);
+    rec_.date = a->text;
+    previous_date_ = a->text;
+  }
+
+  void dialysesPerWeek() {
+    auto a = ask("NUMBER OF DIALYSES/WK ", byMode(rec_.n_wk == 0 ? "3" : num(rec_.n_wk), "3"));
+    if (!a) return;
+    upBy(2);
+    auto n = whole(single(a->text));
+    if (!n) return refuse(4);
+    rec_.n_wk = *n;
+    if (*n < 1 || *n > 7) refuse(4);
+  }
+
+  void dialyzerChange() {
+    if (!edit_ || rec_.dialyzer.empty() || static_cast<unsigned char>(rec_.dialyzer[0]) <= ' ')
+      return;
+    con_.color(2);
+    con_.print("DIALYZER = " + rec_.dialyzer + ", QB =" + plainNumber(static_cast<int>(rec_.qb)) +
+               "ml/min" + ", QD =" + plainNumber(static_cast<int>(rec_.qd)) + "ml/min");
+    con_.newline();
+    con_.locate(con_.row(), 20);
+    auto a = ask("CHANGE? (Y/N)", "N");
+    if (!a) return;
+    const bool change = a->text == "Y";
+    upBy(change ? 2 : 7);
+    if (!change) {
+      con_.newline();
+      s_ += 5;  // on to the residual clearance
+    }
+  }
+
+  void dialyzerChoice() {
+    con_.newline();
+    con_.newline();
+    dialyzerList();
+    con_.newline();
+    const bool had_dialyzer = !rec_.dialyzer.empty();
+    auto a = ask("SELECT DIALYZER, '0' IF NOT LISTED: ", "1");
+    if (!a) return;
+    con_.newline();
+    upBy(had_dialyzer ? 5 : 2);
+    const auto choice = whole(single(a->text));
+    const int entries = static_cast<int>(k_.config.dialyzers.size());
+    if (!choice) return refuse(6);
+    if (*choice < 0 || *choice > entries) return askAgain(6);
+    chosen_ = *choice;
+    if (chosen_ == 0) {
+      rec_.dialyzer.clear();
+      ka_ = 0;
+    } else {
+      const DialyzerEntry& entry = k_.config.dialyzers[chosen_ - 1];
+      rec_.dialyzer = entry.name;
+      ka_ = entry.ka;
+      s_ += 2;  // name and clearance come from the table
+    }
+  }
+
+  void dialyzerType() {
+    auto a = ask("ENTER DIALYZER TYPE: ", byMode(rec_.dialyzer, " "), kShortField);
+    if (!a) return;
+    upBy(2);
+    rec_.dialyzer = a->text.substr(0, 8);
+  }
+
+  void dialyzerClearance() {
+    auto a = ask("ENTER DIALYZER UREA CLEARANCE (ml/min):", num(rec_.kd));
+    if (!a) return;
+    upBy(2);
+    auto kd = whole(single(a->text));
+    if (!kd) return refuse(8);
+    rec_.kd = *kd;
+    if (*kd < 1) refuse(8);
+  }
+
+  void dialysateFlow() {
+    auto a = ask("DIALYSATE FLOW RATE (ml/min):", byMode(rec_.qd == 0 ? "500" : num(rec_.qd), "500"));
+    if (!a) return;
+    upBy(2);
+    auto qd = whole(single(a->text));
+    if (!qd) return refuse(9);
+    rec_.qd = *qd == 0 ? 500 : *qd;
+  }
+
+  void bloodFlow() {
+    auto a = ask("BLOOD FLOW RATE (ml/min):", byMode(rec_.qb == 0 ? "300" : num(rec_.qb), "300"));
+    if (!a) return;
+    upBy(2);
+    auto qb = whole(single(a->text));
+    if (!qb) return refuse(10);
+    rec_.qb = *qb;
+    if (chosen_ > 0) guarded(k_, [&] { dialyzerClearanceFromKoA(rec_, ka_); });
+  }
+
+  void residualClearance() {
+    auto a = ask("RESIDUAL CLEARANCE (ml/min):", byMode(num(rec_.kr), "0"));
+    if (!a) return;
+    upBy(2);
+    auto kr = single(a->text);
+    if (!kr) return refuse(11);
+    rec_.kr = *kr;
+    if (*kr < 0) refuse(11);
+  }
+
+  // --- steps 12 to 15 of a pre-post-pre file ---
+
+  void startTime1() {
+    con_.newline();
+    auto a = ask(" START TIME 1ST DIALYSIS (24 Hr Clock, eg 0900):  ", "000");
+    if (!a) return;
+    upBy(2);
+    start1_ = clockMinutes(a->text);
+    prepared_[13] = suggestedClockText(start1_ + (rec_.t_dial == 0 ? 240 : rec_.t_dial));
+  }
+
+  void endTime1() {
+    auto a = ask("ENDING TIME 1ST DIALYSIS (24 Hr Clock, eg 1300):  ", byMode(prepared_[13], "400"));
+    if (!a) return;
+    upBy(rec_.t_dial < 30 || rec_.t_dial > 600 ? 4 : 2);
+    end1_ = clockMinutes(a->text);
+    const int end = start1_ > end1_ ? end1_ + 1440 : end1_;
+    rec_.t_dial = static_cast<int16_t>(end - start1_);
+    if (rec_.t_dial < 30 || rec_.t_dial > 600) {
+      con_.print("\a");
+      con_.newline();
+      con_.print("UNACCEPTABLE TIME ON DIALYSIS");
+      con_.newline();
+      con_.newline();
+      return askAgain(12);
+    }
+    prepared_[14] = suggestedClockText(end1_ + (rec_.t_intrvl == 0 ? 2640 : rec_.t_intrvl));
+  }
+
+  void startTime2Ppp() {
+    auto a = ask(" START TIME 2ND DIALYSIS (24 Hr Clock, eg 0800):  ", byMode(prepared_[14], "000"));
+    if (!a) return;
+    con_.newline();
+    upBy(2);
+    start2_ = clockMinutes(a->text);
+  }
+
+  void daysPpp() {
+    const int days_before = static_cast<int>(
+        std::floor((rec_.t_dial + start1_ + rec_.t_intrvl) / 1440.0));
+    auto a = ask("NUMBER OF DAYS BETWEEN ABOVE 2 DIALYSES:",
+                 byMode(rec_.t_intrvl == 0 ? "2" : num(days_before), "2"));
+    if (!a) return;
+    upBy(2);
+    interval(a->text, 15, 14, false);
+  }
+
+  // Days typed in `step`: T-intrvl from the end of the 1st dialysis to the
+  // start of the 2nd; a short interval asks `restart` again.
+  bool interval(const std::string& text, int step, int restart, bool trailing_line) {
+    auto days = single(text);
+    if (days && *days == 0) days = 2.0f;
+    auto t = days ? whole(storable(static_cast<float>(start2_ - end1_) + *days * 1440.0f))
+                  : std::nullopt;
+    if (!t) {  // beyond what a whole-minute field holds
+      refuse(step);
+      return false;
+    }
+    rec_.t_intrvl = *t;
+    if (*t < 720) {
+      con_.newline();
+      con_.print("UNACCEPTABLE INTER-DIALYSIS INTERVAL");
+      con_.newline();
+      if (trailing_line) con_.newline();
+      askAgain(restart);
+      return false;
+    }
+    return true;
+  }
+
+  // --- steps 12 to 15 of a post-pre-post file ---
+
+  void endTime1Pap() {
+    con_.newline();
+    auto a = ask(" ENDING TIME 1ST DIALYSIS (24 Hr Clock, eg 1200):  ", "1200");
+    if (!a) return;
+    upBy(2);
+    end1_ = clockMinutes(a->text);
+    prepared_[13] = suggestedClockText(end1_ + (rec_.t_intrvl == 0 ? 2640 : rec_.t_intrvl));
+  }
+
+  void startTime2Pap() {
+    auto a = ask("  START TIME 2ND DIALYSIS (24 Hr Clock, eg 0800):  ", byMode(prepared_[13], "800"));
+    if (!a) return;
+    upBy(rec_.t_dial < 30 || rec_.t_dial > 600 ? 4 : 2);
+    start2_ = clockMinutes(a->text);
+  }
+
+  void daysPap() {
+    const int days_before = static_cast<int>(std::floor((rec_.t_intrvl + end1_) / 1440.0));
+    auto a = ask("NUMBER OF DAYS BETWEEN ABOVE 2 DIALYSES ", byMode(num(days_before), "2"));
+    if (!a) return;
+    upBy(2);
+    if (interval(a->text, 14, 13, true))
+      prepared_[15] = suggestedClockText(start2_ + (rec_.t_dial == 0 ? 240 : rec_.t_dial));
+  }
+
+  void endTime2Pap() {
+    auto a = ask(" ENDING TIME 2ND DIALYSIS (24 Hr Clock, eg 1200):  ", byMode(prepared_[15], "1200"));
+    if (!a) return;
+    upBy(2);
+    end2_ = clockMinutes(a->text);
+    const int end = start2_ > end2_ ? end2_ + 1440 : end2_;
+    rec_.t_dial = static_cast<int16_t>(end - start2_);
+    if (rec_.t_dial < 30 || rec_.t_dial > 600) {
+      con_.newline();
+      con_.print("UNACCEPTABLE TIME ON DIALYSIS");
+      con_.newline();
+      con_.newline();
+      askAgain(14);
+    }
+  }
+
+  // --- steps 16 to 23 ---
+
+  void averageDuration() {
+    const float hours = rec_.td_mean == 0 ? rec_.t_dial / 60.0f : rec_.td_mean / 60.0f;
+    auto a = ask("AVERAGE DURATION OF EACH DIALYSIS (hrs):", byMode(num(hours), num(rec_.t_dial / 60.0f)));
+    if (!a) return;
+    upBy(2);
+    auto h = single(a->text);
+    auto td = h ? whole(storable(*h * 60.0f)) : std::nullopt;
+    if (!td) return refuse(16);
+    rec_.td_mean = *td;
+  }
+
+  // Steps 17 to 19: the three BUN samples in time order, typed in mg/dl.
+  void bun(int n) {
+    struct Question {
+      const char* text;
+      float PatientRecord::*field;
+    };
+    static constexpr Question kPpp[] = {
+        {"PRE-1ST DIALYSIS BUN (mg/dl):", &PatientRecord::bun1},
+        {"P0ST-1ST DIALYSIS BUN (mg/dl):", &PatientRecord::bun2},
+        {"PRE-2ND DIALYSIS BUN (mg/dl):", &PatientRecord::bun3}};
+    static constexpr Question kPap[] = {
+        {"POST-1ST DIALYSIS BUN (mg/dl) = ", &PatientRecord::bun2},
+        {" PRE-2ND DIALYSIS BUN (mg/dl) = ", &PatientRecord::bun3},
+        {"POST-2ND DIALYSIS BUN (mg/dl) = ", &PatientRecord::bun1}};
+    const Question& q = (ppp() ? kPpp : kPap)[n - 17];
+    float& field = rec_.*q.field;
+    if (n == 17) con_.newline();
+    auto a = ask(q.text, byMode(num(field * 100.0f), ""));
+    if (!a) return;
+    upBy(2);
+    auto v = single(a->text);
+    if (!v) return refuse(n);
+    field = *v / 100.0f;
+    if (n == 17 && !(field > 0)) refuse(n);
+  }
+
+  // Steps 20 to 22: the three weights in time order.
+  void weight(int n) {
+    struct Question {
+      const char* text;
+      float PatientRecord::*field;
+    };
+    static constexpr Question kPpp[] = {
+        {"PATIENT WEIGHT  PRE-1ST DIALYSIS (kg):", &PatientRecord::wt1},
+        {"PATIENT WEIGHT POST-1ST DIALYSIS (kg):", &PatientRecord::wt2},
+        {"PATIENT WEIGHT  PRE-2ND DIALYSIS (kg):", &PatientRecord::wt3}};
+    static constexpr Question kPap[] = {
+        {"PATIENT WEIGHT POST-1ST DIALYSIS (kg) = ", &PatientRecord::wt2},
+        {" PATIENT WEIGHT PRE-2ND DIALYSIS (kg) = ", &PatientRecord::wt3},
+        {"PATIENT WEIGHT POST-2ND DIALYSIS (kg) = ", &PatientRecord::wt1}};
+    const Question& q = (ppp() ? kPpp : kPap)[n - 20];
+    float& field = rec_.*q.field;
+    std::string edit_default, add_default;
+    if (n == 20) {
+      con_.newline();
+      edit_default = num(field);
+    } else {
+      edit_default = field == 0 ? first_weight_ : num(field);
+      add_default = first_weight_;
+    }
+    auto a = ask(q.text, byMode(edit_default, add_default));
+    if (!a) return;
+    if (n == 22) con_.newline();
+    upBy(2);
+    auto v = single(a->text);
+    if (!v) return refuse(n);
+    field = *v;
+    if (n == 20) {
+      first_weight_ = a->text;
+      if (field == 0) refuse(n);
+    }
+  }
+
+  void estimatedVolume() {
+    auto a = ask("ESTIMATED VOLUME OF DISTRIBUTION (% BODY WT):", byMode(num(percentage_), "60"));
+    if (!a) return;
+    con_.newline();
+    upBy(2);
+    auto pct = single(a->text);
+    auto v = pct ? storable(*pct * rec_.wt2 * 10.0f) : std::nullopt;
+    if (!v) return refuse(23);
+    rec_.v_est = *v;
+  }
+
+  void calculate() {
+    ScreenModelUi ui(con_, k_.kb);
+    try {
+      calculatePatient(rec_, k_.format, k_.params, ui);
+      showTargetFlag();
+    } catch (const CalculationFailure&) {
+      k_.kb.clearStatusRows();
+      con_.print("RE-EXAMINE ENTERED DATA FOR ERRORS, PRESS 'RETURN' ");
+      k_.kb.readKey();
+      clearResults(rec_);
+    }
+  }
+
+  // A flagged target is stored as computed; row 25 says so without a key
+  // wait, and the dialogue goes on behind the progress dots.
+  void showTargetFlag() {
+    const std::string_view message = targetFlagMessage(targetFlag(rec_));
+    if (message.empty()) return;
+    const int row = con_.row(), col = con_.col();
+    con_.locate(25, 1);
+    con_.print(message);
+    con_.locate(row, col);
+  }
+
+  Kelvida& k_;
+  Console& con_;
+  PatientRecord& rec_;
+  const bool edit_;
+  const bool is_new_;
+  std::string& previous_date_;
+
+  int s_ = 1;
+  bool up_ = false, esc_ = false;
+  bool esc_at_name_ = false;  // Esc at the name question waits for a name
+  bool dropped_ = false;
+  int percentage_ = 60;
+  std::string first_weight_;
+  int chosen_ = 0;  // dialyzer table entry chosen for this record, 0 = none
+  float ka_ = 0;
+  int start1_ = 0, end1_ = 0, start2_ = 0, end2_ = 0;  // clock minutes as typed
+  std::string prepared_[16];                           // suggested clock texts by step
+};
+
+PatientRecord blankRecord() {
+  PatientRecord r;
+  r.name = std::string(17, ' ');
+  r.unitno = r.date = r.dialyzer = std::string(8, ' ');
+  return r;
+}
+
+}  // namespace
+
+void enterRecords(Kelvida& k, EntryMode mode, int first_record) {
+  Console& con = k.con;
+  bool edit = mode == EntryMode::Edit;
+  int r = first_record - 1;
+  for (;;) {
+    ++r;
+    if (r > k.patient_count) edit = false;
+    if (r > kPatientLimit) {
+      patientLimitNotice(k);
+      return;
+    }
+    // A record is counted only once it is on disk: a failure before that
+    // leaves the patient count as it was and no hole in the file.
+    const bool is_new = r > k.patient_count;
+    if (is_new) {
+      k.current = blankRecord();
+    } else {
+      RecordFile::Record bytes{};
+      guarded(k, [&] { k.open_file.read(r, bytes); });
+      k.current = unpackRecord(bytes.data());
+    }
+    k.current.tac_trgt = 0;  // always derived from the PCR
+    con.color(2);
+
+    RecordEntry entry(k, edit, is_new, k.previous_date);
+    if (entry.run()) {
+      const bool written = guarded(k, [&] { k.open_file.write(r, packRecord(k.current)); });
+      if (written) {
+        k.name_table[r] = k.current.name;
+        if (is_new) k.patient_count = r;
+      } else if (is_new) {
+        --r;  // nothing on disk: the same record number is offered again
+      }
+    } else {
+      --r;  // the same record number is offered again
+    }
+    con.newline();
+    con.newline();
+    con.print("ANOTHER PATIENT? (Y/N) N");
+    if (k.kb.askYesNo() != 'Y') return;
+  }
+}
+
+void patientDataEntry(Kelvida& k, EntryMode mode, int first_record) {
+  enterRecords(k, mode, first_record);
+  k.selection_count = 0;
+  listAndSelect(k);
+}
+
+}  // namespace kv

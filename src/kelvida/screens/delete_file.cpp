@@ -1,0 +1,24 @@
+#include "kelvida/screens/file_prompt.h"
+#include "kelvida/ui/error_handler.h"
+#include "kelvida/screens/file_commands.h"
+#include "kelvida/ui/kelvida.h"
+
+namespace kv {
+
+void deletePatientFile(Kelvida& k) {
+  Console& con = k.con;
+  con.cls();
+  askFileName(k, "UNWANTED");
+  confirmFileExists(k, "UNWANTED");
+  const std::string& name = k.block.entered_file_name;
+  con.newline();
+  con.print("DELETE FILE " + k.dataDirectory() + name + "? (Y/N) N");
+  if (k.kb.askYesNo() != 'Y') return;
+  guarded(k, [&] {
+    // This platform would let an open file go; the open patient file never does.
+    if (name == k.open_file_name) throw Failure(kFileAlreadyOpen, 1301, "file is open: " + name);
+    k.fs.remove(k.dataDirectory() + name);
+  });
+}
+
+}  // namespace kv

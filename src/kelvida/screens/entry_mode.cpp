@@ -1,0 +1,114 @@
+#include "kelvida/screens/entry_mode.h"
+
+#include <utility>
+
+#include "text/numtext.h"
+#include "kelvida/screens/patient_tables.h"
+#include "kelvida/screens/save_file.h"
+#include "kelvida/ui/error_handler.h"
+#include "kelvida/ui/kelvida.h"
+
+namespace kv {
+
+namespace {
+
+// START EDITING AT: 0 goes back to the menu; a number outside the file
+// (negative ones included) is asked again.
+std::optional<EntryStart> startRecord(Kelvida& k) {
+  Console& con = k.con;
+  for (;;) {
+    con.print("NUMBER OF PATIENTS IN THIS FILE = " + plainNumber(k.patient_count) +
+              "  START EDITING AT: ");
+    const int column = con.col();
+    con.print("1");
+    const std::string text = k.kb.editField(kShortField, column - 1, "1", "1").text;
+    int n = -1;
+    try {
+      n = roundWhole(numericValue(text));
+    } catch (const Failure&) {
+    }
+    if (n == 0) return std::nullopt;
+    if (n >= 1 && n <= k.patient_count) return EntryStart{EntryMode::Edit, n};
+  }
+}
+
+// The old file is no longer the current one (giving up leaves no file open)
+// but stays open until the new one is, so a failure to open that keeps it.
+std::optional<EntryStart> newFile(Kelvida& k) {
+  const std::string old_name = std::exchange(k.open_file_name, std::string());
+  TargetDecision decision;
+  try {
+    decision = chooseTargetFile(k, false);
+  } catch (...) {
+    k.closePatientFile();
+    throw;
+  }
+  k.open_file_name = old_name;
+  const std::string name = k.block.entered_file_name;
+  const bool same = k.open_file.isOpen() && name == k.open_file_name;
+  RecordFile fresh;
+  NameList names;
+  guarded(k, [&] {
+    if (!same) fresh = k.fs.openRecords(k.dataDirectory() + name, true);
+    RecordFile& file = same ? k.open_file : fresh;
+    if (decision == TargetDecision::Overwrite) file.resize(0);
+    if (decision == TargetDecision::Add) names = readNames(file);
+  });
+  if (!same) k.open_file = std::move(fresh);
+  k.open_file_name = name;
+  takeNames(k, names);
+  return EntryStart{EntryMode::Add, k.patient_count + 1};
+}
+
+}  // namespace
+
+std::optional<EntryStart> entryModeChoice(Kelvida& k) {
+  Console& con = k.con;
+  con.color(3);
+  if (k.patient_count == 0) return newFile(k);
+  const std::string file = k.dataDirectory() + k.open_file_name;
+  for (;;) {
+    con.cls();
+    con.color(3);
+    con.locate(10, 20);
+    con.printLine("FILE  '" + file + "'  CURRENTLY OPEN");
+    con.locate(12, 1);
+    auto button = [&](const char* label, const char* text) {
+      con.color(0, 4);
+      con.print(label);
+      con.color(3, 0);
+      con.print(text);
+    };
+    con.print("enter ");
+    button(" E ", " to edit, ");
+    button(" A ", " to add, ");
+    button(" N ", " for new file, ");
+    button(" RETURN ", " for main menu");
+    const int key = k.kb.readKey();
+    if (key >= 32 && key < 127) con.print(std::string(1, static_cast<char>(key)));
+    con.newline();
+
+    con.cls();
+    con.locate(12, 20);
+    switch (key) {
+      case 'E':
+        con.newline();
+        con.newline();
+        con.printLine("EDITING FILE " + file);
+        con.newline();
+        return startRecord(k);
+      case 'A':
+        con.printLine("ADDING TO FILE " + file);
+        con.newline();
+        return EntryStart{EntryMode::Add, k.patient_count + 1};
+      case 'N':
+        return newFile(k);
+      case key::Enter:
+        return std::nullopt;
+      default:
+        break;  // asked again
+    }
+  }
+}
+
+}  // namespace kv

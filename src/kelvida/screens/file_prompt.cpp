@@ -1,0 +1,96 @@
+#include "kelvida/screens/file_prompt.h"
+
+#include "kelvida/ui/error_handler.h"
+#include "kelvida/ui/kelvida.h"
+
+namespace kv {
+
+NameCheck checkFileName(const std::string& typed, const SamplingFormat& format) {
+  std::string base = typed;
+  if (typed.size() >= format.extension.size() && typed.ends_with(format.extension))
+    base.resize(typed.size() - format.extension.size());
+  auto again = [](const char* message) { return NameCheck{NameCheck::AskAgain, message}; };
+  if (base.find('.') != std::string::npos) return again("INVALID EXTENSION");
+  if (base.find(':') != std::string::npos) return again("OMIT DISK DRIVE PREFIX");
+  if (base.find('\\') != std::string::npos) return again("OMIT DIRECTORY PREFIX");
+  if (!isValidDosComponent(base)) return NameCheck{NameCheck::Illegal, "ILLEGAL FILE NAME"};
+  return NameCheck{NameCheck::Accepted, base + format.extension};
+}
+
+void printListing(Kelvida& k, const std::vector<std::string>& names) {
+  for (const std::string& line : listingLines(names)) k.con.printLine(line);
+}
+
+namespace {
+
+[[noreturn]] void noDataFiles(Kelvida& k) {
+  k.con.newline();
+  k.con.print("THIS DISK:\\directory HAS NO '" + k.format.name + "' DATA FILES");
+  k.kb.readKey();
+  throw ToMenu{};
+}
+
+}  // namespace
+
+void askFileName(Kelvida& k, const std::string& word, bool from_prompt) {
+  Console& con = k.con;
+  if (!from_prompt) {
+    con.color(7);
+    con.printLine("* * * * *   PATIENT DATA FILES ON DRIVE " + k.dataDirectory() + "   * * * * *");
+    con.newline();
+    std::vector<std::string> names;
+    guarded(k, [&] { names = k.fs.list(k.dataDirectory() + "*" + k.format.extension); });
+    if (names.empty() && word != "NEW") noDataFiles(k);
+    printListing(k, names);
+  }
+  for (;;) {
+    con.newline();
+    con.newline();
+    con.print("NAME OF " + word + " FILE (OMIT DISK:\\directory NAME & FILE EXTENSION): ");
+    const std::string typed = k.kb.editField(kShortField, 68, "", "").text;
+    con.newline();
+    con.color(7);
+    if (typed.empty()) throw ToMenu{};
+    const NameCheck check = checkFileName(typed, k.format);
+    if (check.kind == NameCheck::Accepted) {
+      k.block.entered_file_name = check.text;
+      return;
+    }
+    if (check.kind == NameCheck::Illegal) {
+      mainErrorHandler(k, Failure(kBadFileName, 2201, "bad file name " + typed));
+      throw ToMenu{};
+    }
+    con.newline();
+    con.printLine(check.text);
+  }
+}
+
+bool fileListed(Kelvida& k, bool hidden) {
+  std::vector<std::string> names;
+  guarded(k, [&] { names = k.fs.list(k.dataDirectory() + k.block.entered_file_name); });
+  if (hidden) k.con.color(0, 0);
+  printListing(k, names);
+  if (hidden) k.con.color(7);
+  return !names.empty();
+}
+
+void confirmFileExists(Kelvida& k, const std::string& word, bool hidden) {
+  Console& con = k.con;
+  for (;;) {
+    con.newline();
+    if (fileListed(k, hidden)) return;
+    hidden = false;
+    con.color(7);
+    con.newline();
+    con.printLine("FILE '" + k.block.entered_file_name + "' NOT FOUND ON DISK:\\directory " +
+                  k.dataDirectory());
+    con.newline();
+    con.print("PRESS 'RETURN' ");
+    k.kb.readKey();
+    con.cls();
+    con.newline();
+    askFileName(k, word);
+  }
+}
+
+}  // namespace kv

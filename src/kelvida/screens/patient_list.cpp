@@ -1,0 +1,109 @@
+#include "kelvida/screens/patient_list.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "text/numtext.h"
+#include "kelvida/records/selection.h"
+#include "kelvida/ui/error_handler.h"
+#include "kelvida/ui/kelvida.h"
+
+namespace kv {
+
+namespace {
+
+constexpr int kLinesPerPage = 20;
+
+std::string entryText(const Kelvida& k, int number, bool whole_file_view) {
+  const int record = whole_file_view ? k.selection_order[number] : number;
+  const bool marked = whole_file_view || markedInText(k.selection_text, number);
+  return std::string(marked ? "* " : "  ") + picture("###", number) + "     " +
+         textPicture("\\                  \\", k.name_table[record]);
+}
+
+// The pages of the list, 40 numbers to a page in two columns; ESC cuts it short.
+void drawList(Kelvida& k, bool whole_file_view) {
+  Console& con = k.con;
+  const int count = k.patient_count;
+  for (int s = 1; s <= count; s += 2 * kLinesPerPage) {
+    for (int i = s; i <= std::min(s + kLinesPerPage - 1, count); ++i) {
+      std::string line = entryText(k, i, whole_file_view);
+      if (i + kLinesPerPage <= count)
+        line += std::string(10, ' ') + entryText(k, i + kLinesPerPage, whole_file_view);
+      con.printStored(line);  // the names are stored data
+      con.newline();
+    }
+    if (s + 2 * kLinesPerPage - 1 < count) {
+      con.printLine("press 'RETURN' for next page or 'ESC' to quit");
+      if (k.kb.readKey() == key::Esc) return;
+    } else {
+      con.newline();
+    }
+  }
+}
+
+}  // namespace
+
+bool markedInText(const std::string& selection_text, int record) {
+  return ("," + selection_text + ",").find("," + std::to_string(record) + ",") != std::string::npos;
+}
+
+void refuseNoSelection(Kelvida& k) {
+  k.con.cls();
+  k.con.locate(12, 20);
+  k.con.print("NO PATIENTS SELECTED, PRESS 'RETURN'");
+  k.kb.readKey();
+}
+
+void applySelection(Kelvida& k, const std::string& entry, bool whole_file_view) {
+  if (entry == "*" || (entry.empty() && k.selection_count == 0)) {
+    for (int i = 1; i <= k.patient_count; ++i) k.selection_order[i] = i;
+    k.selection_count = k.patient_count;
+    return;
+  }
+  if (entry.empty()) return;
+  const std::string expanded = expandRanges(entry);
+  std::vector<int> records = selectedNumbers(expanded, k.patient_count);
+  if (records.size() > static_cast<std::size_t>(kPatientLimit))
+    throw Failure(kSubscript, 4103, "more than 150 patients selected");
+  std::string text;
+  for (int& r : records) {
+    if (whole_file_view) {
+      r = k.selection_order[r];
+      if (!text.empty()) text += ',';
+      text += std::to_string(r);
+    }
+  }
+  std::copy(records.begin(), records.end(), k.selection_order.begin() + 1);
+  k.selection_count = static_cast<int>(records.size());
+  k.selection_text = whole_file_view ? text : expanded;
+}
+
+void listAndSelect(Kelvida& k) {
+  Console& con = k.con;
+  con.color(7, 0);
+  con.cls();
+  if (k.patient_count == 0) {
+    con.locate(12, 15);
+    con.print("NO PATIENT FILES IN MEMORY, PRESS 'RETURN'");
+    k.kb.readKey();
+    return;
+  }
+  con.locate(1, 1);
+  con.printLine("PATIENTS IN CURRENTLY OPEN FILE: " + k.dataDirectory() + k.open_file_name);
+  con.newline();
+  const bool whole_file_view = k.selection_count == k.patient_count;
+  drawList(k, whole_file_view);
+  con.locate(24, 1);
+  con.print(std::string("SELECT PATIENT NUMBERS ('*'=ALL), SEPARATE WITH COMMAS: ") +
+            (k.selection_count != 0 ? "[NO CHANGE] " : "[ALL] "));
+  con.locate(25, 1);
+  const std::string entry = con.inputLine("");
+  try {
+    applySelection(k, entry, whole_file_view);
+  } catch (const Failure& f) {
+    mainErrorHandler(k, f);
+  }
+}
+
+}  // namespace kv

@@ -1,0 +1,58 @@
+#include "kelvida/screens/reopen_file.h"
+
+#include "kelvida/screens/file_prompt.h"
+#include "kelvida/screens/load_file.h"
+#include "kelvida/ui/error_handler.h"
+#include "kelvida/ui/kelvida.h"
+
+namespace kv {
+
+namespace {
+
+std::string upperCase(std::string s) {
+  for (char& c : s)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  return s;
+}
+
+void reopen(Kelvida& k, std::string name) {
+  Console& con = k.con;
+  con.cls();
+  if (name.find(".ABA") != std::string::npos) k.format = postPrePost();
+  const NameCheck check = checkFileName(name, k.format);
+  switch (check.kind) {
+    case NameCheck::Accepted:
+      k.block.entered_file_name = check.text;
+      confirmFileExists(k, "EXISTING", true);
+      break;
+    case NameCheck::AskAgain:
+      k.block.entered_file_name.clear();
+      con.newline();
+      con.printLine(check.text);
+      askFileName(k, "EXISTING", true);
+      confirmFileExists(k, "EXISTING", true);
+      break;
+    case NameCheck::Illegal:
+      k.block.entered_file_name.clear();
+      mainErrorHandler(k, Failure(kBadFileName, 1101, "bad file name " + name));
+      return;
+  }
+  con.color(7);
+  loadPatientFile(k);
+}
+
+}  // namespace
+
+void reopenAtStart(Kelvida& k) {
+  std::string name = k.block.entered_file_name;
+  if (name.empty() && !k.args.empty()) name = k.args.front();
+  if (name.empty()) return;
+  try {
+    reopen(k, upperCase(name));
+  } catch (const ToMenu&) {
+  } catch (const Failure& f) {
+    mainErrorHandler(k, f);
+  }
+}
+
+}  // namespace kv

@@ -1,0 +1,203 @@
+#include "kelvida/screens/save_file.h"
+
+#include <optional>
+
+#include "text/numtext.h"
+#include "kelvida/screens/file_prompt.h"
+#include "kelvida/screens/load_file.h"
+#include "kelvida/screens/patient_tables.h"
+#include "kelvida/screens/patient_list.h"
+#include "kelvida/ui/error_handler.h"
+#include "kelvida/ui/kelvida.h"
+
+namespace kv {
+
+TargetDecision chooseTargetFile(Kelvida& k, bool offer_same_file) {
+  Console& con = k.con;
+  for (;;) {
+    con.cls();
+    con.locate(1, 20);
+    con.printLine("CURRENT FILE =  " + k.dataDirectory() + k.open_file_name);
+    con.newline();
+    askFileName(k, "NEW");
+    con.newline();
+    const std::string& name = k.block.entered_file_name;
+    if (offer_same_file && !k.open_file_name.empty() && name == k.open_file_name) {
+      con.newline();
+      con.print(plainNumber(k.selection_count) + "OF" + plainNumber(k.patient_count) +
+                "RECORDS SELECTED; CURRENT FILE WILL BE OVERWRITTEN; CONTINUE? (Y/N) N");
+      if (k.kb.askYesNo() == 'Y') return TargetDecision::SameFile;
+      continue;
+    }
+    if (!fileListed(k)) return TargetDecision::New;
+    con.newline();
+    con.newline();
+    con.printLine("FILE EXISTS; type 'O' to overwrite, 'A' to add, 'RETURN' to quit");
+    for (;;) {
+      const int key = k.kb.readKey();
+      if (key == key::Enter) throw ToMenu{};
+      if (key == 'A') return TargetDecision::Add;
+      if (key == 'O') {
+        con.print("OVERWRITE - ARE YOU SURE? (Y/N) N");
+        if (k.kb.askYesNo() == 'Y') return TargetDecision::Overwrite;
+        throw ToMenu{};
+      }
+      k.kb.errorBeep();  // any other key: the question stands
+    }
+  }
+}
+
+namespace {
+
+// A TEMP left by a failed save holds nothing anyone needs.
+void discard(Kelvida& k, RecordFile& file, const std::string& name) {
+  file.close();
+  try {
+    k.fs.remove(name);
+  } catch (const Failure&) {
+  }
+}
+
+// Writes the selected records as records offset + 1, ... of `out`, up to the
+// patient limit.
+void writeSelection(Kelvida& k, RecordFile& out, int offset) {
+  for (int i = 1; i <= k.selection_count; ++i) {
+    if (i + offset > kPatientLimit) {
+      patientLimitNotice(k, true);
+      return;
+    }
+    guarded(k, [&] {
+      RecordFile::Record rec{};
+      k.open_file.read(k.selection_order[i], rec);
+      out.write(i + offset, wholeRecordCopy(rec));
+    });
+  }
+}
+
+// Copies every record of `target` unchanged into `out`; answers how many.
+int copyExisting(Kelvida& k, RecordFile& out, const std::string& target) {
+  RecordFile from;
+  guarded(k, [&] { from = k.fs.openRecords(target, false); });
+  int count = 0;
+  guarded(k, [&] { count = from.recordCount(); });
+  for (int n = 1; n <= count; ++n) {
+    guarded(k, [&] {
+      RecordFile::Record rec{};
+      from.read(n, rec);
+      out.write(n, rec);
+    });
+  }
+  return count;  // `from` closes here, before the rename needs the name free
+}
+
+// True when TEMP is no longer there: a rename that reported a failure took
+// place (the directory sync after it failed). When even that cannot be
+// told, the rename is taken as not done.
+bool renameTookPlace(Kelvida& k, const std::string& temp) {
+  try {
+    return !k.fs.exists(temp);
+  } catch (const Failure&) {
+    return false;
+  }
+}
+
+// The open file's handle taken up again after its name was renamed over;
+// when that fails no file is open, so the tables hold nothing stale.
+std::optional<Failure> takeUpOpenFile(Kelvida& k, const std::string& path) {
+  try {
+    k.open_file = k.fs.openRecords(path, false);
+    return std::nullopt;
+  } catch (const Failure& f) {
+    k.closePatientFile();
+    return f;
+  }
+}
+
+// Renames TEMP over `target` under the error handler. A failure after the
+// rename took place (its directory sync) is not retried - the target is the
+// new file already - but answered, for the caller to report once it has
+// caught up with the new file. With `is_open_file` the open file's handle is
+// closed for the rename (a file held open cannot be renamed over) and taken
+// up again afterwards, holding whichever file is then in place.
+std::optional<Failure> renameOver(Kelvida& k, const std::string& temp, const std::string& target,
+                                  bool is_open_file) {
+  std::optional<Failure> after_rename;
+  guarded(k, [&] {
+    if (is_open_file) k.open_file.close();
+    try {
+      k.fs.rename(temp, target);
+    } catch (const Failure& f) {
+      const bool replaced = renameTookPlace(k, temp);
+      if (is_open_file) takeUpOpenFile(k, target);
+      if (!replaced) throw;
+      after_rename = f;
+      return;
+    }
+    if (is_open_file) after_rename = takeUpOpenFile(k, target);
+  });
+  return after_rename;
+}
+
+// Reports a failure that came after the file was replaced; the menu returns
+// when the handler says so.
+void reportAfterSave(Kelvida& k, const Failure& f) {
+  if (mainErrorHandler(k, f) == Outcome::Menu) throw ToMenu{};
+}
+
+}  // namespace
+
+void saveSelectedPatients(Kelvida& k) {
+  if (k.selection_count == 0) {
+    refuseNoSelection(k);
+    return;
+  }
+  const TargetDecision decision = chooseTargetFile(k, true);
+  const bool same = decision == TargetDecision::SameFile;
+  const std::string dir = k.dataDirectory();
+  const std::string target = dir + k.block.entered_file_name;
+  const std::string temp = dir + "TEMP";
+  // Every decision writes TEMP and renames it over the target, so a failure
+  // leaves the target as it was; adding copies the target's records first.
+  // A write-protected target is refused before anything is written.
+  if (decision != TargetDecision::New) guarded(k, [&] { k.fs.checkReplaceable(target); });
+
+  RecordFile out;
+  std::optional<Failure> after_rename;
+  try {
+    guarded(k, [&] {
+      out = k.fs.openRecords(temp, true);
+      out.resize(0);
+    });
+    Console& con = k.con;
+    for (int i = 0; i < 4; ++i) con.newline();
+    con.print("                     WRITING TO FILE " + dir +
+              (same ? std::string("TEMP") : k.block.entered_file_name) + "  ");
+    const int offset = decision == TargetDecision::Add ? copyExisting(k, out, target) : 0;
+    writeSelection(k, out, offset);
+    out.close();
+    after_rename = renameOver(k, temp, target, same);
+  } catch (...) {
+    discard(k, out, temp);
+    throw;
+  }
+  if (!same) {
+    // The open file, the tables and the selection are unchanged.
+    if (after_rename) reportAfterSave(k, *after_rename);
+    return;
+  }
+  // The open file now holds the selected patients in selection order: the
+  // tables follow it before anything else is reported or shown.
+  k.selection_text.clear();
+  if (k.open_file.isOpen()) {
+    try {
+      readPatientNames(k);
+    } catch (const Failure& f) {
+      k.closePatientFile();
+      if (!after_rename) after_rename = f;
+    }
+  }
+  if (after_rename) reportAfterSave(k, *after_rename);
+  loadPatientFile(k);
+}
+
+}  // namespace kv

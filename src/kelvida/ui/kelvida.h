@@ -1,0 +1,60 @@
+#pragma once
+// The state of one run of the main program, shared by all its operations.
+#include <array>
+#include <string>
+#include <vector>
+
+#include "config/config.h"
+#include "console/console.h"
+#include "kelvida/records/patient_record.h"
+#include "kelvida/records/sampling_format.h"
+#include "kelvida/ui/keys.h"
+#include "platform/dosfs.h"
+#include "config/launch.h"
+
+namespace kv {
+
+
+struct Kelvida {
+  Kelvida(Console& console, FileSystem& file_system) : con(console), fs(file_system), kb(console) {}
+
+  Console& con;
+  FileSystem& fs;
+  Keyboard kb;
+
+  std::string video_type = "COLOR";
+  HandOverBlock block;
+  std::vector<std::string> args;  // the command line (an optional patient-file name)
+
+  // Patient tables of the open file; place 0 is never filled.
+  int patient_count = 0;
+  std::array<std::string, kPatientLimit + 1> name_table;
+  int selection_count = 0;
+  std::array<int, kPatientLimit + 1> selection_order{};
+  std::string selection_text;
+  std::string open_file_name;
+  RecordFile open_file;
+
+  SamplingFormat format = prePostPre();
+  PatientRecord current;  // the current patient record
+  std::string previous_date;  // the last date typed in data entry, for the whole run
+
+  Configuration config;  // printer record, dialyzer table (data directory lives in block)
+  ModelParameters params;
+  std::string start_notice;  // shown once, on the first main menu of the run
+
+  // The data directory that prefixes every patient and summary file name.
+  const std::string& dataDirectory() const { return block.data_directory; }
+  // Closes the open patient file and empties the patient tables.
+  void closePatientFile() {
+    open_file.close();
+    patient_count = 0;
+    selection_count = 0;
+    open_file_name.clear();
+  }
+};
+
+// Runs the main program until Q (nothing) or 9 (KV-TOOL to start).
+NextProgram runKelvida(Console& console, FileSystem& fs, const Launch& launch);
+
+}  // namespace kv

@@ -1,0 +1,66 @@
+// The patient list as the whole program shows it: names that hold control
+// bytes, and a selection line longer than row 25.
+#include <gtest/gtest.h>
+
+#include "kelvida/screens/patient_files.h"
+#include "kelvida/shell/main_menu.h"
+#include "support/test_env.h"
+
+namespace kv::test {
+namespace {
+
+TEST(PatientListProgram, ControlBytesInANameShowAsGlyphsOnItsOwnRow) {
+  TestEnv env;
+  // LF, CR, BEL and 1 inside a stored name; the record after it must stay on its row.
+  env.dir.write("GLYPH.BAB", patientBytes(std::string("AB\nCD\rE\aF\x01G", 11), 1) +
+                                 patientBytes("SECOND", 2));
+  env.term.type(" ").then([&](const Screen&) {
+    EXPECT_EQ(env.row(3).substr(0, 22), "    1     AB\nCD\rE\aF\x01G ") << env.dump();
+    EXPECT_EQ(env.row(4).substr(0, 16), "    2     SECOND");
+  });
+  env.term.type("\r");
+  try {
+    runKelvida(env.con, env.fs, Launch{ProgramId::Kelvida, {}, {"GLYPH.BAB"}});
+  } catch (const ScriptEnded&) {
+  }
+  EXPECT_EQ(env.beeps(800), 0);  // a stored 7 is a glyph, not a bell
+}
+
+TEST(PatientListProgram, ALongSelectionScrollsSidewaysOnRow25) {
+  TestEnv env;
+  env.dir.write("LONG.BAB", patientFile(3));
+  // 90 characters: "1," forty-four times and "22"; then three Backspaces.
+  std::string typed;
+  for (int i = 0; i < 44; ++i) typed += "1,";
+  typed += "22";
+  env.term.type(" ");
+  env.term.type(typed).then([&](const Screen& s) {
+    EXPECT_EQ(s.row(), 25);
+    EXPECT_EQ(s.col(), 80);
+    EXPECT_EQ(env.row(25).substr(0, 79), typed.substr(typed.size() - 79));  // the end of the line
+    EXPECT_EQ(env.row(24).substr(0, 8), "SELECT P");                      // the prompt row stays
+  });
+  env.term.key(8).key(8).key(8).then([&](const Screen& s) {
+    EXPECT_EQ(s.row(), 25);
+    EXPECT_EQ(s.col(), 80);
+    EXPECT_EQ(env.row(25).substr(0, 79), typed.substr(typed.size() - 3 - 79, 79));
+    EXPECT_EQ(env.row(24).substr(0, 8), "SELECT P");
+  });
+  // The line is now "1," 43 times, "1,3": records 1 and 3 are selected.
+  env.term.type(",3").then([&](const Screen&) {
+    EXPECT_EQ(env.row(25).substr(0, 79), (typed.substr(0, 87) + ",3").substr(89 - 79));
+  });
+  env.term.type("\r4").then([&](const Screen&) {
+    EXPECT_EQ(env.row(3).substr(0, 5), "*   1") << env.dump();
+    EXPECT_EQ(env.row(4).substr(0, 5), "    2");
+    EXPECT_EQ(env.row(5).substr(0, 5), "*   3");
+  });
+  try {
+    runKelvida(env.con, env.fs, Launch{ProgramId::Kelvida, {}, {"LONG.BAB"}});
+  } catch (const ScriptEnded&) {
+  }
+  EXPECT_EQ(env.term.keysLeft(), 0u);
+}
+
+}  // namespace
+}  // namespace kv::test

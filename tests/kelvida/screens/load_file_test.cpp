@@ -1,0 +1,175 @@
+// Loading and adding patient files, driven on the scripted console.
+#include <gtest/gtest.h>
+
+#include "kelvida/screens/file_prompt.h"
+#include "kelvida/screens/load_file.h"
+#include "kelvida/screens/patient_files.h"
+
+namespace kv {
+namespace {
+
+using test::patientFile;
+using test::record;
+using test::runOp;
+using test::TestEnv;
+
+struct LoadTest : ::testing::Test {
+  TestEnv env;
+  Kelvida k{env.con, env.fs};
+
+  // Loads `name` and answers the selection prompt with `selection`.
+  void load(const std::string& name, const std::string& selection = "\r") {
+    env.term.type(selection);
+    k.block.entered_file_name = name;
+    runOp([&] { loadPatientFile(k); });
+  }
+};
+
+TEST_F(LoadTest, NamesCountAndLimit) {
+  struct Case {
+    std::string bytes;
+    int count;
+    bool notice;
+  };
+  const Case cases[] = {
+      {patientFile(12), 12, false},
+      {patientFile(150), 150, false},
+      {patientFile(151), 150, true},
+      {patientFile(400), 150, true},
+      {patientFile(3) + std::string(50, 'x'), 3, false},  // a short tail is no record
+  };
+  for (const Case& c : cases) {
+    env.dir.write("P.BAB", c.bytes);
+    bool saw_notice = false;
+    if (c.notice) {
+      env.term.then([&](const Screen&) {
+        saw_notice = test::shows(env, "EXCEEDED MAXIMUM NUMBER OF PATIENTS ( 150 ), PRESS 'RETURN'");
+      });
+      env.term.key(13);
+    }
+    if (c.count > 40) env.term.key(27);  // the list's first page: ESC to the prompt
+    load("P.BAB");
+    EXPECT_EQ(saw_notice, c.notice) << c.count;
+    EXPECT_EQ(k.patient_count, c.count);
+    EXPECT_EQ(k.name_table[c.count], "P" + std::to_string(c.count) +
+                                         std::string(17 - 1 - std::to_string(c.count).size(), ' '));
+    EXPECT_EQ(k.selection_count, c.count);  // Enter at the prompt selects all
+    EXPECT_EQ(k.open_file_name, "P.BAB");
+    EXPECT_EQ(env.term.keysLeft(), 0u);
+  }
+}
+
+TEST_F(LoadTest, EmptyFileShowsNoPatients) {
+  env.dir.write("E.BAB", "");
+  env.term.then([&](const Screen&) {
+    EXPECT_EQ(env.row(12).substr(14, 42), "NO PATIENT FILES IN MEMORY, PRESS 'RETURN'");
+  });
+  load("E.BAB");
+  EXPECT_EQ(k.patient_count, 0);
+  EXPECT_EQ(k.open_file_name, "E.BAB");
+}
+
+TEST_F(LoadTest, FailedLoadKeepsTheOpenFile) {
+  env.dir.write("A.BAB", patientFile(4, "A"));
+  env.dir.write("B.BAB", patientFile(7, "B"));
+  load("A.BAB", "2,3\r");
+  ASSERT_EQ(k.patient_count, 4);
+  for (auto op : {FaultSeam::Op::Open, FaultSeam::Op::Read}) {
+    env.seam.fail = [op](FaultSeam::Op o, const std::string& n) {
+      return o == op && n == "B.BAB" ? int(kDiskFull) : 0;
+    };
+    env.term.key(13);  // PRESS 'RETURN' of the error handler
+    load("B.BAB", "");
+    EXPECT_EQ(k.open_file_name, "A.BAB");
+    EXPECT_EQ(k.patient_count, 4);
+    EXPECT_EQ(k.selection_count, 2);
+    EXPECT_TRUE(test::shows(env, "DISK FULL"));
+    RecordFile::Record rec{};
+    ASSERT_TRUE(k.open_file.read(4, rec));
+    EXPECT_EQ(rec[0], 'A');
+  }
+}
+
+TEST_F(LoadTest, AddingSelectsAllOnlyWhenAllWereSelected) {
+  env.dir.write("TEN.BAB", patientFile(10, "T"));
+  env.dir.write("THREE.BAB", patientFile(3, "H"));
+  for (const char* selection : {"*\r", "1-4\r"}) {
+    env.dir.write("TEN.BAB", patientFile(10, "T"));
+    load("TEN.BAB", selection);
+    int selected = -1;
+    env.term.then([&](const Screen&) { selected = k.selection_count; }).type("\r");
+    k.block.entered_file_name = "THREE.BAB";
+    runOp([&] { addPatientFile(k); });
+    EXPECT_EQ(k.patient_count, 13);
+    EXPECT_EQ(selected, std::string(selection) == "*\r" ? 13 : 0);
+    EXPECT_EQ(k.name_table[13].substr(0, 3), "H3 ");
+    const std::string bytes = env.dir.read("TEN.BAB");
+    ASSERT_EQ(bytes.size(), 13u * 128);
+    EXPECT_EQ(record(bytes, 12), record(patientFile(3, "H"), 2));
+    EXPECT_EQ(env.dir.read("THREE.BAB"), patientFile(3, "H"));
+  }
+}
+
+TEST_F(LoadTest, AddingStopsAtTheLimit) {
+  env.dir.write("A.BAB", patientFile(100, "A"));
+  env.dir.write("B.BAB", patientFile(100, "B"));
+  env.term.key(27);
+  load("A.BAB", "*\r");
+  bool saw_notice = false;
+  int selected = -1;
+  env.term.then([&](const Screen&) { saw_notice = test::shows(env, "EXCEEDED MAXIMUM NUMBER"); });
+  env.term.type("\r").key(27);  // the notice, the list's first page
+  env.term.then([&](const Screen&) { selected = k.selection_count; }).type("\r");
+  k.block.entered_file_name = "B.BAB";
+  runOp([&] { addPatientFile(k); });
+  EXPECT_TRUE(saw_notice);
+  EXPECT_EQ(k.patient_count, 150);
+  EXPECT_EQ(env.dir.read("A.BAB").size(), 150u * 128);
+  EXPECT_EQ(selected, 0);
+}
+
+TEST_F(LoadTest, AddingTheOpenFileToItselfCopiesItOnce) {
+  const std::string original = patientFile(10, "S");
+  env.dir.write("S.BAB", original);
+  load("S.BAB");
+  env.term.type("\r");
+  k.block.entered_file_name = "S.BAB";
+  runOp([&] { addPatientFile(k); });
+  EXPECT_EQ(k.patient_count, 20);
+  EXPECT_EQ(env.dir.read("S.BAB"), original + original);
+}
+
+TEST_F(LoadTest, WriteProtectedAddLosesNothing) {
+  const std::string original = patientFile(5, "W");
+  env.dir.write("W.BAB", original);
+  env.dir.write("X.BAB", patientFile(3, "X"));
+  load("W.BAB");
+  env.seam.fail = [](FaultSeam::Op o, const std::string& n) {
+    return o == FaultSeam::Op::Write && n == "W.BAB" ? int(kPermissionDenied) : 0;
+  };
+  env.term.type("\r");
+  k.block.entered_file_name = "X.BAB";
+  runOp([&] { addPatientFile(k); });
+  EXPECT_TRUE(test::shows(env, "DISK OR FILE IS WRITE PROTECTED"));
+  EXPECT_EQ(k.patient_count, 5);
+  EXPECT_EQ(env.dir.read("W.BAB"), original);
+}
+
+TEST_F(LoadTest, MenuChoiceAddOrReplace) {
+  env.dir.write("A.BAB", patientFile(2, "A"));
+  env.dir.write("B.BAB", patientFile(3, "B"));
+  load("A.BAB");
+  // N: another file replaces the open one.
+  env.term.type("NB\r\r");
+  runOp([&] { loadFileChoice(k); });
+  EXPECT_EQ(k.open_file_name, "B.BAB");
+  EXPECT_EQ(k.patient_count, 3);
+  // Any other key: nothing happens.
+  env.term.type("X");
+  runOp([&] { loadFileChoice(k); });
+  EXPECT_EQ(k.open_file_name, "B.BAB");
+  EXPECT_EQ(env.term.keysLeft(), 0u);
+}
+
+}  // namespace
+}  // namespace kv

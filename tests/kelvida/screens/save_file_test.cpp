@@ -1,0 +1,319 @@
+// Saving the selected patients: new, overwritten, extended and same file,
+// and that no failure on the way loses a file.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <optional>
+
+#include "kelvida/screens/entry_mode.h"
+#include "kelvida/screens/load_file.h"
+#include "kelvida/screens/save_file.h"
+#include "kelvida/screens/patient_files.h"
+#include "platform/host_files.h"
+
+namespace kv {
+namespace {
+
+using test::patientFile;
+using test::record;
+using test::runOp;
+using test::TestEnv;
+
+struct SaveTest : ::testing::Test {
+  TestEnv env;
+  Kelvida k{env.con, env.fs};
+  const std::string twelve = patientFile(12);
+
+  void SetUp() override {
+    env.dir.write("OPEN.BAB", twelve);
+    env.term.type("\r");
+    k.block.entered_file_name = "OPEN.BAB";
+    runOp([&] { loadPatientFile(k); });
+    ASSERT_EQ(k.patient_count, 12);
+  }
+  void select(std::initializer_list<int> records) {
+    int i = 0;
+    for (int r : records) k.selection_order[++i] = r;
+    k.selection_count = i;
+  }
+  void save(const std::string& keys) {
+    env.term.type(keys);
+    runOp([&] { saveSelectedPatients(k); });
+  }
+  std::string expected(std::initializer_list<int> records) const {
+    std::string out;
+    for (int r : records) out += record(twelve, r);
+    return out;
+  }
+};
+
+TEST_F(SaveTest, SameFileKeepsTheSelectionInOrder) {
+  select({9, 2, 5, 2, 11});
+  bool asked = false;
+  env.term.type("OPEN\r").then([&](const Screen&) {
+    asked = test::shows(env, " 5 OF 12 RECORDS SELECTED; CURRENT FILE WILL BE OVERWRITTEN; CONTINUE? (Y/N) N");
+  });
+  save("Y\r");
+  EXPECT_TRUE(asked);
+  EXPECT_EQ(env.dir.read("OPEN.BAB"), expected({9, 2, 5, 2, 11}));
+  EXPECT_EQ(k.patient_count, 5);
+  EXPECT_EQ(k.open_file_name, "OPEN.BAB");
+  EXPECT_EQ(k.name_table[1].substr(0, 3), "P9 ");
+  EXPECT_FALSE(std::filesystem::exists(env.dir / "TEMP"));
+  EXPECT_EQ(env.term.keysLeft(), 0u);
+}
+
+TEST_F(SaveTest, EveryFailingStepLeavesTheTargetAsItWasOrCompletelyUpdated) {
+  // Each file call of a save over the open file, an overwrite and an add,
+  // failed in turn: the target is as it was or holds the whole new contents
+  // with its mode and group, no TEMP is left, the failure is named, and the
+  // tables match the open file - also when only the directory sync after
+  // the rename failed.
+  using Op = FaultSeam::Op;
+  const std::string old = patientFile(7, "OLD");
+  const std::string selected = expected({3, 1, 4});
+  const std::optional<gid_t> group = test::otherGroup();
+  struct Case {
+    const char* keys;
+    const char* target;
+    bool same;
+    std::string before, after;
+  } cases[] = {{"OPEN\rY\r", "OPEN.BAB", true, twelve, selected},  // the Enter leaves the list
+               {"X\rOY", "X.BAB", false, old, selected},
+               {"X\rA", "X.BAB", false, old, old + selected}};
+  for (const Case& c : cases) {
+    for (Op op : {Op::Access, Op::Open, Op::Create, Op::Read, Op::Write, Op::Sync, Op::Rename}) {
+      int updated_by_failed_save = 0;
+      for (int nth = 1;; ++nth) {
+        SCOPED_TRACE(testing::Message() << c.keys << " op " << int(op) << " call " << nth);
+        k.closePatientFile();
+        env.dir.write("OPEN.BAB", twelve);
+        env.dir.write("X.BAB", old);
+        const std::filesystem::path target = env.dir / c.target;
+        ::chmod(target.c_str(), 0640);
+        if (group) {
+          ASSERT_EQ(::chown(target.c_str(), uid_t(-1), *group), 0);
+        }
+        const test::HostMode mode = test::hostMode(target);
+        env.term.type("\r");
+        k.block.entered_file_name = "OPEN.BAB";
+        runOp([&] { loadPatientFile(k); });
+        select({3, 1, 4});
+
+        int calls = 0;
+        bool failed = false;
+        env.seam.fail = [&](Op o, const std::string&) {
+          if (o != op || ++calls != nth) return 0;
+          failed = true;
+          if (!c.same) env.term.type("\r");  // answers the failure's PRESS 'RETURN'
+          return int(kDiskFull);
+        };
+        save(c.keys);
+        env.seam.fail = nullptr;
+
+        const std::string now = env.dir.read(c.target);
+        const bool updated = now == c.after;
+        EXPECT_TRUE(updated || now == c.before);
+        EXPECT_EQ(failed, test::shows(env, "DISK FULL"));
+        EXPECT_FALSE(std::filesystem::exists(env.dir / "TEMP"));
+        EXPECT_EQ(test::hostMode(target).mode, mode.mode);
+        EXPECT_EQ(test::hostMode(target).group, mode.group);
+        EXPECT_EQ(env.term.keysLeft(), 0u);
+        if (c.same && !k.open_file.isOpen()) {
+          // The new file could not be taken up after the rename: nothing is
+          // open and the tables are empty.
+          EXPECT_TRUE(failed && updated);
+          EXPECT_EQ(k.patient_count, 0);
+          EXPECT_EQ(k.open_file_name, "");
+        } else if (c.same) {
+          // The tables are those of the file now open; a complete save ends
+          // in the list, where the Enter selects everyone.
+          EXPECT_EQ(k.patient_count, updated ? 3 : 12);
+          EXPECT_EQ(k.selection_count, updated && failed ? 0 : 3);
+          EXPECT_EQ(k.name_table[1].substr(0, 3), updated ? "P3 " : "P1 ");
+          RecordFile::Record rec{};
+          EXPECT_TRUE(k.open_file.read(k.patient_count, rec));
+          EXPECT_EQ(std::string(reinterpret_cast<char*>(rec.data()), 128),
+                    record(now, k.patient_count));
+        } else {
+          EXPECT_EQ(env.dir.read("OPEN.BAB"), twelve);
+          EXPECT_EQ(k.patient_count, 12);
+          EXPECT_EQ(k.selection_count, 3);
+        }
+        if (failed && updated) ++updated_by_failed_save;
+        if (!failed) {
+          EXPECT_TRUE(updated);
+          break;  // the save went through: every call of this kind has failed once
+        }
+      }
+      // These steps all come before the rename; the directory sync after
+      // it fails with the new file in place (reading the new file back, for
+      // the open file, may too).
+      if (op == Op::Sync) {
+        EXPECT_GE(updated_by_failed_save, 1) << c.keys;
+      } else if (op != Op::Open && op != Op::Read) {
+        EXPECT_EQ(updated_by_failed_save, 0) << c.keys << " op " << int(op);
+      }
+    }
+  }
+}
+
+TEST_F(SaveTest, AWriteProtectedTargetIsRefusedBeforeAnythingIsWritten) {
+  // Read-only files (even for root), and a file the host will not let this
+  // user write (through the seam: the tests run as root).
+  using Op = FaultSeam::Op;
+  const std::string old = patientFile(2, "OLD");
+  struct Case {
+    const char* keys;
+    const char* target;
+    mode_t mode;
+  } cases[] = {{"X\rA", "X.BAB", 0444}, {"X\rOY", "X.BAB", 0444}, {"OPEN\rY", "OPEN.BAB", 0444},
+               {"X\rA", "X.BAB", 0644}, {"OPEN\rY", "OPEN.BAB", 0644}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.keys << " mode " << std::oct << c.mode);
+    k.closePatientFile();
+    env.dir.write("OPEN.BAB", twelve);
+    env.dir.write("X.BAB", old);
+    env.term.type("\r");
+    k.block.entered_file_name = "OPEN.BAB";
+    runOp([&] { loadPatientFile(k); });
+    ::chmod((env.dir / c.target).c_str(), c.mode);
+    select({5, 6});
+    std::vector<Op> calls;
+    env.seam.fail = [&](Op o, const std::string& name) {
+      calls.push_back(o);
+      return o == Op::Access && c.mode == 0644 && name == c.target ? int(kPermissionDenied) : 0;
+    };
+    save(std::string(c.keys) + "\r");  // the Enter answers PRESS 'RETURN'
+    env.seam.fail = nullptr;
+    EXPECT_TRUE(test::shows(env, "DISK OR FILE IS WRITE PROTECTED"));
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), Op::Create), 0);
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), Op::Write), 0);
+    EXPECT_EQ(env.dir.read("X.BAB"), old);
+    EXPECT_EQ(env.dir.read("OPEN.BAB"), twelve);
+    EXPECT_FALSE(std::filesystem::exists(env.dir / "TEMP"));
+    EXPECT_EQ(k.patient_count, 12);
+    EXPECT_EQ(k.selection_count, 2);
+    EXPECT_TRUE(k.open_file.isOpen());
+    EXPECT_EQ(env.term.keysLeft(), 0u);
+    ::chmod((env.dir / c.target).c_str(), 0644);
+  }
+}
+
+TEST_F(SaveTest, OverwriteReplacesTheOldFileOnlyWhenTheNewIsWritten) {
+  const std::string old = patientFile(7, "OLD");
+  using Op = FaultSeam::Op;
+  for (int nth = 1; nth <= 3; ++nth) {
+    env.dir.write("X.BAB", old);
+    int calls = 0;
+    env.seam.fail = [&](Op o, const std::string&) {
+      return o == Op::Write && ++calls == nth ? int(kPermissionDenied) : 0;
+    };
+    select({1, 2});
+    save("X\rOY\r");
+    EXPECT_EQ(env.dir.read("X.BAB"), old) << nth;
+    EXPECT_TRUE(test::shows(env, "DISK OR FILE IS WRITE PROTECTED"));
+  }
+  env.seam.fail = nullptr;
+  select({6, 1});
+  save("X\rOY");
+  EXPECT_EQ(env.dir.read("X.BAB"), expected({6, 1}));
+  EXPECT_EQ(env.dir.read("OPEN.BAB"), twelve);
+  EXPECT_EQ(k.selection_count, 2);
+}
+
+TEST_F(SaveTest, AddAppendsToTheTargetAndNewWritesAFile) {
+  const std::string old = patientFile(2, "OLD");
+  env.dir.write("X.BAB", old);
+  select({4, 5});
+  save("X\rA");
+  EXPECT_EQ(env.dir.read("X.BAB"), old + expected({4, 5}));
+  save("FRESH\r");
+  EXPECT_EQ(env.dir.read("FRESH.BAB"), expected({4, 5}));
+  EXPECT_EQ(k.open_file_name, "OPEN.BAB");
+  EXPECT_EQ(k.patient_count, 12);
+  EXPECT_EQ(env.term.keysLeft(), 0u);
+}
+
+TEST_F(SaveTest, AddStopsAtTheLimitWithoutTouchingThePatientCount) {
+  env.dir.write("BIG.BAB", patientFile(148, "B"));
+  select({1, 2, 3, 4});
+  save("BIG\rA\r");  // the Enter answers the notice
+  EXPECT_EQ(env.dir.read("BIG.BAB").size(), 150u * 128);
+  EXPECT_EQ(k.patient_count, 12);
+  EXPECT_TRUE(test::shows(env, "EXCEEDED MAXIMUM NUMBER OF PATIENTS ( 150 ), PRESS 'RETURN'"));
+}
+
+TEST_F(SaveTest, FileExistsAsksAgainOnOtherKeys) {
+  const std::string old = patientFile(2, "OLD");
+  env.dir.write("X.BAB", old);
+  select({1});
+  const int beeps = env.beeps();
+  save("X\rZ1\r");
+  EXPECT_EQ(env.beeps(), beeps + 2);
+  EXPECT_EQ(env.dir.read("X.BAB"), old);
+  // O answered with anything but Y leaves the file too.
+  save("X\rON");
+  EXPECT_EQ(env.dir.read("X.BAB"), old);
+  EXPECT_EQ(env.term.keysLeft(), 0u);
+}
+
+TEST_F(SaveTest, NothingSelectedIsRefused) {
+  k.selection_count = 0;
+  env.term.then([&](const Screen&) {
+    EXPECT_EQ(env.row(12).substr(19, 36), "NO PATIENTS SELECTED, PRESS 'RETURN'");
+  });
+  save("\r");
+  EXPECT_EQ(env.term.keysLeft(), 0u);
+}
+
+TEST_F(SaveTest, StartEditingAtAsksAgainOutsideTheFile) {
+  // -3 and 13 are asked again; 0 goes back to the menu; 3 starts at record 3.
+  env.term.type("E-3\r13\r0\r");
+  auto none = entryModeChoice(k);
+  EXPECT_FALSE(none.has_value());
+  env.term.type("E3\r");
+  auto start = entryModeChoice(k);
+  ASSERT_TRUE(start.has_value());
+  EXPECT_EQ(start->mode, EntryMode::Edit);
+  EXPECT_EQ(start->first_record, 3);
+  env.term.type("A");
+  start = entryModeChoice(k);
+  ASSERT_TRUE(start.has_value());
+  EXPECT_EQ(start->first_record, 13);
+}
+
+TEST_F(SaveTest, NewFileForEntry) {
+  env.dir.write("X.BAB", patientFile(3, "X"));
+  // The chosen file cannot be opened: the old file stays open.
+  env.seam.fail = [](FaultSeam::Op o, const std::string& n) {
+    return o == FaultSeam::Op::Create && n == "X.BAB" ? int(kDiskFull) : 0;
+  };
+  env.term.type("NX\rA\r");  // the Enter answers PRESS 'RETURN'
+  runOp([&] { entryModeChoice(k); });
+  env.seam.fail = nullptr;
+  EXPECT_TRUE(test::shows(env, "DISK FULL"));
+  EXPECT_EQ(k.open_file_name, "OPEN.BAB");
+  EXPECT_EQ(k.patient_count, 12);
+  EXPECT_TRUE(k.open_file.isOpen());
+  // The old file is no longer the current one; giving up (Enter at FILE
+  // EXISTS) leaves no file open.
+  std::string current;
+  env.term.type("N").then([&](const Screen&) { current = env.row(1); }).type("X\r\r");
+  runOp([&] { entryModeChoice(k); });
+  EXPECT_EQ(current.substr(19, 20), "CURRENT FILE =      ");
+  EXPECT_EQ(k.open_file_name, "");
+  EXPECT_EQ(k.patient_count, 0);
+  EXPECT_FALSE(k.open_file.isOpen());
+  // A: the file is opened and its names read; entry starts behind them.
+  env.term.type("X\rA");
+  auto start = entryModeChoice(k);
+  ASSERT_TRUE(start.has_value());
+  EXPECT_EQ(k.open_file_name, "X.BAB");
+  EXPECT_EQ(k.patient_count, 3);
+  EXPECT_EQ(start->first_record, 4);
+  EXPECT_EQ(env.term.keysLeft(), 0u);
+}
+
+}  // namespace
+}  // namespace kv
