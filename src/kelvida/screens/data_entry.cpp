@@ -119,7 +119,7 @@ class RecordEntry {
     con_.print(question);
     con_.locate(con_.row(), kFieldColumn);
     con_.color(3);
-    con_.print(default_text);
+    con_.printStored(default_text);  // stored data: control bytes as glyphs
     con_.locate(con_.row(), kFieldColumn);
     EditResult e;
     std::string text = default_text;
@@ -270,8 +270,10 @@ class RecordEntry {
     if (!edit_ || rec_.dialyzer.empty() || static_cast<unsigned char>(rec_.dialyzer[0]) <= ' ')
       return;
     con_.color(2);
-    con_.print("DIALYZER = " + rec_.dialyzer + ", QB =" + plainNumber(static_cast<int>(rec_.qb)) +
-               "ml/min" + ", QD =" + plainNumber(static_cast<int>(rec_.qd)) + "ml/min");
+    con_.print("DIALYZER = ");
+    con_.printStored(rec_.dialyzer);
+    con_.print(", QB =" + plainNumber(static_cast<int>(rec_.qb)) + "ml/min" +
+               ", QD =" + plainNumber(static_cast<int>(rec_.qd)) + "ml/min");
     con_.newline();
     con_.locate(con_.row(), 20);
     auto a = ask("CHANGE? (Y/N)", "N");

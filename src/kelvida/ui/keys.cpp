@@ -105,7 +105,9 @@ EditResult Keyboard::editField(int field_kind, int column_offset, std::string te
   auto printClipped = [&](const std::string& t) {
     int room = Screen::kCols - s.col() + 1;
     if (s.pendingWrap()) room = 0;
-    con_.print(t.substr(0, std::max(0, std::min<int>(room, t.size()))));
+    // A field holds data, never the program's own line ends: stored control
+    // bytes show as their glyphs.
+    con_.printStored(t.substr(0, std::max(0, std::min<int>(room, t.size()))));
   };
   int p = 1;
   int k = 0;

@@ -26,6 +26,22 @@ TEST(PatientListProgram, ControlBytesInANameShowAsGlyphsOnItsOwnRow) {
   EXPECT_EQ(env.beeps(800), 0);  // a stored 7 is a glyph, not a bell
 }
 
+TEST(PatientListProgram, ControlBytesInANameShowAsGlyphsInDataEntry) {
+  TestEnv env;
+  env.dir.write("GLYPH.BAB", patientBytes(std::string("AB\nCD\rE\aF", 9), 1));
+  // Data entry in edit mode shows the stored name in its field.
+  env.term.type(" \r1E\r").then([&](const Screen& s) {
+    EXPECT_EQ(env.row(s.row()).substr(0, 60),
+              "ENTER PATIENT NAME (LAST, FIRST):                 AB\nCD\rE\aF ")
+        << env.dump();
+  });
+  try {
+    runKelvida(env.con, env.fs, Launch{ProgramId::Kelvida, {}, {"GLYPH.BAB"}});
+  } catch (const ScriptEnded&) {
+  }
+  EXPECT_EQ(env.beeps(800), 0);
+}
+
 TEST(PatientListProgram, ALongSelectionScrollsSidewaysOnRow25) {
   TestEnv env;
   env.dir.write("LONG.BAB", patientFile(3));
