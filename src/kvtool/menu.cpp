@@ -80,7 +80,8 @@ bool confirmIncompleteWrite(KvTool& tool) {
   c.locate(2, 1);
   c.printLine("KELVIDA.DTA IS INCOMPLETE: ONLY " + std::to_string(tool.config_leading_items) +
               " OF ITS 15 LEADING ITEMS CAN BE READ.");
-  c.printLine("NO DIALYZER CAN BE READ EITHER. WRITING THE FILE NOW STORES THESE ITEMS EMPTY:");
+  c.printLine("NO DIALYZER CAN BE READ EITHER. THESE ITEMS ARE MISSING, AND WRITING THE FILE");
+  c.printLine("STORES EMPTY THOSE THAT THIS CHANGE DOES NOT SET:");
   for (size_t i = tool.config_leading_items; i < kLeadingItems; ++i)
     c.printLine((i + 1 < 10 ? "      " : "     ") + std::to_string(i + 1) + "  " + kLeadingItemNames[i]);
   if (!tool.config_unread.empty()) c.printLine("WHAT COULD NOT BE READ IS KEPT BEHIND THEM AS IT STANDS.");
