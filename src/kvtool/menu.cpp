@@ -80,8 +80,7 @@ bool confirmIncompleteWrite(KvTool& tool) {
   c.locate(2, 1);
   c.printLine("KELVIDA.DTA IS INCOMPLETE: ONLY " + std::to_string(tool.config_leading_items) +
               " OF ITS 15 LEADING ITEMS CAN BE READ.");
-  c.printLine("NO DIALYZER CAN BE READ EITHER. THESE ITEMS ARE MISSING, AND WRITING THE FILE");
-  c.printLine("STORES EMPTY THOSE THAT THIS CHANGE DOES NOT SET:");
+  c.printLine("NO DIALYZER CAN BE READ EITHER. WHAT THE CHANGE DOES NOT SET IS STORED EMPTY:");
   for (size_t i = tool.config_leading_items; i < kLeadingItems; ++i)
     c.printLine((i + 1 < 10 ? "      " : "     ") + std::to_string(i + 1) + "  " + kLeadingItemNames[i]);
   if (!tool.config_unread.empty()) c.printLine("WHAT COULD NOT BE READ IS KEPT BEHIND THEM AS IT STANDS.");
