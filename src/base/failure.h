@@ -1,5 +1,7 @@
 #pragma once
-// Run-time failures that the error handlers tell apart by number.
+// Run-time failures that the error handlers tell apart by number, and the
+// outcome of a calculation that ends before its results are complete.
+#include <cstdint>
 #include <stdexcept>
 #include <string>
 
@@ -27,16 +29,47 @@ enum FailureNo : int {
   kDiskNotReady = 71,
   kPathFileAccess = 75,
   kPathNotFound = 76,
+  // KV-TOOL: a control string that would hold a double quote, which
+  // KELVIDA.DTA cannot carry.
+  kQuoteNotStorable = 93,
+};
+
+// Why a calculation stopped: what the code (and its tests) compare, where
+// the text of what() is only for messages and logs.
+enum class Reason : std::uint8_t {
+  None,
+  DivisionByZero,
+  LogOfNonPositive,
+  NegativeBase,          // a negative number to a non-integral power
+  ZeroToNegativePower,
+  BeyondSingleRange,     // an operand or result a record cannot hold
+  WholeOutOfRange,       // a whole number outside -32768..32767
+  UfExceedsClearance,    // target unreachable: ultrafiltration exceeds clearance
+  AdjustmentTurnsBack,   // target unreachable: the adjustment turns back
+  TargetOutOfRange,      // target unreachable within 0 to 300 mg/dl
+  NoInterval,            // no interval between the average dialyses
+  VolumeOrGeneration,    // volume or generation out of range
 };
 
 // A file, printer or arithmetic failure; `place` identifies the failing step
-// for the "UNDEFINED ERROR" line.
+// for the "UNDEFINED ERROR" line (see base/places.h), `reason` says which
+// arithmetic check refused when one did.
 struct Failure : std::runtime_error {
   int number;
   int place;
-  Failure(int number_, int place_ = 0, const std::string& what = {})
+  Reason reason;
+  Failure(int number_, int place_ = 0, const std::string& what = {}, Reason reason_ = Reason::None)
       : std::runtime_error(what.empty() ? "failure " + std::to_string(number_) : what),
-        number(number_), place(place_) {}
+        number(number_), place(place_), reason(reason_) {}
+};
+
+// A kinetic calculation that ends before its results are complete: an
+// arithmetic fault, a result out of range, or a target that can never be
+// reached. Not a Failure: the caller that owns the entry or screen reaction
+// catches it, never the general error handling.
+struct CalculationFailure : std::runtime_error {
+  Reason reason;
+  CalculationFailure(Reason reason_, const std::string& what) : std::runtime_error(what), reason(reason_) {}
 };
 
 }  // namespace kv

@@ -1,6 +1,7 @@
 // Menu entries 8, 9 and 10: urea nitrogen removal of one dialysis, the
 // volume of distribution from the BUN before and after it, and an average
 // blood flow. Single-pool model, volume changing linearly during dialysis.
+#include "base/places.h"
 #include "text/numtext.h"
 #include "kvtool/error_report.h"
 #include "kvtool/tool.h"
@@ -8,14 +9,6 @@
 namespace kv {
 
 namespace {
-
-constexpr int kPlaceWeightLoss = 800;
-constexpr int kPlaceRatio = 820;
-constexpr int kPlaceExponent = 830;
-constexpr int kPlaceEndBun = 840;
-constexpr int kPlaceRemoved = 850;
-constexpr int kPlacePass = 900;
-constexpr int kPlaceAverage = 1000;
 
 float ask(Console& c, const char* prompt) { return static_cast<float>(c.inputNumber(prompt)); }
 
@@ -42,7 +35,7 @@ void generation(Dialysis& d) {
 void askWeightLossAndGeneration(KvTool& tool, Dialysis& d) {
   Console& c = tool.console;
   float WL = ask(c, "ENTER WEIGHT LOSS DURING DIALYSIS (kg): ");
-  step(tool, kPlaceWeightLoss, [&] { d.a = quotient(-WL, d.T, kPlaceWeightLoss) * 1000; });
+  step(tool, place::kToolWeightLoss, [&] { d.a = quotient(-WL, d.T, place::kToolWeightLoss) * 1000; });
   if (d.a == 0) d.a = 0.1f;
   c.printLine("ENTER PATIENT UREA GENERATION RATE EXPRESSED AS PROTEIN");
   d.PCR = ask(c, "      CATABOLIC RATE (ideal = 0.8 - 1.4 g/kg/day): ");
@@ -51,14 +44,14 @@ void askWeightLossAndGeneration(KvTool& tool, Dialysis& d) {
 
 // BUN at the end of dialysis and the urea nitrogen removed (mg).
 void removal(KvTool& tool, Dialysis& d) {
-  step(tool, kPlaceRatio, [&] { d.r = quotient(d.a * d.T + d.V, d.V, kPlaceRatio); });
-  step(tool, kPlaceExponent, [&] { d.q = quotient(-(d.K + d.a), d.a, kPlaceExponent); });
-  step(tool, kPlaceEndBun, [&] {
-    float rq = power(d.r, d.q, kPlaceEndBun);
-    d.Cend = finite(d.C0 * rq + quotient(d.G * (1 - rq), d.K + d.a, kPlaceEndBun), kPlaceEndBun);
+  step(tool, place::kToolRatio, [&] { d.r = quotient(d.a * d.T + d.V, d.V, place::kToolRatio); });
+  step(tool, place::kToolExponent, [&] { d.q = quotient(-(d.K + d.a), d.a, place::kToolExponent); });
+  step(tool, place::kToolEndBun, [&] {
+    float rq = power(d.r, d.q, place::kToolEndBun);
+    d.Cend = finite(d.C0 * rq + quotient(d.G * (1 - rq), d.K + d.a, place::kToolEndBun), place::kToolEndBun);
   });
-  step(tool, kPlaceRemoved,
-       [&] { d.Removed = finite(d.C0 * d.V - (d.V + d.a * d.T) * d.Cend, kPlaceRemoved); });
+  step(tool, place::kToolRemoved,
+       [&] { d.Removed = finite(d.C0 * d.V - (d.V + d.a * d.T) * d.Cend, place::kToolRemoved); });
 }
 
 }  // namespace
@@ -97,10 +90,10 @@ void volumeCalculator(KvTool& tool) {
   d.V = 40000;  // first guess, 40 liters
   askWeightLossAndGeneration(tool, d);
   float s = d.K + d.a, p = 0;
-  step(tool, kPlacePass, [&] { p = quotient(-d.a, s, kPlacePass); });
+  step(tool, place::kToolPass, [&] { p = quotient(-d.a, s, place::kToolPass); });
   float A = d.C1 * s, B = d.C0 * s, X = 0;
   for (int pass = 1; pass <= 5; ++pass) {
-    const int at = kPlacePass + pass * 10;
+    const int at = place::kToolPass + pass * 10;
     step(tool, at, [&] { X = power(quotient(A - d.G, B - d.G, at), p, at); });
     step(tool, at + 1, [&] {
       d.V = finite(quotient(d.a, X - 1, at + 1) * d.T + d.a * d.T, at + 1);
@@ -132,12 +125,12 @@ void bloodFlowCalculator(KvTool& tool) {
     float q = ask(c, "ENTER BLOOD FLOW RATE IN ML/MIN, 'RETURN' TO STOP: ");
     if (q == 0) break;
     float t = ask(c, "ENTER DURATION OF THIS FLOW IN MINUTES: ");
-    flow_time = finite(flow_time + q * t, kPlaceAverage);
+    flow_time = finite(flow_time + q * t, place::kToolAverage);
     time = time + t;
   }
   if (flow_time == 0) return;
   float average = 0;
-  step(tool, kPlaceAverage, [&] { average = quotient(flow_time, time, kPlaceAverage); });
+  step(tool, place::kToolAverage, [&] { average = quotient(flow_time, time, place::kToolAverage); });
   c.newline();
   c.newline();
   c.print("               AVERAGE BLOOD FLOW = " + plainNumber(roundWhole(average)) + " ml/min");

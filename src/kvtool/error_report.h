@@ -4,15 +4,13 @@
 // by zero, on with the next step.
 #include <string>
 
+#include "base/checked_math.h"
 #include "base/failure.h"
+#include "base/guarded.h"
 
 namespace kv {
 
 struct KvTool;
-
-// A control string that would hold a double quote, which KELVIDA.DTA
-// cannot carry.
-constexpr int kQuoteNotStorable = 93;
 
 // Thrown after a report that restarts; caught only by the menu cycle.
 struct Restart {};
@@ -30,13 +28,11 @@ ReportOutcome errorReport(KvTool& tool, const Failure& f, int place, bool may_en
 // retries it (disk not ready, path not found) or throws Restart.
 template <class Op>
 auto guarded(KvTool& tool, int place, Op op, bool may_end = false) {
-  for (;;) {
-    try {
-      return op();
-    } catch (const Failure& f) {
-      if (errorReport(tool, f, place, may_end) != ReportOutcome::Retry) throw Restart{};
-    }
-  }
+  auto handler = [&](const Failure& f) {
+    if (errorReport(tool, f, place, may_end) != ReportOutcome::Retry) throw Restart{};
+    return AfterFailure::Retry;
+  };
+  return guardedBy(handler, op);
 }
 
 // One statement-sized step of a calculation: a division by zero ends the
@@ -51,10 +47,11 @@ void step(KvTool& tool, int place, Op op) {
   }
 }
 
-// Checked arithmetic of the calculators (single precision).
-float quotient(float a, float b, int place);            // 11 when b is 0
-float power(float base, float exponent, int place);     // 5 for a negative base, 11 for 0^-x
-float naturalLog(float x, int place);                   // 5 when x is not positive
-float finite(float x, int place);                       // 6 when x overflowed
+// The calculators' checked arithmetic (single precision): quotient, power,
+// naturalLog and finite end in Failure with the step's place.
+using checked::finite;
+using checked::naturalLog;
+using checked::power;
+using checked::quotient;
 
 }  // namespace kv

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "base/places.h"
 #include "kvtool/error_report.h"
 #include "kvtool/tool.h"
 #include "platform/process.h"
@@ -11,7 +12,6 @@ namespace kv {
 
 namespace {
 
-constexpr int kPlaceHandbook = 1200;
 constexpr const char* kHandbook = "HANDBOOK.TXT";
 constexpr int kPageRows = 23;
 
@@ -74,8 +74,8 @@ void handbookScreen(KvTool& tool) {
   Console& c = tool.console;
   c.newline();
   tool.last_file = kHandbook;
-  std::string path = guarded(tool, kPlaceHandbook, [&] {
-    if (!tool.fs.exists(kHandbook)) throw Failure(kFileNotFound, kPlaceHandbook);
+  std::string path = guarded(tool, place::kToolHandbook, [&] {
+    if (!tool.fs.exists(kHandbook)) throw Failure(kFileNotFound, place::kToolHandbook);
     return tool.fs.resolve(kHandbook).string();
   });
   bool shown = false;
@@ -89,7 +89,7 @@ void handbookScreen(KvTool& tool) {
       break;
     }
   }
-  if (!shown) pageOnConsole(tool, guarded(tool, kPlaceHandbook, [&] { return tool.fs.readAll(kHandbook); }));
+  if (!shown) pageOnConsole(tool, guarded(tool, place::kToolHandbook, [&] { return tool.fs.readAll(kHandbook); }));
   c.newline();
   c.locate(24, 1);
   c.print("............... press any key to continue");

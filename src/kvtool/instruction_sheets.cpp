@@ -3,6 +3,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/places.h"
 #include "text/numtext.h"
 #include "kvtool/error_report.h"
 #include "kvtool/tool.h"
@@ -11,7 +12,7 @@ namespace kv {
 
 namespace {
 
-constexpr int kPlacePrint = 600;
+constexpr int kPlacePrint = place::kToolPrint;
 constexpr double kMostCopies = 99;
 
 // The lines of a text file, each without its line end (CR LF or LF).

@@ -1,5 +1,6 @@
 // Menu entry 5: a dialyzer's urea mass transfer coefficient from one
 // clearance at known blood and dialysate flows.
+#include "base/places.h"
 #include "text/numtext.h"
 #include "kvtool/error_report.h"
 #include "kvtool/tool.h"
@@ -8,9 +9,9 @@ namespace kv {
 
 namespace {
 
-constexpr int kPlaceClearance = 500;
-constexpr int kPlaceCoefficient = 510;
-constexpr int kPlaceAdjusted = 520;
+constexpr int kPlaceClearance = place::kToolClearance;
+constexpr int kPlaceCoefficient = place::kToolCoefficient;
+constexpr int kPlaceAdjusted = place::kToolAdjusted;
 
 float ask(Console& c, const char* prompt) { return static_cast<float>(c.inputNumber(prompt)); }
 

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "base/places.h"
 #include "config/config_file.h"
 #include "text/numtext.h"
 #include "kvtool/error_report.h"
@@ -14,9 +15,9 @@ namespace kv {
 
 namespace {
 
-constexpr int kPlaceReadConfig = 100;
-constexpr int kPlaceWriteConfig = 110;
-constexpr int kPlaceMenu = 120;
+constexpr int kPlaceReadConfig = place::kToolReadConfig;
+constexpr int kPlaceWriteConfig = place::kToolWriteConfig;
+constexpr int kPlaceMenu = place::kToolMenu;
 
 const char* const kEntries[12] = {
     " 1)  SET DISK DRIVE\\directory FOR DATA FILES",

@@ -1,4 +1,5 @@
 // Menu entry 2: choose a printer from KPRINT.DRV or type its codes.
+#include "base/places.h"
 #include "kvtool/printer_codes.h"
 
 #include <cmath>
@@ -13,8 +14,6 @@ namespace kv {
 
 namespace {
 
-constexpr int kPlaceList = 200;
-constexpr int kPlaceCodes = 210;
 constexpr size_t kMaxCodes = 20;
 
 struct CodePrompt {
@@ -38,7 +37,7 @@ const CodePrompt kCodePrompts[11] = {
 
 std::vector<PrinterRecord> readPrinterList(KvTool& tool) {
   tool.last_file = kPrinterListFileName;
-  std::string bytes = guarded(tool, kPlaceList, [&] { return tool.fs.readAll(kPrinterListFileName); });
+  std::string bytes = guarded(tool, place::kToolPrinterList, [&] { return tool.fs.readAll(kPrinterListFileName); });
   std::string problem;  // an incomplete last record is simply not listed
   return parsePrinterList(bytes, &problem);
 }
@@ -54,7 +53,7 @@ void codeEntryScreen(KvTool& tool) {
   c.printLine("   or decimal code '48'.");
   c.newline();
   for (const CodePrompt& p : kCodePrompts)
-    tool.config.printer.*p.field = parseCodeList(c.inputLine(p.prompt), kPlaceCodes);
+    tool.config.printer.*p.field = parseCodeList(c.inputLine(p.prompt), place::kToolPrinterCodes);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "base/checked_math.h"
 #include "base/failure.h"
 
 namespace kv {
@@ -146,11 +147,6 @@ double valueOf(const Scan& s) {
 
 bool inSingleRange(double v) { return std::isfinite(v) && std::fabs(v) <= FLT_MAX; }
 
-int checkedWhole(double r) {
-  if (!(r >= -32768.0 && r <= 32767.0)) throw Failure(kOverflow);  // NaN fails too
-  return static_cast<int>(r);
-}
-
 }  // namespace
 
 std::string numberText(float v) { return sevenDigitText(v); }
@@ -177,8 +173,8 @@ bool isNumberText(std::string_view text, double* value) {
   return true;
 }
 
-int roundWhole(double v) { return checkedWhole(std::round(v)); }
-int wholePart(double v) { return checkedWhole(std::floor(v)); }
+int roundWhole(double v) { return checked::nearestWhole(v, 0); }
+int wholePart(double v) { return checked::wholeInRange(std::floor(v), 0); }
 
 // The number is rounded to the picture's places after the point and set
 // right-aligned in the picture's width. A minus sign takes a digit position;

@@ -3,18 +3,14 @@
 #include <cmath>
 #include <string_view>
 
-#include "base/failure.h"
+#include "base/checked_math.h"
+#include "base/places.h"
 
 namespace kv {
 namespace {
 
 // Whole number for a record field; out of range is an overflow failure.
-int16_t wholeFlow(float x, int place) {
-  const float whole = std::round(x);
-  if (!std::isfinite(whole) || whole < -32768.0f || whole > 32767.0f)
-    throw Failure(kOverflow, place, "dialyzer clearance: flow or clearance beyond a whole number");
-  return static_cast<int16_t>(whole);
-}
+int16_t wholeFlow(float x, int place) { return static_cast<int16_t>(checked::nearestWhole(x, place)); }
 
 std::string_view withoutTrailingBlanks(std::string_view s) {
   const auto end = s.find_last_not_of(' ');
@@ -32,17 +28,16 @@ void dialyzerClearanceFromKoA(PatientRecord& record, float ka) {
   }
   float QD = record.qd;
   if (QB / QD > 0.99f && QB / QD < 1.01f) {  // the relation is undefined for equal flows
-    record.qd = wholeFlow(QD + QD * 0.02f, kPlaceKoARaisedFlow);
+    record.qd = wholeFlow(QD + QD * 0.02f, place::kKoARaisedFlow);
     QD = record.qd;
   }
   const float ratio = QB / QD;
   if (ratio == 1.0f) return;
   const float x = (1.0f - ratio) / QB * ka;
   const float ex = std::exp(x);
-  if (!std::isfinite(ex)) throw Failure(kOverflow, kPlaceKoAExponential, "dialyzer clearance: KoA too large");
-  const float denominator = ex - ratio;
-  if (denominator == 0.0f) throw Failure(kDivisionByZero, kPlaceKoADivision);
-  record.kd = wholeFlow(QB * (ex - 1.0f) / denominator, kPlaceKoAClearance);
+  checked::finite(ex, place::kKoAExponential);
+  const float denominator = checked::divisor(ex - ratio, place::kKoADivision);
+  record.kd = wholeFlow(QB * (ex - 1.0f) / denominator, place::kKoAClearance);
 }
 
 bool lookUpDialyzer(PatientRecord& record, const DialyzerTable& table, ModelUi& ui) {

@@ -7,18 +7,11 @@
 
 namespace kv {
 
-// Places named on the "UNDEFINED ERROR" line, numbered like the rest of the
-// main program (the kinetic model's routines from 3200 on).
-inline constexpr int kPlaceKoAExponential = 3201;  // e^x beyond single precision
-inline constexpr int kPlaceKoAClearance = 3202;    // KD beyond a whole number
-inline constexpr int kPlaceKoADivision = 3203;
-inline constexpr int kPlaceKoARaisedFlow = 3204;   // QD + 2 % beyond a whole number
-
 // Sets record.kd from record.qb, record.qd and ka (ml/min). Flows within 1 %
 // of each other (exclusive) first raise record.qd by 2 %. QB = 0 gives KD = 0;
 // QD = 0, or flows still equal, leave KD as it was. An overflow of the
 // exponential or of a whole number is Failure(kOverflow) with its place
-// above, for the general error handling.
+// (base/places.h), for the general error handling.
 void dialyzerClearanceFromKoA(PatientRecord& record, float ka);
 
 // Finds record.dialyzer in the table (trailing blanks ignored on both sides,

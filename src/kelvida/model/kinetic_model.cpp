@@ -1,6 +1,6 @@
 #include "kelvida/model/kinetic_model.h"
 
-#include "kelvida/model/checked_math.h"
+#include "base/checked_math.h"
 #include "kelvida/model/prescription_targets.h"
 
 namespace kv {
@@ -28,7 +28,7 @@ StudyQuantities studyQuantities(const PatientRecord& r, SamplingOrder order) {
   s.Tmi = nint(divide(10080.0f, n) - s.Tm);
   // Dialyses that fill the whole cycle leave no interval to model; going on
   // would store negative levels as if they were results.
-  if (s.Tmi <= 0) throw CalculationFailure("no interval between the average dialyses");
+  if (s.Tmi <= 0) checked::stop(Reason::NoInterval);
   s.a = divide(dWd, s.Td) * 1000.0f;
   if (s.a == 0.0f) s.a = 0.1f;
   s.b = divide(dWi, s.Ti) * 1000.0f;
@@ -80,7 +80,7 @@ VolumeAndGeneration solveVolumeAndGeneration(const PatientRecord& record, Sampli
     G = generationFromVolume(V, s);
   }
   if (!volumeAndGenerationInRange(V, G))
-    throw CalculationFailure("volume or generation out of range");
+    checked::stop(Reason::VolumeOrGeneration);
   out.V = V;
   out.G = G;
   out.levels = steadyStateLevels(V, G, K, s);

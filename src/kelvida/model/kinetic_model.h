@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "config/config.h"
-#include "kelvida/model/calculation_failure.h"
+#include "base/failure.h"
 #include "kelvida/model/model_ui.h"
 #include "kelvida/records/patient_record.h"
 #include "kelvida/records/sampling_format.h"

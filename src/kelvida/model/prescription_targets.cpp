@@ -1,6 +1,6 @@
 #include "kelvida/model/prescription_targets.h"
 
-#include "kelvida/model/checked_math.h"
+#include "base/checked_math.h"
 
 namespace kv {
 
@@ -75,15 +75,15 @@ Targets prescriptionTargets(const TargetInputs& in, const ModelParameters& line,
     // succeed is refused rather than asked for key press after key press.
     const bool lower = passes.uf_rate > in.K;
     if (lower && divide(in.W, 600.0f) > in.K)
-      throw CalculationFailure("target cannot be reached: ultrafiltration exceeds clearance");
+      checked::stop(Reason::UfExceedsClearance);
     const int step = lower ? -1 : 1;
     if (direction != 0 && step != direction)
-      throw CalculationFailure("target cannot be reached: adjustment turns back");
+      checked::stop(Reason::AdjustmentTurnsBack);
     direction = step;
     const float old_target = tac_trgt;
     tac_trgt = lower ? tac_trgt - 0.05f : tac_trgt + 0.05f;
     if (!(tac_trgt > 0.0f && tac_trgt <= 3.0f))
-      throw CalculationFailure("target cannot be reached within 0 to 300 mg/dl");
+      checked::stop(Reason::TargetOutOfRange);
     ui.adjustmentNotice(old_target * 100.0f, tac_trgt * 100.0f);
   }
 }

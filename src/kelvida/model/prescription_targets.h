@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "config/config.h"
-#include "kelvida/model/calculation_failure.h"
+#include "base/failure.h"
 #include "kelvida/model/model_ui.h"
 
 namespace kv {

@@ -8,7 +8,7 @@
 
 #include "config/config_file.h"
 #include "text/numtext.h"
-#include "kelvida/model/calculation_failure.h"
+#include "base/failure.h"
 #include "kelvida/model/kinetic_model.h"
 #include "kelvida/model/model_ui.h"
 #include "kelvida/model/pcr.h"

@@ -1,5 +1,6 @@
 #include "kelvida/records/selection.h"
 
+#include "base/places.h"
 #include "text/numtext.h"
 #include "base/failure.h"
 
@@ -13,7 +14,7 @@ int boundAt(const std::string& text, std::size_t pos) {
   try {
     return roundWhole(numericValue(std::string_view(text).substr(pos, 4)));
   } catch (const Failure& f) {
-    throw Failure(f.number, 4104, "range bound beyond a whole number");
+    throw Failure(f.number, place::kSelectionBound, "range bound beyond a whole number");
   }
 }
 
@@ -36,7 +37,7 @@ std::string expandRanges(std::string text) {
     const std::size_t comma = dash == 0 ? std::string::npos : text.rfind(',', dash - 1);
     const std::size_t start = comma == std::string::npos ? 0 : comma + 1;
     if (text.find_first_not_of(' ', start) >= dash)
-      throw Failure(kIllegalCall, 4101, "a range without a lower bound");
+      throw Failure(kIllegalCall, place::kSelectionNoLowerBound, "a range without a lower bound");
     const int lower = boundAt(text, start);
     const int upper = boundAt(text, dash + 1);
     const std::size_t kept = text.size() - (dash - start + 1);
@@ -45,7 +46,7 @@ std::string expandRanges(std::string text) {
       numbers += std::to_string(n);
       numbers += ',';
       if (kept + numbers.size() > kSelectionTextCapacity)
-        throw Failure(kStringTooLong, 4102, "selection text too long");
+        throw Failure(kStringTooLong, place::kSelectionTooLong, "selection text too long");
     }
     text.replace(start, dash - start + 1, numbers);
     from = dash + 1;

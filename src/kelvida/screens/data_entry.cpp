@@ -4,7 +4,7 @@
 #include <optional>
 
 #include "text/numtext.h"
-#include "kelvida/model/checked_math.h"
+#include "base/checked_math.h"
 #include "kelvida/model/dialyzer_clearance.h"
 #include "kelvida/model/kinetic_model.h"
 #include "kelvida/ui/screen_model_ui.h"

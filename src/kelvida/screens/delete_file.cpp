@@ -1,4 +1,5 @@
 #include "kelvida/screens/file_prompt.h"
+#include "base/places.h"
 #include "kelvida/ui/error_handler.h"
 #include "kelvida/screens/file_commands.h"
 #include "kelvida/ui/kelvida.h"
@@ -16,7 +17,7 @@ void deletePatientFile(Kelvida& k) {
   if (k.kb.askYesNo() != 'Y') return;
   guarded(k, [&] {
     // This platform would let an open file go; the open patient file never does.
-    if (name == k.open_file_name) throw Failure(kFileAlreadyOpen, 1301, "file is open: " + name);
+    if (name == k.open_file_name) throw Failure(kFileAlreadyOpen, place::kDeleteOpenFile, "file is open: " + name);
     k.fs.remove(k.dataDirectory() + name);
   });
 }

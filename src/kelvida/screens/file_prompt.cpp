@@ -1,5 +1,6 @@
 #include "kelvida/screens/file_prompt.h"
 
+#include "base/places.h"
 #include "kelvida/ui/error_handler.h"
 #include "kelvida/ui/kelvida.h"
 
@@ -57,7 +58,7 @@ void askFileName(Kelvida& k, const std::string& word, bool from_prompt) {
       return;
     }
     if (check.kind == NameCheck::Illegal) {
-      mainErrorHandler(k, Failure(kBadFileName, 2201, "bad file name " + typed));
+      mainErrorHandler(k, Failure(kBadFileName, place::kPromptFileName, "bad file name " + typed));
       throw ToMenu{};
     }
     con.newline();

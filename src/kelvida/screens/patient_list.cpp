@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "base/places.h"
 #include "text/numtext.h"
 #include "kelvida/records/selection.h"
 #include "kelvida/ui/error_handler.h"
@@ -65,7 +66,7 @@ void applySelection(Kelvida& k, const std::string& entry, bool whole_file_view) 
   const std::string expanded = expandRanges(entry);
   std::vector<int> records = selectedNumbers(expanded, k.patient_count);
   if (records.size() > static_cast<std::size_t>(kPatientLimit))
-    throw Failure(kSubscript, 4103, "more than 150 patients selected");
+    throw Failure(kSubscript, place::kTooManySelected, "more than 150 patients selected");
   std::string text;
   for (int& r : records) {
     if (whole_file_view) {

@@ -1,5 +1,6 @@
 #include "kelvida/screens/reopen_file.h"
 
+#include "base/places.h"
 #include "kelvida/screens/file_prompt.h"
 #include "kelvida/screens/load_file.h"
 #include "kelvida/ui/error_handler.h"
@@ -34,7 +35,7 @@ void reopen(Kelvida& k, std::string name) {
       break;
     case NameCheck::Illegal:
       k.block.entered_file_name.clear();
-      mainErrorHandler(k, Failure(kBadFileName, 1101, "bad file name " + name));
+      mainErrorHandler(k, Failure(kBadFileName, place::kReopenFileName, "bad file name " + name));
       return;
   }
   con.color(7);

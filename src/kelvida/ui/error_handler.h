@@ -1,9 +1,8 @@
 #pragma once
 // The main program's error handling: one handler that names the failure and
 // answers what happens next, applied where the failure happens.
-#include <utility>
-
 #include "base/failure.h"
+#include "base/guarded.h"
 
 namespace kv {
 
@@ -23,21 +22,18 @@ Outcome mainErrorHandler(Kelvida& k, const Failure& failure);
 // false), and a menu outcome unwinds to the main menu.
 template <class Step>
 bool guarded(Kelvida& k, Step&& step) {
-  for (;;) {
-    try {
-      step();
-      return true;
-    } catch (const Failure& f) {
-      switch (mainErrorHandler(k, f)) {
-        case Outcome::Retry:
-          continue;
-        case Outcome::Next:
-          return false;
-        case Outcome::Menu:
-          throw ToMenu{};
-      }
+  auto handler = [&k](const Failure& f) {
+    switch (mainErrorHandler(k, f)) {
+      case Outcome::Retry:
+        return AfterFailure::Retry;
+      case Outcome::Next:
+        return AfterFailure::Drop;
+      case Outcome::Menu:
+        break;
     }
-  }
+    throw ToMenu{};
+  };
+  return guardedBy(handler, step);
 }
 
 }  // namespace kv

@@ -2,6 +2,7 @@
 
 #include "kelvida/model/dialyzer_clearance.h"
 #include "base/failure.h"
+#include "base/places.h"
 
 namespace kv {
 namespace {
@@ -43,8 +44,8 @@ TEST(DialyzerClearanceFromKoA, OverflowsAreFailuresAtTheirPlace) {
     float ka;
     int place;
   } cases[] = {
-      {1, 1000, 1e6f, kPlaceKoAExponential},
-      {32767, 32767, 600, kPlaceKoARaisedFlow},  // QD + 2 % is no whole number
+      {1, 1000, 1e6f, place::kKoAExponential},
+      {32767, 32767, 600, place::kKoARaisedFlow},  // QD + 2 % is no whole number
   };
   for (const Case& c : cases) {
     PatientRecord r;

@@ -139,21 +139,21 @@ TEST(CalculatePatient, EachFaultEndsInCalculationFailure) {
   struct Case {
     const char* what;
     std::function<void(PatientRecord&)> change;
-    const char* cause;  // found in the failure's text
+    Reason cause;
   };
   const Case faults[] = {
-      {"T-dial 0", [](PatientRecord& r) { r.t_dial = 0; }, "division by zero"},
-      {"T-intrvl 0", [](PatientRecord& r) { r.t_intrvl = 0; }, "division by zero"},
-      {"no dialyses a week", [](PatientRecord& r) { r.n_wk = 0; }, "division by zero"},
-      {"mean interval 0", [](PatientRecord& r) { r.n_wk = 7, r.td_mean = 1440; }, "no interval"},
+      {"T-dial 0", [](PatientRecord& r) { r.t_dial = 0; }, Reason::DivisionByZero},
+      {"T-intrvl 0", [](PatientRecord& r) { r.t_intrvl = 0; }, Reason::DivisionByZero},
+      {"no dialyses a week", [](PatientRecord& r) { r.n_wk = 0; }, Reason::DivisionByZero},
+      {"mean interval 0", [](PatientRecord& r) { r.n_wk = 7, r.td_mean = 1440; }, Reason::NoInterval},
       // 80 typed as hours: the dialyses would outlast the week, giving negative levels
-      {"average dialysis longer than the cycle", [](PatientRecord& r) { r.td_mean = 4800; }, "no interval"},
-      {"all BUN equal: X = 1", [](PatientRecord& r) { r.bun1 = r.bun2 = r.bun3 = 0.5f; }, "division by zero"},
-      {"mean interval beyond a whole number", [](PatientRecord& r) { r.td_mean = -30000; }, "whole number"},
-      {"BUN after dialysis below G / Kt", [](PatientRecord& r) { r.bun2 = 0.01f; }, "non-integral power"},
-      {"effective clearance from a BUN below c", [](PatientRecord& r) { r.bun2 = 0.05f; }, "logarithm"},
-      {"volume above 200000 ml", [](PatientRecord& r) { r.bun2 = 0.70f; }, "out of range"},
-      {"generation above 30 mg/min", [](PatientRecord& r) { r.bun3 = 3.0f; }, "out of range"},
+      {"average dialysis longer than the cycle", [](PatientRecord& r) { r.td_mean = 4800; }, Reason::NoInterval},
+      {"all BUN equal: X = 1", [](PatientRecord& r) { r.bun1 = r.bun2 = r.bun3 = 0.5f; }, Reason::DivisionByZero},
+      {"mean interval beyond a whole number", [](PatientRecord& r) { r.td_mean = -30000; }, Reason::WholeOutOfRange},
+      {"BUN after dialysis below G / Kt", [](PatientRecord& r) { r.bun2 = 0.01f; }, Reason::NegativeBase},
+      {"effective clearance from a BUN below c", [](PatientRecord& r) { r.bun2 = 0.05f; }, Reason::LogOfNonPositive},
+      {"volume above 200000 ml", [](PatientRecord& r) { r.bun2 = 0.70f; }, Reason::VolumeOrGeneration},
+      {"generation above 30 mg/min", [](PatientRecord& r) { r.bun3 = 3.0f; }, Reason::VolumeOrGeneration},
   };
   for (const Case& c : faults) {
     PatientRecord r = workedExample();
@@ -163,7 +163,7 @@ TEST(CalculatePatient, EachFaultEndsInCalculationFailure) {
       calculatePatient(r, prePostPre(), kLine, ui);
       ADD_FAILURE() << c.what << ": no failure";
     } catch (const CalculationFailure& e) {
-      EXPECT_NE(std::string(e.what()).find(c.cause), std::string::npos) << c.what << ": " << e.what();
+      EXPECT_EQ(e.reason, c.cause) << c.what << ": " << e.what();
     }
   }
 }

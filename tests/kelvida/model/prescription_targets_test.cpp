@@ -25,12 +25,12 @@ TargetInputs workedExample() {
   return in;
 }
 
-void expectFailure(const TargetInputs& in, const char* cause, RecordingModelUi& ui) {
+void expectFailure(const TargetInputs& in, Reason cause, RecordingModelUi& ui) {
   try {
     prescriptionTargets(in, kLine, ui);
-    ADD_FAILURE() << "no failure, expected " << cause;
+    ADD_FAILURE() << "no failure, expected reason " << static_cast<int>(cause);
   } catch (const CalculationFailure& e) {
-    EXPECT_NE(std::string(e.what()).find(cause), std::string::npos) << e.what();
+    EXPECT_EQ(e.reason, cause) << e.what();
   }
 }
 
@@ -112,7 +112,7 @@ TEST(PrescriptionTargets, NeverEndingAdjustmentFails) {
     in.K = 2;
     in.tac_trgt = 0.5f;
     RecordingModelUi ui;
-    expectFailure(in, "ultrafiltration exceeds clearance", ui);
+    expectFailure(in, Reason::UfExceedsClearance, ui);
     EXPECT_TRUE(ui.notices.empty());
   }
   {  // raised beyond 300 mg/dl
@@ -121,7 +121,7 @@ TEST(PrescriptionTargets, NeverEndingAdjustmentFails) {
     in.n = 1;
     in.tac_trgt = 0.7f;
     RecordingModelUi ui;
-    expectFailure(in, "within 0 to 300", ui);
+    expectFailure(in, Reason::TargetOutOfRange, ui);
     ASSERT_FALSE(ui.notices.empty());
     EXPECT_LE(ui.notices.back().new_mgdl, 300.0f);
     EXPECT_GT(ui.notices.back().new_mgdl, 295.0f);
@@ -137,7 +137,7 @@ TEST(PrescriptionTargets, NeverEndingAdjustmentFails) {
     in.Tm = 371;
     in.Kr = 20.8801613f;
     RecordingModelUi ui;
-    expectFailure(in, "turns back", ui);
+    expectFailure(in, Reason::AdjustmentTurnsBack, ui);
     ASSERT_EQ(ui.notices.size(), 1u);
     EXPECT_LT(ui.notices[0].new_mgdl, ui.notices[0].old_mgdl);
   }
@@ -193,7 +193,7 @@ TEST(PrescriptionTargets, WrongTimesFail) {
     in.n = 1;
     in.Tm = 370;
     RecordingModelUi ui;
-    expectFailure(in, "whole number", ui);
+    expectFailure(in, Reason::WholeOutOfRange, ui);
     EXPECT_EQ(ui.dots, 10);  // all ten passes ran; only the stored time overflows
   }
   {  // a model line beyond single precision (an intercept typed as 1E39)
@@ -206,13 +206,13 @@ TEST(PrescriptionTargets, WrongTimesFail) {
     TargetInputs in = workedExample();
     in.n = 0;
     RecordingModelUi ui;
-    expectFailure(in, "division by zero", ui);
+    expectFailure(in, Reason::DivisionByZero, ui);
   }
   {
     TargetInputs in = workedExample();
     in.V = 0;
     RecordingModelUi ui;
-    expectFailure(in, "division by zero", ui);
+    expectFailure(in, Reason::DivisionByZero, ui);
   }
 }
 

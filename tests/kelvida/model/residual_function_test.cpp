@@ -186,9 +186,8 @@ TEST(ResidualFunction, SweepOfPlausibleStudies) {
     } catch (const CalculationFailure& e) {
       const std::string why = e.what();
       ++tally["failure: " + why];
-      const bool listed = why.find("whole number") != std::string::npos ||
-                          why.find("non-integral power") != std::string::npos ||
-                          why.find("out of range") != std::string::npos;
+      const bool listed = e.reason == Reason::WholeOutOfRange || e.reason == Reason::NegativeBase ||
+                          e.reason == Reason::BeyondSingleRange || e.reason == Reason::VolumeOrGeneration;
       EXPECT_TRUE(listed) << "study " << i << ": " << why;
     }
   }

@@ -1,0 +1,23 @@
+#pragma once
+// The one table of failure messages, each program's text side by side: what
+// the error handlers show for a failure number, and which failures are
+// worth a retry.
+#include <string>
+#include <string_view>
+
+namespace kv {
+
+enum class Program { Kelvida, KvTool };
+
+// The message for `number` in `program`, with `file_name` where the message
+// names the file; empty when the program has none (an undefined error).
+std::string failureMessage(Program program, int number, std::string_view file_name);
+
+// Failures that may pass when tried again (a drive not ready, a path not
+// found): both programs offer the step again after them.
+bool failureMayPass(int number);
+
+// "   UNDEFINED ERROR (n) IN LINE place, ", the line of a failure no message names.
+std::string undefinedErrorLine(int number, int place);
+
+}  // namespace kv
