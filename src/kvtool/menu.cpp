@@ -1,7 +1,9 @@
 // The utilities' menu cycle: read KELVIDA.DTA, show the menu, run the chosen
 // entry, and start over.
+#include <array>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "base/places.h"
@@ -19,26 +21,80 @@ constexpr int kPlaceReadConfig = place::kToolReadConfig;
 constexpr int kPlaceWriteConfig = place::kToolWriteConfig;
 constexpr int kPlaceMenu = place::kToolMenu;
 
-const char* const kEntries[12] = {
-    " 1)  SET DISK DRIVE\\directory FOR DATA FILES",
-    " 2)  SELECT PRINTER DRIVER",
-    " 3)  LIST DIALYZERS",
-    " 4)  ENTER NEW DIALYZERS",
-    " 5)  ESTIMATE DIALYZER MASS TRANSFER COEFFICIENTS",
-    " 6)  PRINT NURSE/TECH INSTRUCTION SHEET",
-    " 7)  PRINT CLEARANCE/REFLOW INSTRUCTIONS",
-    " 8)  CALCULATE UREA NITROGEN REMOVAL DURING A SINGLE DIALYSIS",
-    " 9)  CALCULATE VD FROM PRE AND POST-DIALYSIS BUN",
-    "10)  CALCULATE AVERAGE BLOOD FLOW RATE",
-    "11)  CHANGE MODEL PARAMETERS",
-    "12)  SEE HANDBOOK",
+// What an entry leaves behind: the menu again (the default), or the end of
+// the cycle and what runs after it.
+struct MenuOutcome {
+  bool ends = false;
+  NextProgram next;
 };
 
-void (*const kScreens[12])(KvTool&) = {
-    dataDirectoryScreen,   printerDriverScreen,   listDialyzers,         enterDialyzers,
-    massTransferScreen,    nurseInstructionSheet, clearanceInstructions, ureaRemovalCalculator,
-    volumeCalculator,      bloodFlowCalculator,   modelParameterScreen,  handbookScreen,
+// One menu entry, drawn from column 10 of its row.
+struct ToolMenuEntry {
+  std::string_view key;
+  std::string_view label;
+  int row;
+  MenuOutcome (*action)(KvTool&);
 };
+
+// A screen that comes back to the menu.
+template <void (*Screen)(KvTool&)>
+MenuOutcome backToMenu(KvTool& tool) {
+  Screen(tool);
+  return {};
+}
+
+// U: KELVIDA starts with the block and the data directory of this program.
+MenuOutcome startKelvida(KvTool& tool) {
+  HandOverBlock block = tool.block;
+  block.data_directory = tool.data_directory;
+  return {true, Launch{ProgramId::Kelvida, block, {"EXAMPLE"}}};
+}
+
+MenuOutcome quit(KvTool&) { return {true, std::nullopt}; }
+
+// The menu, drawn and dispatched from this one table. The numbered entries
+// come first and in order: entry n is kMenu[n - 1], and its failures are
+// reported at place kPlaceMenu + n.
+constexpr int kNumberedEntries = 12;
+constexpr std::array<ToolMenuEntry, kNumberedEntries + 2> kMenu = {{
+    {"1", "SET DISK DRIVE\\directory FOR DATA FILES", 9, backToMenu<dataDirectoryScreen>},
+    {"2", "SELECT PRINTER DRIVER", 10, backToMenu<printerDriverScreen>},
+    {"3", "LIST DIALYZERS", 11, backToMenu<listDialyzers>},
+    {"4", "ENTER NEW DIALYZERS", 12, backToMenu<enterDialyzers>},
+    {"5", "ESTIMATE DIALYZER MASS TRANSFER COEFFICIENTS", 13, backToMenu<massTransferScreen>},
+    {"6", "PRINT NURSE/TECH INSTRUCTION SHEET", 14, backToMenu<nurseInstructionSheet>},
+    {"7", "PRINT CLEARANCE/REFLOW INSTRUCTIONS", 15, backToMenu<clearanceInstructions>},
+    {"8", "CALCULATE UREA NITROGEN REMOVAL DURING A SINGLE DIALYSIS", 16, backToMenu<ureaRemovalCalculator>},
+    {"9", "CALCULATE VD FROM PRE AND POST-DIALYSIS BUN", 17, backToMenu<volumeCalculator>},
+    {"10", "CALCULATE AVERAGE BLOOD FLOW RATE", 18, backToMenu<bloodFlowCalculator>},
+    {"11", "CHANGE MODEL PARAMETERS", 19, backToMenu<modelParameterScreen>},
+    {"12", "SEE HANDBOOK", 20, backToMenu<handbookScreen>},
+    {"U", "GO TO KELVIDA PROGRAM", 22, startKelvida},
+    {"Q", "QUIT", 23, quit},
+}};
+
+// "12)  ", " 1)  ", "U)  ": one-digit numbers line up on the last digit of
+// the two-digit ones, the letters on their first.
+std::string keyText(std::string_view key) {
+  const bool one_digit = key.size() == 1 && key[0] >= '0' && key[0] <= '9';
+  return (one_digit ? " " : "") + std::string(key) + ")  ";
+}
+
+// The entry an answer chooses: a key as typed in either case, or a number
+// from 1 to 12 rounded to the nearest entry; none for anything else.
+const ToolMenuEntry* chosenEntry(const std::string& answer) {
+  const std::string said = upperCase(answer);
+  for (const ToolMenuEntry& entry : kMenu)
+    if (entry.key == said) return &entry;
+  double choice = 0;
+  try {
+    choice = numericValue(answer);
+  } catch (const Failure&) {
+    return nullptr;  // beyond single precision: far outside 1 to 12
+  }
+  if (choice < 1 || choice > kNumberedEntries) return nullptr;
+  return &kMenu[roundWhole(choice) - 1];
+}
 
 // What is wrong with the file just read, in the words of the menu's notice
 // rows: the unread part first, then parameters that read as 0.
@@ -111,14 +167,10 @@ void showMenu(KvTool& tool) {
   }
   c.locate(7, 1);
   c.print("                         MENU");
-  for (int i = 0; i < 12; ++i) {
-    c.locate(9 + i, 10);
-    c.print(kEntries[i]);
+  for (const ToolMenuEntry& entry : kMenu) {
+    c.locate(entry.row, 10);
+    c.print(keyText(entry.key) + std::string(entry.label));
   }
-  c.locate(22, 10);
-  c.print("U)  GO TO KELVIDA PROGRAM");
-  c.locate(23, 10);
-  c.print("Q)  QUIT");
 }
 
 // One turn of the cycle: the menu and the chosen entry. True to go on.
@@ -134,31 +186,18 @@ bool menuTurn(KvTool& tool, NextProgram* next) {
     c.print(std::string(78, ' '));
     c.locate(24, 1);
     std::string answer = c.inputLine("                       SELECTION = ", false, true);
-    if (answer == "U" || answer == "u") {
-      HandOverBlock block = tool.block;
-      block.data_directory = tool.data_directory;
-      *next = Launch{ProgramId::Kelvida, block, {"EXAMPLE"}};
-      return false;
-    }
-    if (answer == "Q" || answer == "q") {
-      *next = std::nullopt;
-      return false;
-    }
-    double choice = 0;
+    const ToolMenuEntry* entry = chosenEntry(answer);
+    if (entry == nullptr) continue;
+    const int number = static_cast<int>(entry - kMenu.data()) + 1;
+    MenuOutcome outcome;
     try {
-      choice = numericValue(answer);
-    } catch (const Failure&) {
-      continue;  // beyond single precision: far outside 1 to 12
-    }
-    if (choice < 1 || choice > 12) continue;
-    int entry = roundWhole(choice);
-    try {
-      kScreens[entry - 1](tool);
+      outcome = entry->action(tool);
     } catch (const Failure& f) {
       // An arithmetic failure that no step handles: reported, then restart.
-      errorReport(tool, f, kPlaceMenu + entry);
+      errorReport(tool, f, kPlaceMenu + number);
     }
-    return true;
+    if (outcome.ends) *next = outcome.next;
+    return !outcome.ends;
   }
 }
 

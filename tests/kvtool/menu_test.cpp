@@ -2,6 +2,7 @@
 
 #include "config/config_file.h"
 #include "kvtool/tool_env.h"
+#include "support/golden_screen.h"
 
 namespace kv::test {
 namespace {
@@ -21,6 +22,43 @@ TEST(KvToolMenu, ShowsTheMenuAndQuits) {
     for (int r : {4, 5, 6, 8, 21}) EXPECT_EQ(s.rowText(r), std::string(80, ' ')) << r;
   });
   e.term.type("q\r");
+  EXPECT_EQ(e.run(), std::nullopt);
+  EXPECT_FALSE(e.ran_out);
+}
+
+TEST(KvToolMenu, WholeMenuScreen) {
+  ToolEnv e;
+  e.term.then([&](const Screen& s) {
+    EXPECT_TRUE(showsScreen(s, R"(
+                   KELVIDA INSTALL/UTILITIES - settings, dialyzers and printer
+codes of the unit, single-dialysis calculators and instruction sheets for staff
+Every change is written to KELVIDA.DTA at once; U starts KELVIDA, Q ends.
+
+
+
+                         MENU
+
+          1)  SET DISK DRIVE\directory FOR DATA FILES
+          2)  SELECT PRINTER DRIVER
+          3)  LIST DIALYZERS
+          4)  ENTER NEW DIALYZERS
+          5)  ESTIMATE DIALYZER MASS TRANSFER COEFFICIENTS
+          6)  PRINT NURSE/TECH INSTRUCTION SHEET
+          7)  PRINT CLEARANCE/REFLOW INSTRUCTIONS
+          8)  CALCULATE UREA NITROGEN REMOVAL DURING A SINGLE DIALYSIS
+          9)  CALCULATE VD FROM PRE AND POST-DIALYSIS BUN
+         10)  CALCULATE AVERAGE BLOOD FLOW RATE
+         11)  CHANGE MODEL PARAMETERS
+         12)  SEE HANDBOOK
+
+         U)  GO TO KELVIDA PROGRAM
+         Q)  QUIT
+                       SELECTION =
+)"));
+    EXPECT_EQ(s.row(), 24);
+    EXPECT_EQ(s.col(), 36);
+  });
+  e.term.type("Q\r");
   EXPECT_EQ(e.run(), std::nullopt);
   EXPECT_FALSE(e.ran_out);
 }

@@ -1,6 +1,8 @@
 #include "kelvida/shell/main_menu.h"
 
+#include <algorithm>
 #include <utility>
+#include <vector>
 
 #include "config/config_file.h"
 #include "kelvida/screens/data_entry.h"
@@ -28,11 +30,6 @@ constexpr const char* kLetters[7][7] = {
     {"X.X.", "X...", "X...", ".XX.", ".XX.", "X..X", "X..X"},
     {"X..X", "XXXX", "XXXX", ".XX.", "XXXX", "XXX.", "X..X"},
 };
-
-std::string padTo(std::string text, size_t width) {
-  if (text.size() < width) text.resize(width, ' ');
-  return text;
-}
 
 }  // namespace
 
@@ -113,6 +110,85 @@ void startUp(Kelvida& k) {
   k.kb.readKey();
 }
 
+namespace {
+
+// What a key's step leaves behind: the menu again (the default), or the end
+// of the program and what runs after it.
+struct MenuOutcome {
+  bool ends = false;
+  NextProgram next;
+};
+
+// One main-menu key: drawn as "   K)  LABEL" at the start of its row. A key
+// without an action is drawn but only rewrites the prompt, as any other key.
+struct MainMenuEntry {
+  int key;
+  std::string label;
+  int row;
+  MenuOutcome (*action)(Kelvida&);
+};
+
+// A step that comes back to the menu.
+template <void (*Step)(Kelvida&)>
+MenuOutcome backToMenu(Kelvida& k) {
+  Step(k);
+  return {};
+}
+
+void enterData(Kelvida& k) {
+  if (auto start = entryModeChoice(k)) patientDataEntry(k, start->mode, start->first_record);
+}
+
+// Main-menu key 9: every file closed, KV-TOOL takes over with the block.
+MenuOutcome startKvTool(Kelvida& k) {
+  k.closePatientFile();
+  k.con.cls();
+  k.con.color(7, 0);
+  k.block.reentry_flag = 1;
+  return {true, Launch{ProgramId::KvTool, k.block, {}}};
+}
+
+MenuOutcome quit(Kelvida& k) {
+  Console& con = k.con;
+  con.cls();
+  con.locate(10, 25);
+  con.print("KELVIDA SESSION ENDED");
+  k.closePatientFile();
+  con.color(7, 0);
+  con.present();
+  return {true, std::nullopt};
+}
+
+// The main menu, drawn and dispatched from this one table; only F's label
+// changes, with the sampling format.
+std::vector<MainMenuEntry> mainMenuEntries(const Kelvida& k) {
+  return {
+      {'1', "ENTER DATA FROM KEYBOARD", 6, backToMenu<enterData>},
+      {'2', "LOAD FILE FROM DISK", 7, backToMenu<loadFileChoice>},
+      {'3', "SAVE SELECTED PATIENTS TO DISK", 8, backToMenu<saveSelectedPatients>},
+      {'4', "LIST AND SELECT PATIENTS", 10, backToMenu<listAndSelect>},
+      {'5', "VIEW/CHANGE PATIENT DATA", 11, nullptr},
+      {'6', "ALTER DIALYSIS PRESCRIPTION", 12, nullptr},
+      {'7', "SORT SELECTED PATIENTS", 13, nullptr},
+      {'8', "PATIENT REPORTS", 15, nullptr},
+      {'9', "INSTALL & UTILITIES", 16, startKvTool},
+      {'D', "DELETE FILE", 18, backToMenu<deletePatientFile>},
+      {'F', "FORMAT CHANGE TO `" + k.format.other_name + "' DIALYSIS", 19,
+       backToMenu<changeSamplingFormat>},
+      {'L', "LOG (set) DISK\\directory FOR DATA FILES", 20, backToMenu<changeDataDirectory>},
+      {'Q', "QUIT", 21, quit},
+  };
+}
+
+void prompt(Console& con) {
+  con.locate(23, 34);
+  con.color(6);
+  con.print("SELECTION = ");
+  con.color(7);
+}
+
+}  // namespace
+
 void drawMainMenu(Kelvida& k) {
   Console& con = k.con;
   con.color(7, 0);  // a step cut short may have left another background
@@ -134,25 +210,21 @@ void drawMainMenu(Kelvida& k) {
     con.print(text);
     con.color(3, 0);
   };
-  line(6, padTo("   1)  ENTER DATA FROM KEYBOARD", 49) + "drive:\\directory");
-  line(7, padTo("   2)  LOAD FILE FROM DISK", 49));
+  // The panel beside the entries: data directory, open file, printer. Its
+  // blanks start in column 1, so the entries written over them leave the
+  // rest of their rows in the menu's colour.
+  line(6, std::string(49, ' ') + "drive:\\directory");
+  line(7, std::string(49, ' '));
   box(" " + k.dataDirectory() + " ");
   con.print(std::string(8, ' '));
-  line(8, "   3)  SAVE SELECTED PATIENTS TO DISK");
   line(9, std::string(50, ' ') + "file");
-  line(10, padTo("   4)  LIST AND SELECT PATIENTS", 49));
+  line(10, std::string(49, ' '));
   box(k.open_file_name.empty() ? " none  " : " " + k.open_file_name + " ");
-  line(11, "   5)  VIEW/CHANGE PATIENT DATA");
-  line(12, "   6)  ALTER DIALYSIS PRESCRIPTION");
-  line(13, padTo("   7)  SORT SELECTED PATIENTS", 50) + "printer");
+  line(13, std::string(50, ' ') + "printer");
   con.locate(14, 50);
   box(" " + k.config.printer.printer_name + " ");
-  line(15, "   8)  PATIENT REPORTS");
-  line(16, "   9)  INSTALL & UTILITIES");
-  line(18, "   D)  DELETE FILE");
-  line(19, "   F)  FORMAT CHANGE TO `" + k.format.other_name + "' DIALYSIS");
-  line(20, "   L)  LOG (set) DISK\\directory FOR DATA FILES");
-  line(21, "   Q)  QUIT");
+  for (const MainMenuEntry& entry : mainMenuEntries(k))
+    line(entry.row, "   " + std::string(1, static_cast<char>(entry.key)) + ")  " + entry.label);
 
   con.color(4);
   const std::string rule(78, '\xC4');
@@ -176,76 +248,23 @@ void drawMainMenu(Kelvida& k) {
   }
 }
 
-namespace {
-
-void prompt(Console& con) {
-  con.locate(23, 34);
-  con.color(6);
-  con.print("SELECTION = ");
-  con.color(7);
-}
-
-// Main-menu key 9: every file closed, KV-TOOL takes over with the block.
-NextProgram startKvTool(Kelvida& k) {
-  k.closePatientFile();
-  k.con.cls();
-  k.con.color(7, 0);
-  k.block.reentry_flag = 1;
-  return Launch{ProgramId::KvTool, k.block, {}};
-}
-
-void quit(Kelvida& k) {
-  Console& con = k.con;
-  con.cls();
-  con.locate(10, 25);
-  con.print("KELVIDA SESSION ENDED");
-  k.closePatientFile();
-  con.color(7, 0);
-  con.present();
-}
-
-}  // namespace
-
 NextProgram mainMenu(Kelvida& k) {
   for (;;) {
     try {
       drawMainMenu(k);
       prompt(k.con);
-      for (bool redraw = false; !redraw;) {
-        int key = k.kb.readKey();
-        redraw = true;
-        switch (key) {
-          case '1':
-            if (auto start = entryModeChoice(k))
-              patientDataEntry(k, start->mode, start->first_record);
-            break;
-          case '2':
-            loadFileChoice(k);
-            break;
-          case '3':
-            saveSelectedPatients(k);
-            break;
-          case '4':
-            listAndSelect(k);
-            break;
-          case 'L':
-            changeDataDirectory(k);
-            break;
-          case 'D':
-            deletePatientFile(k);
-            break;
-          case 'F':
-            changeSamplingFormat(k);
-            break;
-          case '9':
-            return startKvTool(k);
-          case 'Q':
-            quit(k);
-            return std::nullopt;
-          default:
-            prompt(k.con);
-            redraw = false;
+      const std::vector<MainMenuEntry> entries = mainMenuEntries(k);
+      for (;;) {
+        const int key = k.kb.readKey();
+        auto entry = std::find_if(entries.begin(), entries.end(),
+                                  [key](const MainMenuEntry& e) { return e.key == key; });
+        if (entry == entries.end() || entry->action == nullptr) {
+          prompt(k.con);
+          continue;
         }
+        MenuOutcome outcome = entry->action(k);
+        if (outcome.ends) return outcome.next;
+        break;  // the menu is drawn again
       }
     } catch (const ToMenu&) {
     } catch (const Failure& f) {

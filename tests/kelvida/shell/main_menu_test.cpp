@@ -77,6 +77,25 @@ TEST(StartUp, UnknownKeysOnlyRewriteThePrompt) {
   run(env);
 }
 
+// Keys 5 to 8 are drawn but have no screen yet: they leave the menu as it
+// stands, colours and cursor included, and the next key is still taken.
+TEST(StartUp, DrawnKeysWithoutAScreenOnlyRewriteThePrompt) {
+  TestEnv env;
+  Screen before;
+  env.term.type(" ").then([&](const Screen& s) { before = s; });
+  for (int key : {'5', '6', '7', '8'}) {
+    env.term.key(key).then([&, key](const Screen& s) {
+      for (int r = 1; r <= 25; ++r)
+        for (int c = 1; c <= 80; ++c) ASSERT_EQ(s.at(r, c), before.at(r, c)) << char(key) << " " << r << "," << c;
+      EXPECT_EQ(s.row(), 23);
+      EXPECT_EQ(s.col(), 46);
+    });
+  }
+  env.term.type("Q");
+  EXPECT_FALSE(run(env).has_value());
+  EXPECT_EQ(env.row(10).substr(24, 21), "KELVIDA SESSION ENDED");
+}
+
 TEST(StartUp, ReentryShowsNoBannerAndKeepsTheHandedOverDirectory) {
   TestEnv env;
   env.term.then([&](const Screen& s) {
