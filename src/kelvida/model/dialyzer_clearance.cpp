@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "base/failure.h"
+#include "base/text_helpers.h"
 
 namespace kv {
 namespace {
@@ -14,11 +15,6 @@ int16_t wholeFlow(float x, int place) {
   if (!std::isfinite(whole) || whole < -32768.0f || whole > 32767.0f)
     throw Failure(kOverflow, place, "dialyzer clearance: flow or clearance beyond a whole number");
   return static_cast<int16_t>(whole);
-}
-
-std::string_view withoutTrailingBlanks(std::string_view s) {
-  const auto end = s.find_last_not_of(' ');
-  return end == std::string_view::npos ? std::string_view{} : s.substr(0, end + 1);
 }
 
 }  // namespace
