@@ -5,6 +5,7 @@
 
 #include "base/failure.h"
 #include "base/text_helpers.h"
+#include "text/numtext.h"
 
 namespace kv {
 namespace {
@@ -39,6 +40,24 @@ void dialyzerClearanceFromKoA(PatientRecord& record, float ka) {
   const float denominator = ex - ratio;
   if (denominator == 0.0f) throw Failure(kDivisionByZero, kPlaceKoADivision);
   record.kd = wholeFlow(QB * (ex - 1.0f) / denominator, kPlaceKoAClearance);
+}
+
+int koaFromClearance(float qb, float qd, float k, int place) {
+  const auto finite = [place](float x) {
+    if (!std::isfinite(x)) throw Failure(kOverflow, place);
+    return x;
+  };
+  const auto quotient = [&](float a, float b) {
+    if (b == 0) throw Failure(kDivisionByZero, place);
+    return finite(a / b);
+  };
+  const float flows = quotient(finite(qb * qd), qb - qd);
+  // k/qd before k/qb: where both fail, the failure of k/qd is the one named.
+  const float dialysate_part = quotient(k, qd);
+  const float blood_part = quotient(k, qb);
+  const float ratio = quotient(1 - blood_part, 1 - dialysate_part);
+  if (!(ratio > 0)) throw Failure(kIllegalCall, place);
+  return roundWhole(finite(flows * std::log(ratio)));
 }
 
 bool lookUpDialyzer(PatientRecord& record, const DialyzerTable& table, ModelUi& ui) {
