@@ -15,7 +15,7 @@ namespace {
 
 constexpr size_t kListPlaces = 36;  // two columns of 18
 // A table name is what the patient record's Dialyzer field holds.
-constexpr size_t kDialyzerNameWidth = recordField("Dialyzer").width;
+constexpr size_t kDialyzerNameWidth = recordField(&PatientRecord::dialyzer).width;
 
 int listRow(size_t i) { return 5 + static_cast<int>((i - 1) % 18); }
 int listCol(size_t i) { return i <= 18 ? 1 : 40; }
