@@ -1,28 +1,9 @@
 // Menu entry 1: the drive (and directory) of the patient files.
-#include "config/config_file.h"
+#include "config/data_directory.h"
 #include "kvtool/error_report.h"
 #include "kvtool/tool.h"
 
 namespace kv {
-
-namespace {
-
-constexpr const char* kValidDrives = "VALID DISK DRIVES: A - Z";
-
-// What is wrong with a typed drive\directory, or empty when it is usable.
-// `dir` gets its stored form (a trailing backslash after a directory).
-std::string checkDirectory(const std::string& answer, std::string* dir) {
-  if (answer[0] < 'A' || answer[0] > 'Z') return kValidDrives;
-  if (answer.size() == 1 || answer[1] != ':') return "PLEASE INCLUDE COLON (:) AFTER DISK DRIVE";
-  *dir = answer;
-  if (answer.size() > 2) {
-    if (answer[2] != '\\') return "PLEASE PRECEDE DIRECTORY NAME WITH (\\)";
-    if (answer.back() != '\\') *dir += '\\';
-  }
-  return {};
-}
-
-}  // namespace
 
 void dataDirectoryScreen(KvTool& tool) {
   Console& c = tool.console;
@@ -30,24 +11,21 @@ void dataDirectoryScreen(KvTool& tool) {
   c.locate(10, 1);
   c.print("CURRENT DISK DRIVE\\directory FOR DATA FILES IS:  " + tool.data_directory);
   c.locate(12, 1);
-  std::string dir;
+  DirectoryCheck check;
   for (;;) {
     c.printLine("ENTER NEW DRIVE\\directory (eg A:\\BASIC\\), 'RETURN' for main menu: ");
     c.newline();
-    std::string answer = c.inputLine("", true);
+    const std::string answer = c.inputLine("", true);
     if (answer.empty()) return;
-    answer = upperCase(answer);
-    if (!storableItem(answer)) {  // KELVIDA.DTA cannot carry it
-      c.print("\a");
-      continue;
-    }
-    std::string wrong = checkDirectory(answer, &dir);
-    if (wrong.empty()) break;
+    check = checkDataDirectory(upperCase(answer));
+    if (check.verdict == DirectoryVerdict::Accepted) break;
     c.print("\a");
+    if (check.verdict == DirectoryVerdict::NotStorable) continue;  // a beep alone
     c.newline();
-    c.printLine(wrong);
-    if (wrong != kValidDrives) c.newline();
+    c.printLine(check.refusal);
+    if (check.empty_line_after) c.newline();
   }
+  const std::string& dir = check.directory;
   c.newline();
   c.newline();
   std::string chosen = tool.data_directory;

@@ -1,8 +1,10 @@
 // Menu entries 3 and 4: the dialyzer table, listed in two columns, with an
 // entry added at the end or replaced in place.
 #include <algorithm>
+#include <string>
 
 #include "config/config_file.h"
+#include "kelvida/records/record_fields.h"
 #include "text/numtext.h"
 #include "kvtool/error_report.h"
 #include "kvtool/tool.h"
@@ -12,7 +14,8 @@ namespace kv {
 namespace {
 
 constexpr size_t kListPlaces = 36;  // two columns of 18
-constexpr size_t kNameWidth = 8;    // the patient record's Dialyzer field
+// A table name is what the patient record's Dialyzer field holds.
+constexpr size_t kDialyzerNameWidth = recordField(&PatientRecord::dialyzer).width;
 
 int listRow(size_t i) { return 5 + static_cast<int>((i - 1) % 18); }
 int listCol(size_t i) { return i <= 18 ? 1 : 40; }
@@ -88,8 +91,8 @@ void enterDialyzers(KvTool& tool) {
     c.locate(12, 54);
     c.print(entry.name);
     c.locate(12, 10);
-    std::string name = c.inputLine("ENTER NAME OF DIALYZER (8 CHARACTER'S MAX): ");
-    if (name.size() > kNameWidth) {
+    std::string name = c.inputLine("ENTER NAME OF DIALYZER (" + std::to_string(kDialyzerNameWidth) + " CHARACTER'S MAX): ");
+    if (name.size() > kDialyzerNameWidth) {
       c.print("INPUT STRING TOO LONG, PRESS ANY KEY TO TRY AGAIN");
       waitKey(tool);
       continue;

@@ -2,6 +2,7 @@
 // clearance at known blood and dialysate flows.
 #include "base/places.h"
 #include "text/numtext.h"
+#include "kelvida/model/dialyzer_clearance.h"
 #include "kvtool/error_report.h"
 #include "kvtool/tool.h"
 
@@ -46,12 +47,7 @@ void massTransferScreen(KvTool& tool) {
   c.newline();
   if (QB == QD) QD = QD - 1;  // QB - QD divides below
   int KA = 0;
-  step(tool, kPlaceCoefficient, [&] {
-    const int at = kPlaceCoefficient;
-    float flows = quotient(finite(QB * QD, at), QB - QD, at);
-    float ratio = quotient(1 - quotient(K, QB, at), 1 - quotient(K, QD, at), at);
-    KA = roundWhole(finite(flows * naturalLog(ratio, at), at));
-  });
+  step(tool, kPlaceCoefficient, [&] { KA = koaFromClearance(QB, QD, K, kPlaceCoefficient); });
   c.printLine("COEFFICIENT = " + plainNumber(KA) + " ml/min");
   c.newline();
   c.print("SUBTRACT 10% FROM IN-VITRO DATA? (Y/N) [Y]");

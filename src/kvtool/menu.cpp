@@ -212,15 +212,6 @@ std::string waitKey(KvTool& tool) {
   return tool.last_key;
 }
 
-std::string upperCase(std::string_view text) {
-  std::string out(text);
-  for (char& ch : out) {
-    unsigned char u = static_cast<unsigned char>(ch);
-    if (u > 96) ch = static_cast<char>(u - 32);
-  }
-  return out;
-}
-
 void writeConfig(KvTool& tool) {
   tool.last_file = kConfigFileName;
   Configuration out = tool.config;

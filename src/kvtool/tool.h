@@ -3,6 +3,7 @@
 #include <string>
 #include <string_view>
 
+#include "base/text_helpers.h"
 #include "config/config.h"
 #include "console/console.h"
 #include "kvtool/kvtool.h"
@@ -30,8 +31,8 @@ struct KvTool {
 // a NUL followed by its scan code, which matches no answer.
 std::string waitKey(KvTool& tool);
 
-// Codes above 96 lowered by 32 (a-z become A-Z).
-std::string upperCase(std::string_view text);
+// The utilities' UpperCase: codes above 96 lowered by 32 (a-z become A-Z).
+inline std::string upperCase(std::string_view text) { return upperCodesAbove96(text); }
 
 // Writes KELVIDA.DTA from the current values (through the error report),
 // keeping behind them what the last read could not take in. With leading

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cerrno>
 
+#include "base/text_helpers.h"
 #include "platform/errno_map.h"
 
 namespace kv {
@@ -17,14 +18,6 @@ namespace kv {
 namespace {
 
 using Op = FaultSeam::Op;
-
-char upper(char c) { return (c >= 'a' && c <= 'z') ? char(c - 'a' + 'A') : c; }
-
-std::string upperCase(std::string_view s) {
-  std::string out(s);
-  for (char& c : out) c = upper(c);
-  return out;
-}
 
 bool isDosChar(char c) {
   if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')) return true;
@@ -44,7 +37,7 @@ bool validComponent(std::string_view s, bool wild) {
 
 // "X." names the same file as "X".
 std::string canonical(std::string_view component) {
-  std::string s = upperCase(component);
+  std::string s = upperLetters(component);
   if (!s.empty() && s.back() == '.') s.pop_back();
   return s;
 }
@@ -63,7 +56,7 @@ std::string entryForm(std::string_view name) {
         out.append(width - out.size(), '?');
         break;
       }
-      out += upper(c);
+      out += upperLetter(c);
     }
     out.append(width - out.size(), ' ');
     return out;
@@ -94,7 +87,7 @@ ParsedName parseName(std::string_view dos_name, bool last_is_pattern) {
   ParsedName out;
   std::string_view rest = dos_name;
   if (rest.size() >= 2 && rest[1] == ':') {
-    char d = upper(rest[0]);
+    char d = upperLetter(rest[0]);
     if (d < 'A' || d > 'Z') badName(dos_name);
     out.drive = d;
     rest.remove_prefix(2);
@@ -209,7 +202,7 @@ std::vector<std::string> listingLines(const std::vector<std::string>& names) {
 
 bool DriveMap::addOption(std::string_view text) {
   if (text.size() < 3 || text[1] != '=') return false;
-  char d = upper(text[0]);
+  char d = upperLetter(text[0]);
   if (d < 'A' || d > 'Z') return false;
   std::filesystem::path p{std::string(text.substr(2))};
   drives[d] = p.is_absolute() ? p : working_dir / p;
@@ -217,7 +210,7 @@ bool DriveMap::addOption(std::string_view text) {
 }
 
 std::filesystem::path DriveMap::root(char letter) const {
-  auto it = drives.find(upper(letter));
+  auto it = drives.find(upperLetter(letter));
   return it == drives.end() ? working_dir : it->second;
 }
 

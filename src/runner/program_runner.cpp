@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <iostream>
 
+#include "base/text_helpers.h"
 #include "console/console.h"
 #include "console/terminal_ncurses.h"
 #include "kelvida/recalc/recalculate.h"
@@ -147,11 +148,9 @@ int runPrograms(ProgramId first, int argc, char** argv) {
     runProgramLoop(console, fs, Launch{first, {}, args});
     // What the last screen said stays readable on the restored terminal.
     for (int r = 1; r <= Screen::kRows; ++r) {
-      std::string row = console.screen().rowText(r);
-      auto end = row.find_last_not_of(' ');
-      if (end == std::string::npos) continue;
-      auto start = row.find_first_not_of(' ');
-      farewell = row.substr(start, end - start + 1);
+      const std::string row = console.screen().rowText(r);
+      const std::string_view text = withoutOuterBlanks(row);
+      if (!text.empty()) farewell = text;
     }
   } catch (const TerminalUnusable& e) {
     std::cerr << programName(first) << ": " << e.what() << "\n";

@@ -5,17 +5,13 @@
 
 #include "base/checked_math.h"
 #include "base/places.h"
+#include "base/text_helpers.h"
 
 namespace kv {
 namespace {
 
 // Whole number for a record field; out of range is an overflow failure.
 int16_t wholeFlow(float x, int place) { return static_cast<int16_t>(checked::nearestWhole(x, place)); }
-
-std::string_view withoutTrailingBlanks(std::string_view s) {
-  const auto end = s.find_last_not_of(' ');
-  return end == std::string_view::npos ? std::string_view{} : s.substr(0, end + 1);
-}
 
 }  // namespace
 
@@ -38,6 +34,18 @@ void dialyzerClearanceFromKoA(PatientRecord& record, float ka) {
   checked::finite(ex, place::kKoAExponential);
   const float denominator = checked::divisor(ex - ratio, place::kKoADivision);
   record.kd = wholeFlow(QB * (ex - 1.0f) / denominator, place::kKoAClearance);
+}
+
+int koaFromClearance(float qb, float qd, float k, int place) {
+  using checked::finite;
+  using checked::quotient;
+  const float flows = quotient(finite(qb * qd, place), qb - qd, place);
+  // k/qd before k/qb: where both fail, the failure of k/qd is the one named.
+  const float dialysate_part = quotient(k, qd, place);
+  const float blood_part = quotient(k, qb, place);
+  const float ratio = quotient(1 - blood_part, 1 - dialysate_part, place);
+  if (!(ratio > 0)) throw Failure(kIllegalCall, place);
+  return checked::nearestWhole(finite(flows * std::log(ratio), place), place);
 }
 
 bool lookUpDialyzer(PatientRecord& record, const DialyzerTable& table, ModelUi& ui) {

@@ -14,6 +14,15 @@ namespace kv {
 // (base/places.h), for the general error handling.
 void dialyzerClearanceFromKoA(PatientRecord& record, float ka);
 
+// The inverse: the mass transfer coefficient (ml/min, rounded to a whole
+// number) that gives clearance k at blood flow qb and dialysate flow qd,
+// qb * qd / (qb - qd) * ln[(1 - k/qb) / (1 - k/qd)], in single precision.
+// Failures carry `place`: kDivisionByZero for a divisor of 0 (equal flows,
+// qd = 0, k = qd), kIllegalCall for a ratio that is not positive, kOverflow
+// for a value beyond single precision; a coefficient beyond a whole number is
+// the overflow failure of roundWhole.
+int koaFromClearance(float qb, float qd, float k, int place);
+
 // Finds record.dialyzer in the table (trailing blanks ignored on both sides,
 // letters as they are, first match). On a match recomputes KD with its
 // coefficient, shows it through ui.showDialyzerClearance and returns true;

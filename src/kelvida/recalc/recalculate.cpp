@@ -6,6 +6,7 @@
 #include <ostream>
 #include <vector>
 
+#include "base/text_helpers.h"
 #include "config/config_file.h"
 #include "text/numtext.h"
 #include "base/failure.h"
@@ -46,12 +47,6 @@ struct HeadlessUi : ModelUi {
   std::string note;
 };
 
-std::string upper(std::string s) {
-  for (char& c : s)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
-  return s;
-}
-
 // Stored and typed texts reach the caller's terminal only as printable
 // ASCII (names are typed in ASCII; anything else would be a control).
 std::string printable(std::string s) {
@@ -60,13 +55,8 @@ std::string printable(std::string s) {
   return s;
 }
 
-std::string trimmed(const std::string& s) {
-  auto end = s.find_last_not_of(' ');
-  return end == std::string::npos ? std::string() : s.substr(0, end + 1);
-}
-
 std::string studyHead(int n, const PatientRecord& r) {
-  return picture("###", n) + " " + textPicture("\\               \\", printable(trimmed(r.name)));
+  return picture("###", n) + " " + textPicture("\\               \\", printable(std::string(withoutTrailingBlanks(r.name))));
 }
 
 std::string resultLine(int n, const PatientRecord& r, const std::string& note) {
@@ -131,9 +121,9 @@ int recalculatePatientFile(FileSystem& fs, const RecalculateOptions& options, st
     if (path.is_relative()) path = fs.drives().working_dir / path;
     host.emplace(DriveMap(path.parent_path()));
     files = &*host;
-    name = upper(path.filename().string());
+    name = upperLetters(path.filename().string());
   } else {
-    name = upper(options.file);
+    name = upperLetters(options.file);
     const bool rooted = (name.size() >= 2 && name[1] == ':') || name.starts_with("\\");
     if (!rooted) name = data_directory + name;
   }

@@ -1,14 +1,9 @@
 #include "kelvida/screens/file_commands.h"
+
+#include "config/data_directory.h"
 #include "kelvida/ui/kelvida.h"
 
 namespace kv {
-
-std::string dataDirectoryProblem(const std::string& value) {
-  if (value[0] < 'A' || value[0] > 'Z') return "VALID DISK DRIVES: A - Z";
-  if (value.size() == 1 || value[1] != ':') return "PLEASE INCLUDE COLON (:) AFTER DISK DRIVE";
-  if (value.size() > 2 && value[2] != '\\') return "PLEASE PRECEDE DIRECTORY NAME WITH (\\)";
-  return {};
-}
 
 void changeDataDirectory(Kelvida& k) {
   Console& con = k.con;
@@ -21,28 +16,27 @@ void changeDataDirectory(Kelvida& k) {
   con.newline();
   con.newline();
   con.color(7, 0);
-  std::string value;
+  DirectoryCheck check;
   for (;;) {
     con.printLine("ENTER NEW DISK DRIVE:\\directory (eg A:\\BASIC), 'RETURN' for main menu");
     con.newline();
-    value = k.kb.editField(kLongField, 20, "", k.dataDirectory()).text;
+    const std::string typed = k.kb.editField(kLongField, 20, "", k.dataDirectory()).text;
     con.newline();
     con.color(7);
-    if (value.empty()) return;
+    if (typed.empty()) return;
+    check = checkDataDirectory(typed);
+    if (check.verdict == DirectoryVerdict::Accepted) break;
     // KELVIDA.DTA cannot carry a double quote, and the directory reaches it
     // through the utilities: refused with a beep, the prompt again.
-    if (value.find('"') != std::string::npos) {
+    if (check.verdict == DirectoryVerdict::NotStorable) {
       k.kb.errorBeep();
       continue;
     }
-    const std::string problem = dataDirectoryProblem(value);
-    if (problem.empty()) break;
     con.print("\a");
     con.newline();
-    con.printLine(problem);
-    if (problem != "VALID DISK DRIVES: A - Z") con.newline();
+    con.printLine(check.refusal);
+    if (check.empty_line_after) con.newline();
   }
-  if (value.size() > 2 && value.back() != '\\') value += '\\';
 
   const bool had_patients = k.patient_count > 0;
   const std::string old_file = k.dataDirectory() + k.open_file_name;
@@ -51,7 +45,7 @@ void changeDataDirectory(Kelvida& k) {
     con.printLine("FILE " + old_file + " CLOSED; INSERT NEW DISK IF NECESSARY");
     con.newline();
   }
-  k.block.data_directory = value;
+  k.block.data_directory = check.directory;
   k.block.entered_file_name.clear();
 }
 

@@ -10,9 +10,6 @@ struct Kelvida;
 // L: a drive and colon, optionally followed by "\" and a path; a trailing
 // backslash is added. Closes the open file.
 void changeDataDirectory(Kelvida& k);
-// The checks of a typed data directory: an empty answer when it passes,
-// else the message.
-std::string dataDirectoryProblem(const std::string& value);
 
 // D: deletes a patient file of the current format; never the open one.
 void deletePatientFile(Kelvida& k);

@@ -1,6 +1,7 @@
 #include "kelvida/screens/reopen_file.h"
 
 #include "base/places.h"
+#include "base/text_helpers.h"
 #include "kelvida/screens/file_prompt.h"
 #include "kelvida/screens/load_file.h"
 #include "kelvida/ui/error_handler.h"
@@ -9,12 +10,6 @@
 namespace kv {
 
 namespace {
-
-std::string upperCase(std::string s) {
-  for (char& c : s)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return s;
-}
 
 void reopen(Kelvida& k, std::string name) {
   Console& con = k.con;
@@ -49,7 +44,7 @@ void reopenAtStart(Kelvida& k) {
   if (name.empty() && !k.args.empty()) name = k.args.front();
   if (name.empty()) return;
   try {
-    reopen(k, upperCase(name));
+    reopen(k, upperLetters(name));
   } catch (const ToMenu&) {
   } catch (const Failure& f) {
     mainErrorHandler(k, f);

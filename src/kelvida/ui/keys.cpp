@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "base/text_helpers.h"
+
 namespace kv {
 
 int Keyboard::readKey() {
@@ -224,7 +226,7 @@ EditResult Keyboard::editField(int field_kind, int column_offset, std::string te
     if (blank != std::string::npos) text.resize(blank);
   }
   if (insert_mode_) toggleInsert();
-  while (!text.empty() && text.back() == ' ') text.pop_back();
+  text.resize(withoutTrailingBlanks(text).size());
   return EditResult{text, k, changed};
 }
 

@@ -63,6 +63,45 @@ TEST(DialyzerClearanceFromKoA, OverflowsAreFailuresAtTheirPlace) {
   }
 }
 
+// The worked example of the utilities' estimate, and the clearance it gives
+// back through the forward relation.
+TEST(KoaFromClearance, InvertsTheClearanceRelation) {
+  EXPECT_EQ(koaFromClearance(200, 500, 150, 510), 343);
+  PatientRecord r;
+  r.qb = 200;
+  r.qd = 500;
+  dialyzerClearanceFromKoA(r, 343);
+  EXPECT_EQ(r.kd, 150);
+}
+
+TEST(KoaFromClearance, FailuresCarryTheCallersPlace) {
+  struct Case { float qb, qd, k; int number; };
+  const Case cases[] = {
+      {300, 300, 200, kDivisionByZero},      // equal flows
+      {300, 500, 500, kDivisionByZero},      // k = qd
+      {300, 0, -5, kDivisionByZero},         // no dialysate flow
+      {1e-30f, 0, -1e10f, kDivisionByZero},  // k/qd fails before k/qb would overflow
+      {300, 299, 299.5f, kIllegalCall},      // the ratio is negative
+      {3e38f, 2e38f, 1, kOverflow},          // qb * qd beyond single precision
+  };
+  for (const Case& c : cases) {
+    try {
+      koaFromClearance(c.qb, c.qd, c.k, 777);
+      ADD_FAILURE() << c.qb << "/" << c.qd << "/" << c.k;
+    } catch (const Failure& f) {
+      EXPECT_EQ(f.number, c.number) << c.qb << "/" << c.qd << "/" << c.k;
+      EXPECT_EQ(f.place, 777);
+    }
+  }
+  // A coefficient beyond a whole number is an overflow too.
+  try {
+    koaFromClearance(1e6f, 2e6f, 1e5f, 777);
+    ADD_FAILURE();
+  } catch (const Failure& f) {
+    EXPECT_EQ(f.number, kOverflow);
+  }
+}
+
 TEST(LookUpDialyzer, FindsTheNameIgnoringTrailingBlanks) {
   const DialyzerTable table{{"F60", 500}, {"CA90  ", 450}, {"HF80", 600}, {"HF80", 100}};
   PatientRecord r;
