@@ -4,9 +4,10 @@
 #include <vector>
 
 #include "base/places.h"
-#include "text/numtext.h"
 #include "kvtool/error_report.h"
 #include "kvtool/tool.h"
+#include "print/page_writer.h"
+#include "text/numtext.h"
 
 namespace kv {
 
@@ -31,29 +32,20 @@ std::vector<std::string> textLines(const std::string& bytes) {
 }
 
 void printCopies(KvTool& tool, const std::string& file, double copies) {
-  PrinterPort& printer = tool.console.printer();
-  Console& c = tool.console;
-  const PrinterRecord& p = tool.config.printer;
-  auto send = [&](const std::string& bytes) { guarded(tool, kPlacePrint, [&] { printer.write(bytes); }); };
   tool.last_file = file;
-  try {
-    for (int copy = 1; copy <= copies; ++copy) {
-      send(p.margin_col5);
-      std::string bytes = guarded(tool, kPlacePrint + 1, [&] { return tool.fs.readAll(file); });
-      for (const std::string& line : textLines(bytes)) send(line + "\r\n");
-      send(p.margin_col0);
-      send(p.form_feed);
-    }
-  } catch (const Restart&) {
-    // What was sent stays printed: the job ends before the menu returns.
-    try {
-      c.endPrintJob();
-    } catch (const Failure&) {
-      // the printer is already the reported trouble
-    }
-    throw;
+  // A failure that restarts at the menu leaves the job here, ended: what
+  // was sent stays printed.
+  PrintJob job(tool.console, tool.config.printer);
+  PageWriter page(job);
+  auto send = [&](auto op) { guarded(tool, kPlacePrint, op); };
+  for (int copy = 1; copy <= copies; ++copy) {
+    send([&] { job.control(PrinterControl::MarginCol5); });
+    std::string bytes = guarded(tool, kPlacePrint + 1, [&] { return tool.fs.readAll(file); });
+    for (const std::string& line : textLines(bytes)) send([&] { page.line(line); });
+    send([&] { job.control(PrinterControl::MarginCol0); });
+    send([&] { page.formFeed(); });
   }
-  guarded(tool, kPlacePrint + 2, [&] { c.endPrintJob(); });
+  guarded(tool, kPlacePrint + 2, [&] { job.finish(); });
 }
 
 void copyDialogue(KvTool& tool, const std::string& file, std::string_view title) {

@@ -2,6 +2,7 @@
 
 #include "config/config_file.h"
 #include "kvtool/tool_env.h"
+#include "support/golden_screen.h"
 
 namespace kv::test {
 namespace {
@@ -125,6 +126,29 @@ TEST(KvToolSheets, MissingSheetAndPrinterNotReady) {
   f.term.type("\rQ\r");
   f.run();
   EXPECT_FALSE(f.ran_out);
+}
+
+// A failure between copies restarts at the menu with the copies sent so far
+// as one ended job, named on row 25; the next printout is a job of its own.
+TEST(KvToolSheets, FailureBetweenCopiesEndsTheJob) {
+  ToolEnv e;
+  usePrinter(e, "<5>", "<0>", "<FF>");
+  e.dir.write("CLEARANC", "A\r\n");
+  int opens = 0;
+  e.seam.fail = [&](FaultSeam::Op op, const std::string& name) {
+    return op == FaultSeam::Op::Open && name == "CLEARANC" && ++opens == 2 ? kFileNotFound : 0;
+  };
+  e.term.type("7\r2\r\r").then([&](const Screen& s) {
+    EXPECT_EQ(e.at(s.row() - 1, 1, 25), "FILE 'CLEARANC' NOT FOUND") << e.dump();
+  });
+  e.term.type("\r").then([&](const Screen& s) {
+    EXPECT_TRUE(e.shows(7, "MENU")) << e.dump();
+    EXPECT_TRUE(test::showsScreen(s, "PRINT JOB WENT TO TEST PRINTER", {.top = 25, .bottom = 25}));
+  });
+  e.term.type("7\r1\r\rQ\r");
+  e.run();
+  EXPECT_FALSE(e.ran_out);
+  EXPECT_EQ(e.printer.jobs, (std::vector<std::string>{"<5>A\r\n<0><FF><5>", "<5>A\r\n<0><FF>"}));
 }
 
 // The installed sheets are printed from column 5 of an 80-column printer, one

@@ -1,0 +1,57 @@
+#pragma once
+// One print job: from its first byte to its end on the console, which says
+// on row 25 where the job went. The job ends on every path: a failure that
+// leaves the job half printed still ends it (what was sent stays printed).
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "config/config.h"
+#include "console/console.h"
+#include "print/printer_control.h"
+
+namespace kv {
+
+// One thing a job printed: text bytes as written, or a control by name.
+struct PrintItem {
+  std::string text;                       // empty for a control
+  std::optional<PrinterControl> control;  // set for a control only
+
+  static PrintItem ofText(std::string_view bytes) { return {std::string(bytes), std::nullopt}; }
+  static PrintItem ofControl(PrinterControl c) { return {{}, c}; }
+  bool operator==(const PrintItem&) const = default;
+};
+
+class PrintJob {
+ public:
+  // The printer record is the one in force when the job starts.
+  PrintJob(Console& console, PrinterRecord printer) : console_(console), printer_(std::move(printer)) {}
+  // Ends a job that was not finished; a failure to end it then goes
+  // unreported, as the trouble that left the job is the one reported.
+  ~PrintJob();
+  PrintJob(const PrintJob&) = delete;
+  PrintJob& operator=(const PrintJob&) = delete;
+
+  // Both write at once to the console's printer (the raw destination: text
+  // as it stands, a control as its configured string, nothing after either)
+  // and throw the printer's Failure. An item is recorded once it is written,
+  // so a write tried again is recorded once.
+  void text(std::string_view bytes);
+  void control(PrinterControl control);
+
+  // Ends the job through the console; throws when the printer cannot end
+  // it. After the first call the destructor leaves the job alone.
+  void finish();
+
+  const std::vector<PrintItem>& items() const { return items_; }
+
+ private:
+  Console& console_;
+  PrinterRecord printer_;
+  std::vector<PrintItem> items_;
+  bool finished_ = false;
+};
+
+}  // namespace kv
