@@ -76,7 +76,7 @@ void startUp(Kelvida& k) {
   con.color(3);
   if (k.block.reentry_flag != 1) showBanner(k);
   k.format = prePostPre();
-  k.closePatientFile();
+  k.patients.close();
 
   ConfigRead read;
   try {
@@ -141,7 +141,7 @@ void drawMainMenu(Kelvida& k) {
   line(8, "   3)  SAVE SELECTED PATIENTS TO DISK");
   line(9, std::string(50, ' ') + "file");
   line(10, padTo("   4)  LIST AND SELECT PATIENTS", 49));
-  box(k.open_file_name.empty() ? " none  " : " " + k.open_file_name + " ");
+  box(k.patients.name().empty() ? " none  " : " " + k.patients.name() + " ");
   line(11, "   5)  VIEW/CHANGE PATIENT DATA");
   line(12, "   6)  ALTER DIALYSIS PRESCRIPTION");
   line(13, padTo("   7)  SORT SELECTED PATIENTS", 50) + "printer");
@@ -187,7 +187,7 @@ void prompt(Console& con) {
 
 // Main-menu key 9: every file closed, KV-TOOL takes over with the block.
 NextProgram startKvTool(Kelvida& k) {
-  k.closePatientFile();
+  k.patients.close();
   k.con.cls();
   k.con.color(7, 0);
   k.block.reentry_flag = 1;
@@ -199,7 +199,7 @@ void quit(Kelvida& k) {
   con.cls();
   con.locate(10, 25);
   con.print("KELVIDA SESSION ENDED");
-  k.closePatientFile();
+  k.patients.close();
   con.color(7, 0);
   con.present();
 }
