@@ -4,6 +4,7 @@
 #include "kelvida/screens/file_prompt.h"
 #include "kelvida/screens/load_file.h"
 #include "kelvida/screens/patient_files.h"
+#include "support/golden_screen.h"
 
 namespace kv {
 namespace {
@@ -168,6 +169,34 @@ TEST_F(LoadTest, MenuChoiceAddOrReplace) {
   env.term.type("X");
   runOp([&] { loadFileChoice(k); });
   EXPECT_EQ(k.patients.name(), "B.BAB");
+  EXPECT_EQ(env.term.keysLeft(), 0u);
+}
+
+// The name typed becomes the entered file name only once it is accepted: a
+// name asked again or given up leaves the last accepted one.
+TEST_F(LoadTest, TheEnteredNameChangesOnlyWhenANameIsAccepted) {
+  env.dir.write("A.BAB", patientFile(2));
+  k.block.data_directory = "C:\\";
+  k.block.entered_file_name = "OLD.BAB";
+  std::vector<std::string> seen;
+  auto note = [&](const Screen&) { seen.push_back(k.block.entered_file_name); };
+  env.term.type("A.B\r").then(note);
+  env.term.type("MISSING\r").then([&](const Screen& s) {
+    note(s);
+    EXPECT_TRUE(test::showsScreen(s, R"(
+NAME OF EXISTING FILE (OMIT DISK:\directory NAME & FILE EXTENSION): MISSING
+
+
+FILE 'MISSING.BAB' NOT FOUND ON DISK:\directory C:\
+
+PRESS 'RETURN'
+)", {.top = 11, .bottom = 16}));
+  });
+  env.term.type("\r\r");
+  runOp([&] { loadFileChoice(k); });
+  EXPECT_EQ(seen, (std::vector<std::string>{"OLD.BAB", "MISSING.BAB"}));
+  EXPECT_EQ(k.block.entered_file_name, "MISSING.BAB");
+  EXPECT_FALSE(k.patients.isOpen());
   EXPECT_EQ(env.term.keysLeft(), 0u);
 }
 
