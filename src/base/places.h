@@ -24,6 +24,10 @@ inline constexpr int kSelectionTooLong = 4102;
 inline constexpr int kTooManySelected = 4103;  // more than the patient limit
 inline constexpr int kSelectionBound = 4104;   // a range bound beyond a whole number
 
+// KELVIDA, the open patient file (21xx): refusals no screen can reach.
+inline constexpr int kRecordBeyondFile = 2101;  // a record written past the end or the limit
+inline constexpr int kSelectNoRecord = 2102;    // a selected number that is no record of the file
+
 // KV-TOOL, the menu cycle and KELVIDA.DTA.
 inline constexpr int kToolReadConfig = 100;
 inline constexpr int kToolWriteConfig = 110;
@@ -63,7 +67,8 @@ inline constexpr std::array kAll = {
     Range{kReopenFileName, 0},  Range{kDeleteOpenFile, 0},   Range{kPromptFileName, 0},
     Range{kKoAExponential, 0},  Range{kKoAClearance, 0},     Range{kKoADivision, 0},
     Range{kKoARaisedFlow, 0},   Range{kSelectionNoLowerBound, 0}, Range{kSelectionTooLong, 0},
-    Range{kTooManySelected, 0}, Range{kSelectionBound, 0},   Range{kToolReadConfig, 0},
+    Range{kTooManySelected, 0}, Range{kSelectionBound, 0},   Range{kRecordBeyondFile, 0},
+    Range{kSelectNoRecord, 0},   Range{kToolReadConfig, 0},
     Range{kToolWriteConfig, 0}, Range{kToolMenu, 12},        Range{kToolPrinterList, 0},
     Range{kToolPrinterCodes, 0}, Range{kToolClearance, 0},   Range{kToolCoefficient, 0},
     Range{kToolAdjusted, 0},    Range{kToolPrint, 2},        Range{kToolWeightLoss, 0},

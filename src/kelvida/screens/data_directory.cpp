@@ -38,9 +38,9 @@ void changeDataDirectory(Kelvida& k) {
     if (check.empty_line_after) con.newline();
   }
 
-  const bool had_patients = k.patient_count > 0;
-  const std::string old_file = k.dataDirectory() + k.open_file_name;
-  k.closePatientFile();
+  const bool had_patients = k.patients.count() > 0;
+  const std::string old_file = k.dataDirectory() + k.patients.name();
+  k.patients.close();
   if (had_patients) {
     con.printLine("FILE " + old_file + " CLOSED; INSERT NEW DISK IF NECESSARY");
     con.newline();

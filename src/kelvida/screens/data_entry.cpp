@@ -167,7 +167,7 @@ class RecordEntry {
     con_.print("PATIENT DATA ENTRY ROUTINE; PRESS 'ESC' TO EXIT");
     con_.newline();
     con_.newline();
-    con_.print("         file " + k_.dataDirectory() + k_.open_file_name);
+    con_.print("         file " + k_.dataDirectory() + k_.patients.name());
     con_.newline();
     con_.newline();
     con_.color(2);
@@ -616,19 +616,19 @@ void enterRecords(Kelvida& k, EntryMode mode, int first_record) {
   int r = first_record - 1;
   for (;;) {
     ++r;
-    if (r > k.patient_count) edit = false;
+    if (r > k.patients.count()) edit = false;
     if (r > kPatientLimit) {
       patientLimitNotice(k);
       return;
     }
     // A record is counted only once it is on disk: a failure before that
     // leaves the patient count as it was and no hole in the file.
-    const bool is_new = r > k.patient_count;
+    const bool is_new = r > k.patients.count();
     if (is_new) {
       k.current = blankRecord();
     } else {
       RecordFile::Record bytes{};
-      guarded(k, [&] { k.open_file.read(r, bytes); });
+      guarded(k, [&] { k.patients.file().read(r, bytes); });
       k.current = unpackRecord(bytes.data());
     }
     k.current.tac_trgt = 0;  // always derived from the PCR
@@ -636,11 +636,9 @@ void enterRecords(Kelvida& k, EntryMode mode, int first_record) {
 
     RecordEntry entry(k, edit, is_new, k.previous_date);
     if (entry.run()) {
-      const bool written = guarded(k, [&] { k.open_file.write(r, packRecord(k.current)); });
-      if (written) {
-        k.name_table[r] = k.current.name;
-        if (is_new) k.patient_count = r;
-      } else if (is_new) {
+      const bool written =
+          guarded(k, [&] { k.patients.write(r, packRecord(k.current), k.current.name); });
+      if (!written && is_new) {
         --r;  // nothing on disk: the same record number is offered again
       }
     } else {
@@ -655,7 +653,7 @@ void enterRecords(Kelvida& k, EntryMode mode, int first_record) {
 
 void patientDataEntry(Kelvida& k, EntryMode mode, int first_record) {
   enterRecords(k, mode, first_record);
-  k.selection_count = 0;
+  k.patients.clearSelection();
   listAndSelect(k);
 }
 

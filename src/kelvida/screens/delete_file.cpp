@@ -9,15 +9,13 @@ namespace kv {
 void deletePatientFile(Kelvida& k) {
   Console& con = k.con;
   con.cls();
-  askFileName(k, "UNWANTED");
-  confirmFileExists(k, "UNWANTED");
-  const std::string& name = k.block.entered_file_name;
+  const std::string name = askExistingFile(k, "UNWANTED");
   con.newline();
   con.print("DELETE FILE " + k.dataDirectory() + name + "? (Y/N) N");
   if (k.kb.askYesNo() != 'Y') return;
   guarded(k, [&] {
     // This platform would let an open file go; the open patient file never does.
-    if (name == k.open_file_name) throw Failure(kFileAlreadyOpen, place::kDeleteOpenFile, "file is open: " + name);
+    if (name == k.patients.name()) throw Failure(kFileAlreadyOpen, place::kDeleteOpenFile, "file is open: " + name);
     k.fs.remove(k.dataDirectory() + name);
   });
 }

@@ -1,7 +1,5 @@
 #include "kelvida/screens/entry_mode.h"
 
-#include <utility>
-
 #include "text/numtext.h"
 #include "kelvida/screens/patient_tables.h"
 #include "kelvida/screens/save_file.h"
@@ -17,7 +15,7 @@ namespace {
 std::optional<EntryStart> startRecord(Kelvida& k) {
   Console& con = k.con;
   for (;;) {
-    con.print("NUMBER OF PATIENTS IN THIS FILE = " + plainNumber(k.patient_count) +
+    con.print("NUMBER OF PATIENTS IN THIS FILE = " + plainNumber(k.patients.count()) +
               "  START EDITING AT: ");
     const int column = con.col();
     con.print("1");
@@ -28,36 +26,41 @@ std::optional<EntryStart> startRecord(Kelvida& k) {
     } catch (const Failure&) {
     }
     if (n == 0) return std::nullopt;
-    if (n >= 1 && n <= k.patient_count) return EntryStart{EntryMode::Edit, n};
+    if (n >= 1 && n <= k.patients.count()) return EntryStart{EntryMode::Edit, n};
   }
 }
 
 // The old file is no longer the current one (giving up leaves no file open)
 // but stays open until the new one is, so a failure to open that keeps it.
 std::optional<EntryStart> newFile(Kelvida& k) {
-  const std::string old_name = std::exchange(k.open_file_name, std::string());
   TargetDecision decision;
   try {
     decision = chooseTargetFile(k, false);
   } catch (...) {
-    k.closePatientFile();
+    k.patients.close();
     throw;
   }
-  k.open_file_name = old_name;
   const std::string name = k.block.entered_file_name;
-  const bool same = k.open_file.isOpen() && name == k.open_file_name;
+  const bool same = k.patients.isOpen() && name == k.patients.name();
   RecordFile fresh;
   NameList names;
   guarded(k, [&] {
-    if (!same) fresh = k.fs.openRecords(k.dataDirectory() + name, true);
-    RecordFile& file = same ? k.open_file : fresh;
-    if (decision == TargetDecision::Overwrite) file.resize(0);
-    if (decision == TargetDecision::Add) names = readNames(file);
+    if (same) {
+      // Emptying the open file goes through its own handle.
+      if (decision == TargetDecision::Overwrite) k.patients.emptyFile();
+      if (decision == TargetDecision::Add) names = readNames(k.patients.file());
+      return;
+    }
+    fresh = k.fs.openRecords(k.dataDirectory() + name, true);
+    if (decision == TargetDecision::Overwrite) fresh.resize(0);
+    if (decision == TargetDecision::Add) names = readNames(fresh);
   });
-  if (!same) k.open_file = std::move(fresh);
-  k.open_file_name = name;
-  takeNames(k, names);
-  return EntryStart{EntryMode::Add, k.patient_count + 1};
+  if (same)
+    k.patients.replaceNames(names);
+  else
+    k.patients.open(std::move(fresh), name, names);
+  if (names.over_limit) patientLimitNotice(k);
+  return EntryStart{EntryMode::Add, k.patients.count() + 1};
 }
 
 }  // namespace
@@ -65,8 +68,8 @@ std::optional<EntryStart> newFile(Kelvida& k) {
 std::optional<EntryStart> entryModeChoice(Kelvida& k) {
   Console& con = k.con;
   con.color(3);
-  if (k.patient_count == 0) return newFile(k);
-  const std::string file = k.dataDirectory() + k.open_file_name;
+  if (k.patients.count() == 0) return newFile(k);
+  const std::string file = k.dataDirectory() + k.patients.name();
   for (;;) {
     con.cls();
     con.color(3);
@@ -100,7 +103,7 @@ std::optional<EntryStart> entryModeChoice(Kelvida& k) {
       case 'A':
         con.printLine("ADDING TO FILE " + file);
         con.newline();
-        return EntryStart{EntryMode::Add, k.patient_count + 1};
+        return EntryStart{EntryMode::Add, k.patients.count() + 1};
       case 'N':
         return newFile(k);
       case key::Enter:

@@ -33,7 +33,13 @@ namespace {
 
 }  // namespace
 
-void askFileName(Kelvida& k, const std::string& word, bool from_prompt) {
+std::string takeFileName(Kelvida& k, const std::optional<std::string>& name) {
+  if (!name) throw ToMenu{};
+  k.block.entered_file_name = *name;
+  return *name;
+}
+
+std::optional<std::string> askFileName(Kelvida& k, const std::string& word, bool from_prompt) {
   Console& con = k.con;
   if (!from_prompt) {
     con.color(7);
@@ -51,12 +57,9 @@ void askFileName(Kelvida& k, const std::string& word, bool from_prompt) {
     const std::string typed = k.kb.editField(kShortField, 68, "", "").text;
     con.newline();
     con.color(7);
-    if (typed.empty()) throw ToMenu{};
+    if (typed.empty()) return std::nullopt;
     const NameCheck check = checkFileName(typed, k.format);
-    if (check.kind == NameCheck::Accepted) {
-      k.block.entered_file_name = check.text;
-      return;
-    }
+    if (check.kind == NameCheck::Accepted) return check.text;
     if (check.kind == NameCheck::Illegal) {
       mainErrorHandler(k, Failure(kBadFileName, place::kPromptFileName, "bad file name " + typed));
       throw ToMenu{};
@@ -66,32 +69,37 @@ void askFileName(Kelvida& k, const std::string& word, bool from_prompt) {
   }
 }
 
-bool fileListed(Kelvida& k, bool hidden) {
+bool fileListed(Kelvida& k, const std::string& name, bool hidden) {
   std::vector<std::string> names;
-  guarded(k, [&] { names = k.fs.list(k.dataDirectory() + k.block.entered_file_name); });
+  guarded(k, [&] { names = k.fs.list(k.dataDirectory() + name); });
   if (hidden) k.con.color(0, 0);
   printListing(k, names);
   if (hidden) k.con.color(7);
   return !names.empty();
 }
 
-void confirmFileExists(Kelvida& k, const std::string& word, bool hidden) {
+std::string confirmFileExists(Kelvida& k, std::string name, const std::string& word,
+                              bool hidden) {
   Console& con = k.con;
   for (;;) {
     con.newline();
-    if (fileListed(k, hidden)) return;
+    if (fileListed(k, name, hidden)) return name;
     hidden = false;
     con.color(7);
     con.newline();
-    con.printLine("FILE '" + k.block.entered_file_name + "' NOT FOUND ON DISK:\\directory " +
+    con.printLine("FILE '" + name + "' NOT FOUND ON DISK:\\directory " +
                   k.dataDirectory());
     con.newline();
     con.print("PRESS 'RETURN' ");
     k.kb.readKey();
     con.cls();
     con.newline();
-    askFileName(k, word);
+    name = takeFileName(k, askFileName(k, word));
   }
+}
+
+std::string askExistingFile(Kelvida& k, const std::string& word) {
+  return confirmFileExists(k, takeFileName(k, askFileName(k, word)), word);
 }
 
 }  // namespace kv

@@ -1,6 +1,7 @@
 #pragma once
 // The patient-file prompt: directory listing, the name typed and its checks,
 // and the existence check that lists the file it looks for.
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -24,18 +25,31 @@ NameCheck checkFileName(const std::string& typed, const SamplingFormat& format);
 // Prints the names several to a line, as a directory listing shows them.
 void printListing(Kelvida& k, const std::vector<std::string>& names);
 
-// Listing, prompt and checks; sets the entered file name (with extension).
-// An empty name, or no files of the format for a word other than "NEW",
-// returns to the main menu (throws ToMenu). With `from_prompt` the listing
-// is skipped and the prompt comes at once.
-void askFileName(Kelvida& k, const std::string& word, bool from_prompt = false);
+// Listing, prompt and checks; answers the name typed (with extension), or
+// nothing when an empty name was typed. No files of the format for a word
+// other than "NEW", and a name DOS refuses, return to the main menu (throws
+// ToMenu). With `from_prompt` the listing is skipped and the prompt comes at
+// once.
+std::optional<std::string> askFileName(Kelvida& k, const std::string& word,
+                                       bool from_prompt = false);
 
-// True when the entered file name exists in the data directory; the check
-// lists it (in black on black when `hidden`).
-bool fileListed(Kelvida& k, bool hidden = false);
+// Makes a name the prompt answered the entered file name, and answers it;
+// no name returns to the main menu (throws ToMenu).
+std::string takeFileName(Kelvida& k, const std::optional<std::string>& name);
 
-// Makes sure the entered file name exists; otherwise reports it, waits for a
-// key and asks for the name again.
-void confirmFileExists(Kelvida& k, const std::string& word, bool hidden = false);
+// True when `name` exists in the data directory; the check lists it (in
+// black on black when `hidden`).
+bool fileListed(Kelvida& k, const std::string& name, bool hidden = false);
+
+// Answers `name` when it exists; otherwise reports it, waits for a key and
+// asks for a name again, which becomes the entered file name. An empty name
+// returns to the main menu.
+std::string confirmFileExists(Kelvida& k, std::string name, const std::string& word,
+                              bool hidden = false);
+
+// The prompt for a file the user means (`word`), through to one that
+// exists: the entered file name is set once a name is typed and again for
+// each one asked after it. An empty name returns to the main menu.
+std::string askExistingFile(Kelvida& k, const std::string& word);
 
 }  // namespace kv

@@ -7,10 +7,10 @@ void changeSamplingFormat(Kelvida& k) {
   Console& con = k.con;
   con.cls();
   con.locate(12, 10);
-  if (k.patient_count > 0) {
+  if (k.patients.count() > 0) {
     con.print("FILE ");
     con.color(0, 7);
-    con.print(k.open_file_name);
+    con.print(k.patients.name());
     con.color(7, 0);
     con.printLine(" WILL BE CLOSED");
   }
@@ -26,7 +26,7 @@ void changeSamplingFormat(Kelvida& k) {
   shown(k.format.other_name);
   con.print(", PROCEED? (Y/N) N");
   if (k.kb.askYesNo() != 'Y') return;
-  k.closePatientFile();
+  k.patients.close();
   k.block.entered_file_name.clear();
   k.format = other(k.format);
 }

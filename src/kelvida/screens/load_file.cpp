@@ -12,10 +12,10 @@ void loadPatientFile(Kelvida& k) {
   const std::string name = k.block.entered_file_name;
   const std::string path = k.dataDirectory() + name;
   // Loading the open file again reads it through the handle already held.
-  const bool same = k.open_file.isOpen() && name == k.open_file_name;
+  const bool same = k.patients.isOpen() && name == k.patients.name();
   RecordFile fresh;
   if (!same) guarded(k, [&] { fresh = k.fs.openRecords(path, false); });
-  const RecordFile& file = same ? k.open_file : fresh;
+  const RecordFile& file = same ? k.patients.file() : fresh;
 
   Console& con = k.con;
   con.newline();
@@ -25,28 +25,30 @@ void loadPatientFile(Kelvida& k) {
   NameList names;
   guarded(k, [&] { names = readNames(file); });
 
-  if (!same) k.open_file = std::move(fresh);
-  k.open_file_name = name;
-  k.selection_text.clear();
-  takeNames(k, names);
+  if (same)
+    k.patients.replaceNames(names);
+  else
+    k.patients.open(std::move(fresh), name, names);
+  k.patients.clearSelectionText();
+  if (names.over_limit) patientLimitNotice(k);
   listAndSelect(k);
 }
 
 void addPatientFile(Kelvida& k) {
   const std::string name = k.block.entered_file_name;
-  const bool self = name == k.open_file_name;
+  const bool self = name == k.patients.name();
   RecordFile second;
   if (!self) guarded(k, [&] { second = k.fs.openRecords(k.dataDirectory() + name, false); });
-  const RecordFile& from = self ? k.open_file : second;
+  const RecordFile& from = self ? k.patients.file() : second;
   // The open file grows while it is copied to itself: the count is taken
   // before the first record is appended.
   int c = 0;
   guarded(k, [&] { c = from.recordCount(); });
 
-  const int count_before = k.patient_count;
+  const int count_before = k.patients.count();
   bool limit = false;
   for (int i = 1; i <= c; ++i) {
-    if (k.patient_count >= kPatientLimit) {
+    if (k.patients.full()) {
       limit = true;
       break;
     }
@@ -57,20 +59,18 @@ void addPatientFile(Kelvida& k) {
         ended = true;
         return;
       }
-      k.open_file.write(k.patient_count + 1, wholeRecordCopy(rec));
-      k.name_table[k.patient_count + 1].assign(reinterpret_cast<const char*>(rec.data()), 17);
+      k.patients.append(wholeRecordCopy(rec));
     });
     if (!done || ended) break;
-    ++k.patient_count;
   }
   second.close();
   if (limit) {
     patientLimitNotice(k);
-    k.selection_count = 0;
-  } else if (k.selection_count == count_before) {
-    selectAll(k);
+    k.patients.clearSelection();
+  } else if (k.patients.selectionCount() == count_before) {
+    k.patients.selectAll();
   } else {
-    k.selection_count = 0;
+    k.patients.clearSelection();
   }
   listAndSelect(k);
 }
@@ -78,14 +78,13 @@ void addPatientFile(Kelvida& k) {
 void loadFileChoice(Kelvida& k) {
   Console& con = k.con;
   con.cls();
-  if (k.patient_count == 0) {
-    askFileName(k, "EXISTING");
-    confirmFileExists(k, "EXISTING");
+  if (k.patients.count() == 0) {
+    askExistingFile(k, "EXISTING");
     loadPatientFile(k);
     return;
   }
   con.locate(10, 20);
-  con.print("FILE " + k.dataDirectory() + k.open_file_name + " CURRENTLY OPEN");
+  con.print("FILE " + k.dataDirectory() + k.patients.name() + " CURRENTLY OPEN");
   con.locate(12, 7);
   auto button = [&](const char* label, const char* text) {
     con.color(0, 4);
@@ -103,8 +102,7 @@ void loadFileChoice(Kelvida& k) {
   con.newline();
   con.newline();
   if (key != 'A' && key != 'N') return;
-  askFileName(k, "EXISTING");
-  confirmFileExists(k, "EXISTING");
+  askExistingFile(k, "EXISTING");
   if (key == 'A')
     addPatientFile(k);
   else

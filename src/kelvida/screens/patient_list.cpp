@@ -16,16 +16,16 @@ namespace {
 constexpr int kLinesPerPage = 20;
 
 std::string entryText(const Kelvida& k, int number, bool whole_file_view) {
-  const int record = whole_file_view ? k.selection_order[number] : number;
-  const bool marked = whole_file_view || markedInText(k.selection_text, number);
+  const int record = whole_file_view ? k.patients.selected(number) : number;
+  const bool marked = whole_file_view || markedInText(k.patients.selectionText(), number);
   return std::string(marked ? "* " : "  ") + picture("###", number) + "     " +
-         textPicture("\\                  \\", k.name_table[record]);
+         textPicture("\\                  \\", k.patients.nameOf(record));
 }
 
 // The pages of the list, 40 numbers to a page in two columns; ESC cuts it short.
 void drawList(Kelvida& k, bool whole_file_view) {
   Console& con = k.con;
-  const int count = k.patient_count;
+  const int count = k.patients.count();
   for (int s = 1; s <= count; s += 2 * kLinesPerPage) {
     for (int i = s; i <= std::min(s + kLinesPerPage - 1, count); ++i) {
       std::string line = entryText(k, i, whole_file_view);
@@ -57,47 +57,42 @@ void refuseNoSelection(Kelvida& k) {
 }
 
 void applySelection(Kelvida& k, const std::string& entry, bool whole_file_view) {
-  if (entry == "*" || (entry.empty() && k.selection_count == 0)) {
-    for (int i = 1; i <= k.patient_count; ++i) k.selection_order[i] = i;
-    k.selection_count = k.patient_count;
+  if (entry == "*" || (entry.empty() && k.patients.selectionCount() == 0)) {
+    k.patients.selectAll();
     return;
   }
   if (entry.empty()) return;
   const std::string expanded = expandRanges(entry);
-  std::vector<int> records = selectedNumbers(expanded, k.patient_count);
-  if (records.size() > static_cast<std::size_t>(kPatientLimit))
-    throw Failure(kSubscript, place::kTooManySelected, "more than 150 patients selected");
+  std::vector<int> records = selectedNumbers(expanded, k.patients.count());
   std::string text;
   for (int& r : records) {
     if (whole_file_view) {
-      r = k.selection_order[r];
+      r = k.patients.selected(r);
       if (!text.empty()) text += ',';
       text += std::to_string(r);
     }
   }
-  std::copy(records.begin(), records.end(), k.selection_order.begin() + 1);
-  k.selection_count = static_cast<int>(records.size());
-  k.selection_text = whole_file_view ? text : expanded;
+  k.patients.select(records, whole_file_view ? text : expanded);
 }
 
 void listAndSelect(Kelvida& k) {
   Console& con = k.con;
   con.color(7, 0);
   con.cls();
-  if (k.patient_count == 0) {
+  if (k.patients.count() == 0) {
     con.locate(12, 15);
     con.print("NO PATIENT FILES IN MEMORY, PRESS 'RETURN'");
     k.kb.readKey();
     return;
   }
   con.locate(1, 1);
-  con.printLine("PATIENTS IN CURRENTLY OPEN FILE: " + k.dataDirectory() + k.open_file_name);
+  con.printLine("PATIENTS IN CURRENTLY OPEN FILE: " + k.dataDirectory() + k.patients.name());
   con.newline();
-  const bool whole_file_view = k.selection_count == k.patient_count;
+  const bool whole_file_view = k.patients.selectionCount() == k.patients.count();
   drawList(k, whole_file_view);
   con.locate(24, 1);
   con.print(std::string("SELECT PATIENT NUMBERS ('*'=ALL), SEPARATE WITH COMMAS: ") +
-            (k.selection_count != 0 ? "[NO CHANGE] " : "[ALL] "));
+            (k.patients.selectionCount() != 0 ? "[NO CHANGE] " : "[ALL] "));
   con.locate(25, 1);
   const std::string entry = con.inputLine("");
   try {

@@ -19,14 +19,13 @@ void reopen(Kelvida& k, std::string name) {
   switch (check.kind) {
     case NameCheck::Accepted:
       k.block.entered_file_name = check.text;
-      confirmFileExists(k, "EXISTING", true);
+      confirmFileExists(k, check.text, "EXISTING", true);
       break;
     case NameCheck::AskAgain:
       k.block.entered_file_name.clear();
       con.newline();
       con.printLine(check.text);
-      askFileName(k, "EXISTING", true);
-      confirmFileExists(k, "EXISTING", true);
+      confirmFileExists(k, takeFileName(k, askFileName(k, "EXISTING", true)), "EXISTING", true);
       break;
     case NameCheck::Illegal:
       k.block.entered_file_name.clear();

@@ -14,22 +14,23 @@ namespace kv {
 
 TargetDecision chooseTargetFile(Kelvida& k, bool offer_same_file) {
   Console& con = k.con;
+  // A new file for data entry: the open one is no longer the current file.
+  const std::string current = offer_same_file ? k.patients.name() : std::string();
   for (;;) {
     con.cls();
     con.locate(1, 20);
-    con.printLine("CURRENT FILE =  " + k.dataDirectory() + k.open_file_name);
+    con.printLine("CURRENT FILE =  " + k.dataDirectory() + current);
     con.newline();
-    askFileName(k, "NEW");
+    const std::string name = takeFileName(k, askFileName(k, "NEW"));
     con.newline();
-    const std::string& name = k.block.entered_file_name;
-    if (offer_same_file && !k.open_file_name.empty() && name == k.open_file_name) {
+    if (!current.empty() && name == current) {
       con.newline();
-      con.print(plainNumber(k.selection_count) + "OF" + plainNumber(k.patient_count) +
+      con.print(plainNumber(k.patients.selectionCount()) + "OF" + plainNumber(k.patients.count()) +
                 "RECORDS SELECTED; CURRENT FILE WILL BE OVERWRITTEN; CONTINUE? (Y/N) N");
       if (k.kb.askYesNo() == 'Y') return TargetDecision::SameFile;
       continue;
     }
-    if (!fileListed(k)) return TargetDecision::New;
+    if (!fileListed(k, name)) return TargetDecision::New;
     con.newline();
     con.newline();
     con.printLine("FILE EXISTS; type 'O' to overwrite, 'A' to add, 'RETURN' to quit");
@@ -61,14 +62,14 @@ void discard(Kelvida& k, RecordFile& file, const std::string& name) {
 // Writes the selected records as records offset + 1, ... of `out`, up to the
 // patient limit.
 void writeSelection(Kelvida& k, RecordFile& out, int offset) {
-  for (int i = 1; i <= k.selection_count; ++i) {
+  for (int i = 1; i <= k.patients.selectionCount(); ++i) {
     if (i + offset > kPatientLimit) {
-      patientLimitNotice(k, true);
+      patientLimitNotice(k);
       return;
     }
     guarded(k, [&] {
       RecordFile::Record rec{};
-      k.open_file.read(k.selection_order[i], rec);
+      k.patients.file().read(k.patients.selected(i), rec);
       out.write(i + offset, wholeRecordCopy(rec));
     });
   }
@@ -105,10 +106,10 @@ bool renameTookPlace(Kelvida& k, const std::string& temp) {
 // when that fails no file is open, so the tables hold nothing stale.
 std::optional<Failure> takeUpOpenFile(Kelvida& k, const std::string& path) {
   try {
-    k.open_file = k.fs.openRecords(path, false);
+    k.patients.retakeFile(k.fs.openRecords(path, false));
     return std::nullopt;
   } catch (const Failure& f) {
-    k.closePatientFile();
+    k.patients.close();
     return f;
   }
 }
@@ -123,7 +124,7 @@ std::optional<Failure> renameOver(Kelvida& k, const std::string& temp, const std
                                   bool is_open_file) {
   std::optional<Failure> after_rename;
   guarded(k, [&] {
-    if (is_open_file) k.open_file.close();
+    if (is_open_file) k.patients.releaseFile();
     try {
       k.fs.rename(temp, target);
     } catch (const Failure& f) {
@@ -147,7 +148,7 @@ void reportAfterSave(Kelvida& k, const Failure& f) {
 }  // namespace
 
 void saveSelectedPatients(Kelvida& k) {
-  if (k.selection_count == 0) {
+  if (k.patients.selectionCount() == 0) {
     refuseNoSelection(k);
     return;
   }
@@ -187,12 +188,12 @@ void saveSelectedPatients(Kelvida& k) {
   }
   // The open file now holds the selected patients in selection order: the
   // tables follow it before anything else is reported or shown.
-  k.selection_text.clear();
-  if (k.open_file.isOpen()) {
+  k.patients.clearSelectionText();
+  if (k.patients.isOpen()) {
     try {
-      readPatientNames(k);
+      takeNames(k, readNames(k.patients.file()));
     } catch (const Failure& f) {
-      k.closePatientFile();
+      k.patients.close();
       if (!after_rename) after_rename = f;
     }
   }

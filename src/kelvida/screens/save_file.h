@@ -11,7 +11,8 @@ enum class TargetDecision { New, Overwrite, Add, SameFile };
 // it; sets the entered file name. Nothing on disk changes here: an
 // overwritten file is replaced only once its successor is written. With
 // `offer_same_file` the name of the open file asks whether to save the
-// selection over it. Enter at "FILE EXISTS" or an empty name returns to
+// selection over it; without it (a new file for data entry) the open file
+// is not shown as the current one. Enter at "FILE EXISTS" or an empty name returns to
 // the main menu.
 TargetDecision chooseTargetFile(Kelvida& k, bool offer_same_file);
 

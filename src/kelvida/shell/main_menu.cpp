@@ -73,7 +73,7 @@ void startUp(Kelvida& k) {
   con.color(3);
   if (k.block.reentry_flag != 1) showBanner(k);
   k.format = prePostPre();
-  k.closePatientFile();
+  k.patients.close();
 
   ConfigRead read;
   try {
@@ -141,7 +141,7 @@ void enterData(Kelvida& k) {
 
 // Main-menu key 9: every file closed, KV-TOOL takes over with the block.
 MenuOutcome startKvTool(Kelvida& k) {
-  k.closePatientFile();
+  k.patients.close();
   k.con.cls();
   k.con.color(7, 0);
   k.block.reentry_flag = 1;
@@ -153,7 +153,7 @@ MenuOutcome quit(Kelvida& k) {
   con.cls();
   con.locate(10, 25);
   con.print("KELVIDA SESSION ENDED");
-  k.closePatientFile();
+  k.patients.close();
   con.color(7, 0);
   con.present();
   return {true, std::nullopt};
@@ -219,7 +219,7 @@ void drawMainMenu(Kelvida& k) {
   con.print(std::string(8, ' '));
   line(9, std::string(50, ' ') + "file");
   line(10, std::string(49, ' '));
-  box(k.open_file_name.empty() ? " none  " : " " + k.open_file_name + " ");
+  box(k.patients.name().empty() ? " none  " : " " + k.patients.name() + " ");
   line(13, std::string(50, ' ') + "printer");
   con.locate(14, 50);
   box(" " + k.config.printer.printer_name + " ");

@@ -1,15 +1,14 @@
 #pragma once
 // The state of one run of the main program, shared by all its operations.
-#include <array>
 #include <string>
 #include <vector>
 
 #include "config/config.h"
 #include "console/console.h"
+#include "kelvida/records/patient_file.h"
 #include "kelvida/records/patient_record.h"
 #include "kelvida/records/sampling_format.h"
 #include "kelvida/ui/keys.h"
-#include "platform/dosfs.h"
 #include "config/launch.h"
 
 namespace kv {
@@ -26,14 +25,7 @@ struct Kelvida {
   HandOverBlock block;
   std::vector<std::string> args;  // the command line (an optional patient-file name)
 
-  // Patient tables of the open file; place 0 is never filled.
-  int patient_count = 0;
-  std::array<std::string, kPatientLimit + 1> name_table;
-  int selection_count = 0;
-  std::array<int, kPatientLimit + 1> selection_order{};
-  std::string selection_text;
-  std::string open_file_name;
-  RecordFile open_file;
+  PatientFile patients;  // the open file and its tables
 
   SamplingFormat format = prePostPre();
   PatientRecord current;  // the current patient record
@@ -45,13 +37,6 @@ struct Kelvida {
 
   // The data directory that prefixes every patient and summary file name.
   const std::string& dataDirectory() const { return block.data_directory; }
-  // Closes the open patient file and empties the patient tables.
-  void closePatientFile() {
-    open_file.close();
-    patient_count = 0;
-    selection_count = 0;
-    open_file_name.clear();
-  }
 };
 
 // Runs the main program until Q (nothing) or 9 (KV-TOOL to start).

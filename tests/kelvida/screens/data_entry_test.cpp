@@ -94,8 +94,7 @@ struct DataEntryTest : ::testing::Test {
 
   void open(const std::string& name, const SamplingFormat& format) {
     k.format = format;
-    k.open_file = env.fs.openRecords(name, true);
-    k.open_file_name = name;
+    k.patients.open(env.fs.openRecords(name, true), name, NameList{});
   }
 
   // Types the answers of steps from..to (Enter after each).
@@ -106,7 +105,7 @@ struct DataEntryTest : ::testing::Test {
 
   PatientRecord stored(int n) {
     RecordFile::Record bytes{};
-    EXPECT_TRUE(k.open_file.read(n, bytes));
+    EXPECT_TRUE(k.patients.file().read(n, bytes));
     return unpackRecord(bytes.data());
   }
 
@@ -114,9 +113,7 @@ struct DataEntryTest : ::testing::Test {
   void storeStudy(int n, PatientRecord r) {
     NullModelUi ui;
     calculatePatient(r, k.format, k.params, ui);
-    k.open_file.write(n, packRecord(r));
-    k.name_table[n] = r.name;
-    k.patient_count = std::max(k.patient_count, n);
+    k.patients.write(n, packRecord(r), r.name);
   }
 };
 
@@ -155,8 +152,8 @@ TEST_F(DataEntryTest, PrePostPreWorkedExampleIsStoredCalculated) {
   env.term.type("N");
   enterRecords(k, EntryMode::Add, 1);
 
-  EXPECT_EQ(k.patient_count, 1);
-  EXPECT_EQ(k.name_table[1], "DOE, JOHN");
+  EXPECT_EQ(k.patients.count(), 1);
+  EXPECT_EQ(k.patients.nameOf(1), "DOE, JOHN");
   ASSERT_EQ(env.dir.read("NEW.BAB").size(), 128u);
   const std::string bytes = env.dir.read("NEW.BAB");
   EXPECT_EQ(bytes.substr(0, 17), "DOE, JOHN        ");
@@ -211,7 +208,7 @@ TEST_F(DataEntryTest, PostPrePostStudyAsksItsOwnQuestions) {
   calculatePatient(want, k.format, k.params, ui);
   EXPECT_GT(want.vd, 0);
   EXPECT_EQ(stored(1), padded(want));
-  EXPECT_EQ(k.patient_count, 1);
+  EXPECT_EQ(k.patients.count(), 1);
 }
 
 TEST_F(DataEntryTest, EditModeOffersTheRecordAndKeepsTheDialyzer) {
@@ -254,7 +251,7 @@ TEST_F(DataEntryTest, EditModeOffersTheRecordAndKeepsTheDialyzer) {
   EXPECT_EQ(got.date, "01/15/24");
   EXPECT_EQ(k.previous_date, "01/15/24");
   EXPECT_EQ(got.t_trgt, 248);
-  EXPECT_EQ(k.patient_count, 1);
+  EXPECT_EQ(k.patients.count(), 1);
 }
 
 TEST_F(DataEntryTest, ListedDialyzerSetsTheClearanceFromItsCoefficient) {
@@ -325,7 +322,7 @@ TEST_F(DataEntryTest, UpGoesBack) {
     k.config = readConfiguration(env.fs, kMainDialyzerPlaces, &problem);
     const bool ppp = c.order == SamplingOrder::kPrePostPre;
     k.format = ppp ? prePostPre() : postPrePost();
-    k.open_file = env.fs.openRecords(ppp ? "U.BAB" : "U.ABA", true);
+    k.patients.open(env.fs.openRecords(ppp ? "U.BAB" : "U.ABA", true), "", NameList{});
     auto answers = ppp ? prePostPreAnswers() : postPrePostAnswers();
     for (const auto& [step, text] : answers)
       if (step < c.step) env.term.type(text + "\r");
@@ -336,7 +333,7 @@ TEST_F(DataEntryTest, UpGoesBack) {
           << "Up at step " << c.step << " shows: " << cursorRow(s);
     });
     EXPECT_THROW(enterRecords(k, EntryMode::Add, 1), ScriptEnded);
-    EXPECT_EQ(k.patient_count, 0);
+    EXPECT_EQ(k.patients.count(), 0);
   }
 }
 
@@ -353,8 +350,8 @@ TEST_F(DataEntryTest, EscBeforeANameDropsTheNewRecord) {
   answer(prePostPreAnswers(), 1, 23);
   env.term.type("Y").key(kEsc).type("N");
   enterRecords(k, EntryMode::Add, 1);
-  EXPECT_EQ(k.patient_count, 1);
-  EXPECT_EQ(k.open_file.recordCount(), 1);
+  EXPECT_EQ(k.patients.count(), 1);
+  EXPECT_EQ(k.patients.file().recordCount(), 1);
   EXPECT_EQ(stored(1).name, "DOE, JOHN        ");
 }
 
@@ -379,7 +376,7 @@ TEST_F(DataEntryTest, EscWithARefusedValueAsksAgainThenStoresZeroResults) {
   EXPECT_EQ(got.kd, 150);
   EXPECT_EQ(got.vd, 0);
   EXPECT_EQ(got.t_trgt, 0);
-  EXPECT_EQ(k.patient_count, 1);
+  EXPECT_EQ(k.patients.count(), 1);
 }
 
 TEST_F(DataEntryTest, EscOnAnExistingRecordKeepsTypedValuesAndZeroesResults) {
@@ -394,13 +391,13 @@ TEST_F(DataEntryTest, EscOnAnExistingRecordKeepsTypedValuesAndZeroesResults) {
   enterRecords(k, EntryMode::Edit, 1);
   const PatientRecord got = stored(1);
   EXPECT_EQ(got.name, "ROE, RICHARD     ");
-  EXPECT_EQ(k.name_table[1], "ROE, RICHARD");
+  EXPECT_EQ(k.patients.nameOf(1), "ROE, RICHARD");
   EXPECT_EQ(got.bun1, 0.8f);
   EXPECT_EQ(got.vd, 0);
   EXPECT_EQ(got.g, 0);
   EXPECT_EQ(got.kd_est, 0);
   EXPECT_EQ(got.t_trgt, 0);
-  EXPECT_EQ(k.patient_count, 1);
+  EXPECT_EQ(k.patients.count(), 1);
   EXPECT_EQ(env.beeps(), 1);
 }
 
@@ -421,7 +418,7 @@ TEST_F(DataEntryTest, FailingStudyIsStoredWithZeroResults) {
   PatientRecord want = padded(typedStudy(SamplingOrder::kPrePostPre));
   want.v_est = 0;
   EXPECT_EQ(got, want);  // every result 0, every typed value kept
-  EXPECT_EQ(k.patient_count, 1);
+  EXPECT_EQ(k.patients.count(), 1);
 }
 
 // Values no record field can hold are refused with a beep and asked again.
@@ -447,7 +444,7 @@ TEST_F(DataEntryTest, UnstorableAnswersAreAskedAgain) {
     std::string problem;
     k.config = readConfiguration(env.fs, kMainDialyzerPlaces, &problem);
     k.params = modelParameters(k.config.parameters);
-    k.open_file = env.fs.openRecords("R.BAB", true);
+    k.patients.open(env.fs.openRecords("R.BAB", true), "", NameList{});
     auto answers = prePostPreAnswers();
     for (const auto& [step, text] : answers)
       if (step < c.step) env.term.type(text + "\r");
@@ -463,9 +460,9 @@ TEST_F(DataEntryTest, UnstorableAnswersAreAskedAgain) {
     env.term.type("N");
     enterRecords(k, EntryMode::Add, 1);
     RecordFile::Record bytes{};
-    ASSERT_TRUE(k.open_file.read(1, bytes)) << question;
+    ASSERT_TRUE(k.patients.file().read(1, bytes)) << question;
     EXPECT_EQ(unpackRecord(bytes.data()).t_trgt, 248) << question;
-    EXPECT_EQ(k.patient_count, 1);
+    EXPECT_EQ(k.patients.count(), 1);
   }
 }
 
@@ -502,7 +499,7 @@ TEST_F(DataEntryTest, PreviousDateIsTheNextDefault) {
   });
   env.term.key(kEsc).type("N");
   enterRecords(k, EntryMode::Add, 1);
-  EXPECT_EQ(k.patient_count, 2);
+  EXPECT_EQ(k.patients.count(), 2);
   EXPECT_EQ(stored(2).date, "01/15/24");
   EXPECT_EQ(stored(2).name, "SMITH            ");
 }
@@ -515,8 +512,8 @@ TEST_F(DataEntryTest, PatientLimitEndsEntryWithoutWriting) {
   });
   env.term.type("\r");
   enterRecords(k, EntryMode::Add, kPatientLimit + 1);
-  EXPECT_EQ(k.patient_count, kPatientLimit);
-  EXPECT_EQ(k.open_file.recordCount(), kPatientLimit);
+  EXPECT_EQ(k.patients.count(), kPatientLimit);
+  EXPECT_EQ(k.patients.file().recordCount(), kPatientLimit);
 }
 
 TEST_F(DataEntryTest, FailedWriteLeavesTheCountAndTheFile) {
@@ -530,8 +527,8 @@ TEST_F(DataEntryTest, FailedWriteLeavesTheCountAndTheFile) {
   });
   env.term.type("\r");
   EXPECT_THROW(enterRecords(k, EntryMode::Add, 1), ToMenu);
-  EXPECT_EQ(k.patient_count, 0);
-  EXPECT_EQ(k.open_file.recordCount(), 0);
+  EXPECT_EQ(k.patients.count(), 0);
+  EXPECT_EQ(k.patients.file().recordCount(), 0);
 }
 
 // A failure the error handler passes over ("go on with the next step")
@@ -547,9 +544,9 @@ TEST_F(DataEntryTest, WriteFailureGoneOnFromIsNotCounted) {
   });
   env.term.type("N");
   enterRecords(k, EntryMode::Add, 1);
-  EXPECT_EQ(k.patient_count, 0);
-  EXPECT_EQ(k.name_table[1], "");
-  EXPECT_EQ(k.open_file.recordCount(), 0);
+  EXPECT_EQ(k.patients.count(), 0);
+  EXPECT_EQ(k.patients.nameOf(1), "");
+  EXPECT_EQ(k.patients.file().recordCount(), 0);
 }
 
 TEST_F(DataEntryTest, WriteIsRetriedWhenTheDriveWasNotReady) {
@@ -561,7 +558,7 @@ TEST_F(DataEntryTest, WriteIsRetriedWhenTheDriveWasNotReady) {
   answer(prePostPreAnswers(), 1, 23);
   env.term.type("\rN");
   enterRecords(k, EntryMode::Add, 1);
-  EXPECT_EQ(k.patient_count, 1);
+  EXPECT_EQ(k.patients.count(), 1);
   EXPECT_EQ(stored(1).t_trgt, 248);
 }
 

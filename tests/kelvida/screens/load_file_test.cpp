@@ -4,6 +4,7 @@
 #include "kelvida/screens/file_prompt.h"
 #include "kelvida/screens/load_file.h"
 #include "kelvida/screens/patient_files.h"
+#include "support/golden_screen.h"
 
 namespace kv {
 namespace {
@@ -50,11 +51,11 @@ TEST_F(LoadTest, NamesCountAndLimit) {
     if (c.count > 40) env.term.key(27);  // the list's first page: ESC to the prompt
     load("P.BAB");
     EXPECT_EQ(saw_notice, c.notice) << c.count;
-    EXPECT_EQ(k.patient_count, c.count);
-    EXPECT_EQ(k.name_table[c.count], "P" + std::to_string(c.count) +
+    EXPECT_EQ(k.patients.count(), c.count);
+    EXPECT_EQ(k.patients.nameOf(c.count), "P" + std::to_string(c.count) +
                                          std::string(17 - 1 - std::to_string(c.count).size(), ' '));
-    EXPECT_EQ(k.selection_count, c.count);  // Enter at the prompt selects all
-    EXPECT_EQ(k.open_file_name, "P.BAB");
+    EXPECT_EQ(k.patients.selectionCount(), c.count);  // Enter at the prompt selects all
+    EXPECT_EQ(k.patients.name(), "P.BAB");
     EXPECT_EQ(env.term.keysLeft(), 0u);
   }
 }
@@ -65,27 +66,27 @@ TEST_F(LoadTest, EmptyFileShowsNoPatients) {
     EXPECT_EQ(env.row(12).substr(14, 42), "NO PATIENT FILES IN MEMORY, PRESS 'RETURN'");
   });
   load("E.BAB");
-  EXPECT_EQ(k.patient_count, 0);
-  EXPECT_EQ(k.open_file_name, "E.BAB");
+  EXPECT_EQ(k.patients.count(), 0);
+  EXPECT_EQ(k.patients.name(), "E.BAB");
 }
 
 TEST_F(LoadTest, FailedLoadKeepsTheOpenFile) {
   env.dir.write("A.BAB", patientFile(4, "A"));
   env.dir.write("B.BAB", patientFile(7, "B"));
   load("A.BAB", "2,3\r");
-  ASSERT_EQ(k.patient_count, 4);
+  ASSERT_EQ(k.patients.count(), 4);
   for (auto op : {FaultSeam::Op::Open, FaultSeam::Op::Read}) {
     env.seam.fail = [op](FaultSeam::Op o, const std::string& n) {
       return o == op && n == "B.BAB" ? int(kDiskFull) : 0;
     };
     env.term.key(13);  // PRESS 'RETURN' of the error handler
     load("B.BAB", "");
-    EXPECT_EQ(k.open_file_name, "A.BAB");
-    EXPECT_EQ(k.patient_count, 4);
-    EXPECT_EQ(k.selection_count, 2);
+    EXPECT_EQ(k.patients.name(), "A.BAB");
+    EXPECT_EQ(k.patients.count(), 4);
+    EXPECT_EQ(k.patients.selectionCount(), 2);
     EXPECT_TRUE(test::shows(env, "DISK FULL"));
     RecordFile::Record rec{};
-    ASSERT_TRUE(k.open_file.read(4, rec));
+    ASSERT_TRUE(k.patients.file().read(4, rec));
     EXPECT_EQ(rec[0], 'A');
   }
 }
@@ -97,12 +98,12 @@ TEST_F(LoadTest, AddingSelectsAllOnlyWhenAllWereSelected) {
     env.dir.write("TEN.BAB", patientFile(10, "T"));
     load("TEN.BAB", selection);
     int selected = -1;
-    env.term.then([&](const Screen&) { selected = k.selection_count; }).type("\r");
+    env.term.then([&](const Screen&) { selected = k.patients.selectionCount(); }).type("\r");
     k.block.entered_file_name = "THREE.BAB";
     runOp([&] { addPatientFile(k); });
-    EXPECT_EQ(k.patient_count, 13);
+    EXPECT_EQ(k.patients.count(), 13);
     EXPECT_EQ(selected, std::string(selection) == "*\r" ? 13 : 0);
-    EXPECT_EQ(k.name_table[13].substr(0, 3), "H3 ");
+    EXPECT_EQ(k.patients.nameOf(13).substr(0, 3), "H3 ");
     const std::string bytes = env.dir.read("TEN.BAB");
     ASSERT_EQ(bytes.size(), 13u * 128);
     EXPECT_EQ(record(bytes, 12), record(patientFile(3, "H"), 2));
@@ -119,11 +120,11 @@ TEST_F(LoadTest, AddingStopsAtTheLimit) {
   int selected = -1;
   env.term.then([&](const Screen&) { saw_notice = test::shows(env, "EXCEEDED MAXIMUM NUMBER"); });
   env.term.type("\r").key(27);  // the notice, the list's first page
-  env.term.then([&](const Screen&) { selected = k.selection_count; }).type("\r");
+  env.term.then([&](const Screen&) { selected = k.patients.selectionCount(); }).type("\r");
   k.block.entered_file_name = "B.BAB";
   runOp([&] { addPatientFile(k); });
   EXPECT_TRUE(saw_notice);
-  EXPECT_EQ(k.patient_count, 150);
+  EXPECT_EQ(k.patients.count(), 150);
   EXPECT_EQ(env.dir.read("A.BAB").size(), 150u * 128);
   EXPECT_EQ(selected, 0);
 }
@@ -135,7 +136,7 @@ TEST_F(LoadTest, AddingTheOpenFileToItselfCopiesItOnce) {
   env.term.type("\r");
   k.block.entered_file_name = "S.BAB";
   runOp([&] { addPatientFile(k); });
-  EXPECT_EQ(k.patient_count, 20);
+  EXPECT_EQ(k.patients.count(), 20);
   EXPECT_EQ(env.dir.read("S.BAB"), original + original);
 }
 
@@ -151,7 +152,7 @@ TEST_F(LoadTest, WriteProtectedAddLosesNothing) {
   k.block.entered_file_name = "X.BAB";
   runOp([&] { addPatientFile(k); });
   EXPECT_TRUE(test::shows(env, "DISK OR FILE IS WRITE PROTECTED"));
-  EXPECT_EQ(k.patient_count, 5);
+  EXPECT_EQ(k.patients.count(), 5);
   EXPECT_EQ(env.dir.read("W.BAB"), original);
 }
 
@@ -162,12 +163,40 @@ TEST_F(LoadTest, MenuChoiceAddOrReplace) {
   // N: another file replaces the open one.
   env.term.type("NB\r\r");
   runOp([&] { loadFileChoice(k); });
-  EXPECT_EQ(k.open_file_name, "B.BAB");
-  EXPECT_EQ(k.patient_count, 3);
+  EXPECT_EQ(k.patients.name(), "B.BAB");
+  EXPECT_EQ(k.patients.count(), 3);
   // Any other key: nothing happens.
   env.term.type("X");
   runOp([&] { loadFileChoice(k); });
-  EXPECT_EQ(k.open_file_name, "B.BAB");
+  EXPECT_EQ(k.patients.name(), "B.BAB");
+  EXPECT_EQ(env.term.keysLeft(), 0u);
+}
+
+// The name typed becomes the entered file name only once it is accepted: a
+// name asked again or given up leaves the last accepted one.
+TEST_F(LoadTest, TheEnteredNameChangesOnlyWhenANameIsAccepted) {
+  env.dir.write("A.BAB", patientFile(2));
+  k.block.data_directory = "C:\\";
+  k.block.entered_file_name = "OLD.BAB";
+  std::vector<std::string> seen;
+  auto note = [&](const Screen&) { seen.push_back(k.block.entered_file_name); };
+  env.term.type("A.B\r").then(note);
+  env.term.type("MISSING\r").then([&](const Screen& s) {
+    note(s);
+    EXPECT_TRUE(test::showsScreen(s, R"(
+NAME OF EXISTING FILE (OMIT DISK:\directory NAME & FILE EXTENSION): MISSING
+
+
+FILE 'MISSING.BAB' NOT FOUND ON DISK:\directory C:\
+
+PRESS 'RETURN'
+)", {.top = 11, .bottom = 16}));
+  });
+  env.term.type("\r\r");
+  runOp([&] { loadFileChoice(k); });
+  EXPECT_EQ(seen, (std::vector<std::string>{"OLD.BAB", "MISSING.BAB"}));
+  EXPECT_EQ(k.block.entered_file_name, "MISSING.BAB");
+  EXPECT_FALSE(k.patients.isOpen());
   EXPECT_EQ(env.term.keysLeft(), 0u);
 }
 

@@ -13,17 +13,17 @@ struct PatientListTest : ::testing::Test {
   test::TestEnv env{false};
   Kelvida k{env.con, env.fs};
   void patients(int n) {
-    k.patient_count = n;
-    k.open_file_name = "LIST.BAB";
+    NameList names;
+    names.count = n;
+    for (int i = 1; i <= n; ++i) names.names[i] = "NAME " + std::to_string(i);
+    k.patients.open(RecordFile{}, "LIST.BAB", names);
     k.block.data_directory = "C:\\DATA\\";
-    for (int i = 1; i <= n; ++i) k.name_table[i] = "NAME " + std::to_string(i);
   }
 };
 
 TEST_F(PatientListTest, TwoColumnsPagedByForty) {
   patients(41);
-  k.selection_text = "1,21,41";
-  k.selection_count = 3;
+  k.patients.select({1, 21, 41}, "1,21,41");
   env.term.then([&](const Screen&) {
     EXPECT_EQ(env.row(1).substr(0, 49), "PATIENTS IN CURRENTLY OPEN FILE: C:\\DATA\\LIST.BAB");
     EXPECT_TRUE(test::showsScreen(env.con.screen(), R"(
@@ -41,13 +41,13 @@ TEST_F(PatientListTest, TwoColumnsPagedByForty) {
   });
   env.term.type("2\r");
   listAndSelect(k);
-  EXPECT_EQ(k.selection_count, 1);
-  EXPECT_EQ(k.selection_order[1], 2);
+  EXPECT_EQ(k.patients.selectionCount(), 1);
+  EXPECT_EQ(k.patients.selected(1), 2);
 }
 
 TEST_F(PatientListTest, EscGoesToThePromptAndAllIsOffered) {
   patients(45);
-  k.selection_count = 0;
+  k.patients.clearSelection();
   env.term.key(27).then([&](const Screen&) {
     EXPECT_EQ(env.row(24).substr(0, 62),
               "SELECT PATIENT NUMBERS ('*'=ALL), SEPARATE WITH COMMAS: [ALL] ");
@@ -55,23 +55,20 @@ TEST_F(PatientListTest, EscGoesToThePromptAndAllIsOffered) {
   });
   env.term.type("\r");
   listAndSelect(k);
-  EXPECT_EQ(k.selection_count, 45);
+  EXPECT_EQ(k.patients.selectionCount(), 45);
 }
 
 TEST_F(PatientListTest, WholeFileViewShowsTheSelectionOrder) {
   patients(3);
-  k.selection_count = 3;
-  k.selection_order[1] = 3;
-  k.selection_order[2] = 1;
-  k.selection_order[3] = 2;
+  k.patients.select({3, 1, 2}, "");
   env.term.then([&](const Screen&) {
     EXPECT_EQ(env.row(3).substr(0, 17), "*   1     NAME 3 ");
     EXPECT_EQ(env.row(5).substr(0, 17), "*   3     NAME 2 ");
   });
   env.term.type("-1\r\r");  // a leading dash: reported, the selection stays
   listAndSelect(k);
-  EXPECT_EQ(k.selection_order[1], 3);
-  EXPECT_EQ(k.selection_count, 3);
+  EXPECT_EQ(k.patients.selected(1), 3);
+  EXPECT_EQ(k.patients.selectionCount(), 3);
   EXPECT_NE(env.dump().find("UNDEFINED ERROR ( 5 )"), std::string::npos) << env.dump();
 }
 

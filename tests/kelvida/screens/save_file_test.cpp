@@ -29,12 +29,10 @@ struct SaveTest : ::testing::Test {
     env.term.type("\r");
     k.block.entered_file_name = "OPEN.BAB";
     runOp([&] { loadPatientFile(k); });
-    ASSERT_EQ(k.patient_count, 12);
+    ASSERT_EQ(k.patients.count(), 12);
   }
   void select(std::initializer_list<int> records) {
-    int i = 0;
-    for (int r : records) k.selection_order[++i] = r;
-    k.selection_count = i;
+    k.patients.select(records, k.patients.selectionText());
   }
   void save(const std::string& keys) {
     env.term.type(keys);
@@ -56,9 +54,9 @@ TEST_F(SaveTest, SameFileKeepsTheSelectionInOrder) {
   save("Y\r");
   EXPECT_TRUE(asked);
   EXPECT_EQ(env.dir.read("OPEN.BAB"), expected({9, 2, 5, 2, 11}));
-  EXPECT_EQ(k.patient_count, 5);
-  EXPECT_EQ(k.open_file_name, "OPEN.BAB");
-  EXPECT_EQ(k.name_table[1].substr(0, 3), "P9 ");
+  EXPECT_EQ(k.patients.count(), 5);
+  EXPECT_EQ(k.patients.name(), "OPEN.BAB");
+  EXPECT_EQ(k.patients.nameOf(1).substr(0, 3), "P9 ");
   EXPECT_FALSE(std::filesystem::exists(env.dir / "TEMP"));
   EXPECT_EQ(env.term.keysLeft(), 0u);
 }
@@ -86,7 +84,7 @@ TEST_F(SaveTest, EveryFailingStepLeavesTheTargetAsItWasOrCompletelyUpdated) {
       int updated_by_failed_save = 0;
       for (int nth = 1;; ++nth) {
         SCOPED_TRACE(testing::Message() << c.keys << " op " << int(op) << " call " << nth);
-        k.closePatientFile();
+        k.patients.close();
         env.dir.write("OPEN.BAB", twelve);
         env.dir.write("X.BAB", old);
         const std::filesystem::path target = env.dir / c.target;
@@ -119,26 +117,26 @@ TEST_F(SaveTest, EveryFailingStepLeavesTheTargetAsItWasOrCompletelyUpdated) {
         EXPECT_EQ(test::hostMode(target).mode, mode.mode);
         EXPECT_EQ(test::hostMode(target).group, mode.group);
         EXPECT_EQ(env.term.keysLeft(), 0u);
-        if (c.same && !k.open_file.isOpen()) {
+        if (c.same && !k.patients.isOpen()) {
           // The new file could not be taken up after the rename: nothing is
           // open and the tables are empty.
           EXPECT_TRUE(failed && updated);
-          EXPECT_EQ(k.patient_count, 0);
-          EXPECT_EQ(k.open_file_name, "");
+          EXPECT_EQ(k.patients.count(), 0);
+          EXPECT_EQ(k.patients.name(), "");
         } else if (c.same) {
           // The tables are those of the file now open; a complete save ends
           // in the list, where the Enter selects everyone.
-          EXPECT_EQ(k.patient_count, updated ? 3 : 12);
-          EXPECT_EQ(k.selection_count, updated && failed ? 0 : 3);
-          EXPECT_EQ(k.name_table[1].substr(0, 3), updated ? "P3 " : "P1 ");
+          EXPECT_EQ(k.patients.count(), updated ? 3 : 12);
+          EXPECT_EQ(k.patients.selectionCount(), updated && failed ? 0 : 3);
+          EXPECT_EQ(k.patients.nameOf(1).substr(0, 3), updated ? "P3 " : "P1 ");
           RecordFile::Record rec{};
-          EXPECT_TRUE(k.open_file.read(k.patient_count, rec));
+          EXPECT_TRUE(k.patients.file().read(k.patients.count(), rec));
           EXPECT_EQ(std::string(reinterpret_cast<char*>(rec.data()), 128),
-                    record(now, k.patient_count));
+                    record(now, k.patients.count()));
         } else {
           EXPECT_EQ(env.dir.read("OPEN.BAB"), twelve);
-          EXPECT_EQ(k.patient_count, 12);
-          EXPECT_EQ(k.selection_count, 3);
+          EXPECT_EQ(k.patients.count(), 12);
+          EXPECT_EQ(k.patients.selectionCount(), 3);
         }
         if (failed && updated) ++updated_by_failed_save;
         if (!failed) {
@@ -171,7 +169,7 @@ TEST_F(SaveTest, AWriteProtectedTargetIsRefusedBeforeAnythingIsWritten) {
                {"X\rA", "X.BAB", 0644}, {"OPEN\rY", "OPEN.BAB", 0644}};
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.keys << " mode " << std::oct << c.mode);
-    k.closePatientFile();
+    k.patients.close();
     env.dir.write("OPEN.BAB", twelve);
     env.dir.write("X.BAB", old);
     env.term.type("\r");
@@ -192,9 +190,9 @@ TEST_F(SaveTest, AWriteProtectedTargetIsRefusedBeforeAnythingIsWritten) {
     EXPECT_EQ(env.dir.read("X.BAB"), old);
     EXPECT_EQ(env.dir.read("OPEN.BAB"), twelve);
     EXPECT_FALSE(std::filesystem::exists(env.dir / "TEMP"));
-    EXPECT_EQ(k.patient_count, 12);
-    EXPECT_EQ(k.selection_count, 2);
-    EXPECT_TRUE(k.open_file.isOpen());
+    EXPECT_EQ(k.patients.count(), 12);
+    EXPECT_EQ(k.patients.selectionCount(), 2);
+    EXPECT_TRUE(k.patients.isOpen());
     EXPECT_EQ(env.term.keysLeft(), 0u);
     ::chmod((env.dir / c.target).c_str(), 0644);
   }
@@ -219,7 +217,7 @@ TEST_F(SaveTest, OverwriteReplacesTheOldFileOnlyWhenTheNewIsWritten) {
   save("X\rOY");
   EXPECT_EQ(env.dir.read("X.BAB"), expected({6, 1}));
   EXPECT_EQ(env.dir.read("OPEN.BAB"), twelve);
-  EXPECT_EQ(k.selection_count, 2);
+  EXPECT_EQ(k.patients.selectionCount(), 2);
 }
 
 TEST_F(SaveTest, AddAppendsToTheTargetAndNewWritesAFile) {
@@ -230,8 +228,8 @@ TEST_F(SaveTest, AddAppendsToTheTargetAndNewWritesAFile) {
   EXPECT_EQ(env.dir.read("X.BAB"), old + expected({4, 5}));
   save("FRESH\r");
   EXPECT_EQ(env.dir.read("FRESH.BAB"), expected({4, 5}));
-  EXPECT_EQ(k.open_file_name, "OPEN.BAB");
-  EXPECT_EQ(k.patient_count, 12);
+  EXPECT_EQ(k.patients.name(), "OPEN.BAB");
+  EXPECT_EQ(k.patients.count(), 12);
   EXPECT_EQ(env.term.keysLeft(), 0u);
 }
 
@@ -240,7 +238,7 @@ TEST_F(SaveTest, AddStopsAtTheLimitWithoutTouchingThePatientCount) {
   select({1, 2, 3, 4});
   save("BIG\rA\r");  // the Enter answers the notice
   EXPECT_EQ(env.dir.read("BIG.BAB").size(), 150u * 128);
-  EXPECT_EQ(k.patient_count, 12);
+  EXPECT_EQ(k.patients.count(), 12);
   EXPECT_TRUE(test::shows(env, "EXCEEDED MAXIMUM NUMBER OF PATIENTS ( 150 ), PRESS 'RETURN'"));
 }
 
@@ -259,7 +257,7 @@ TEST_F(SaveTest, FileExistsAsksAgainOnOtherKeys) {
 }
 
 TEST_F(SaveTest, NothingSelectedIsRefused) {
-  k.selection_count = 0;
+  k.patients.clearSelection();
   env.term.then([&](const Screen&) {
     EXPECT_EQ(env.row(12).substr(19, 36), "NO PATIENTS SELECTED, PRESS 'RETURN'");
   });
@@ -293,24 +291,24 @@ TEST_F(SaveTest, NewFileForEntry) {
   runOp([&] { entryModeChoice(k); });
   env.seam.fail = nullptr;
   EXPECT_TRUE(test::shows(env, "DISK FULL"));
-  EXPECT_EQ(k.open_file_name, "OPEN.BAB");
-  EXPECT_EQ(k.patient_count, 12);
-  EXPECT_TRUE(k.open_file.isOpen());
+  EXPECT_EQ(k.patients.name(), "OPEN.BAB");
+  EXPECT_EQ(k.patients.count(), 12);
+  EXPECT_TRUE(k.patients.isOpen());
   // The old file is no longer the current one; giving up (Enter at FILE
   // EXISTS) leaves no file open.
   std::string current;
   env.term.type("N").then([&](const Screen&) { current = env.row(1); }).type("X\r\r");
   runOp([&] { entryModeChoice(k); });
   EXPECT_EQ(current.substr(19, 20), "CURRENT FILE =      ");
-  EXPECT_EQ(k.open_file_name, "");
-  EXPECT_EQ(k.patient_count, 0);
-  EXPECT_FALSE(k.open_file.isOpen());
+  EXPECT_EQ(k.patients.name(), "");
+  EXPECT_EQ(k.patients.count(), 0);
+  EXPECT_FALSE(k.patients.isOpen());
   // A: the file is opened and its names read; entry starts behind them.
   env.term.type("X\rA");
   auto start = entryModeChoice(k);
   ASSERT_TRUE(start.has_value());
-  EXPECT_EQ(k.open_file_name, "X.BAB");
-  EXPECT_EQ(k.patient_count, 3);
+  EXPECT_EQ(k.patients.name(), "X.BAB");
+  EXPECT_EQ(k.patients.count(), 3);
   EXPECT_EQ(start->first_record, 4);
   EXPECT_EQ(env.term.keysLeft(), 0u);
 }

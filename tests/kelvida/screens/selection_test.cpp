@@ -74,11 +74,15 @@ struct SelectionTest : ::testing::Test {
   test::TestEnv env{false};
   Kelvida k{env.con, env.fs};
   void patients(int n) {
-    k.patient_count = n;
-    for (int i = 1; i <= n; ++i) k.name_table[i] = "P" + std::to_string(i);
+    NameList names;
+    names.count = n;
+    for (int i = 1; i <= n; ++i) names.names[i] = "P" + std::to_string(i);
+    k.patients.replaceNames(names);
   }
   std::vector<int> selection() const {
-    return {k.selection_order.begin() + 1, k.selection_order.begin() + 1 + k.selection_count};
+    std::vector<int> out;
+    for (int i = 1; i <= k.patients.selectionCount(); ++i) out.push_back(k.patients.selected(i));
+    return out;
   }
 };
 
@@ -86,32 +90,30 @@ TEST_F(SelectionTest, RecordView) {
   patients(10);
   applySelection(k, "1,3-5,8", false);
   EXPECT_EQ(selection(), (std::vector<int>{1, 3, 4, 5, 8}));
-  EXPECT_EQ(k.selection_text, "1,3,4,5,8");
-  EXPECT_TRUE(markedInText(k.selection_text, 4));
-  EXPECT_FALSE(markedInText(k.selection_text, 2));
+  EXPECT_EQ(k.patients.selectionText(), "1,3,4,5,8");
+  EXPECT_TRUE(markedInText(k.patients.selectionText(), 4));
+  EXPECT_FALSE(markedInText(k.patients.selectionText(), 2));
   applySelection(k, "", false);  // no change
   EXPECT_EQ(selection().size(), 5u);
   applySelection(k, "2,2", false);
   EXPECT_EQ(selection(), (std::vector<int>{2, 2}));
   applySelection(k, "0,12", false);
-  EXPECT_EQ(k.selection_count, 0);
+  EXPECT_EQ(k.patients.selectionCount(), 0);
   applySelection(k, "", false);  // nothing selected: all
-  EXPECT_EQ(k.selection_count, 10);
-  EXPECT_EQ(k.selection_text, "0,12");
+  EXPECT_EQ(k.patients.selectionCount(), 10);
+  EXPECT_EQ(k.patients.selectionText(), "0,12");
   applySelection(k, "1-9999", false);
-  EXPECT_EQ(k.selection_count, 10);
+  EXPECT_EQ(k.patients.selectionCount(), 10);
 }
 
 TEST_F(SelectionTest, WholeFileViewMapsPositions) {
   patients(5);
-  const int sorted[] = {0, 5, 3, 1, 2, 4};
-  std::copy(std::begin(sorted), std::end(sorted), k.selection_order.begin());
-  k.selection_count = 5;
+  const std::vector<int> sorted = {5, 3, 1, 2, 4};
+  k.patients.select(sorted, "");
   applySelection(k, "1-3", true);
   EXPECT_EQ(selection(), (std::vector<int>{5, 3, 1}));
-  EXPECT_EQ(k.selection_text, "5,3,1");
-  std::copy(std::begin(sorted), std::end(sorted), k.selection_order.begin());
-  k.selection_count = 5;
+  EXPECT_EQ(k.patients.selectionText(), "5,3,1");
+  k.patients.select(sorted, k.patients.selectionText());
   applySelection(k, "*", true);  // record order again
   EXPECT_EQ(selection(), (std::vector<int>{1, 2, 3, 4, 5}));
 }
@@ -122,10 +124,10 @@ TEST_F(SelectionTest, FailuresLeaveTheSelection) {
   for (const char* entry : {"1-150,1-150", "-3", "1-9999,1-9999", "9E9-5"}) {
     EXPECT_THROW(applySelection(k, entry, false), Failure) << entry;
     EXPECT_EQ(selection(), (std::vector<int>{7, 9})) << entry;
-    EXPECT_EQ(k.selection_text, "7,9");
+    EXPECT_EQ(k.patients.selectionText(), "7,9");
   }
   applySelection(k, "1-150", false);
-  EXPECT_EQ(k.selection_count, 150);
+  EXPECT_EQ(k.patients.selectionCount(), 150);
 }
 
 }  // namespace
