@@ -1,5 +1,7 @@
 #include "kelvida/screens/data_entry.h"
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <optional>
 
@@ -9,6 +11,7 @@
 #include "kelvida/model/kinetic_model.h"
 #include "kelvida/ui/screen_model_ui.h"
 #include "kelvida/model/target_flag.h"
+#include "kelvida/records/record_fields.h"
 #include "kelvida/screens/patient_tables.h"
 #include "kelvida/screens/patient_list.h"
 #include "kelvida/ui/error_handler.h"
@@ -34,7 +37,61 @@ std::string suggestedClockText(int m) {
 namespace {
 
 constexpr int kFieldColumn = 51;  // every answer starts here
-constexpr int kLastStep = 24;     // the calculation
+
+// The steps of one record. The four clock-time steps depend on the sampling
+// format: each format's order below asks its own four at the same place of
+// the dialogue. End follows the calculation and is no question.
+enum class Step {
+  Name,
+  UnitNumber,
+  Date,
+  DialysesPerWeek,
+  DialyzerChange,
+  DialyzerChoice,
+  DialyzerType,
+  DialyzerClearance,
+  DialysateFlow,
+  BloodFlow,
+  ResidualClearance,
+  // pre-post-pre file
+  PppStartTime1,
+  PppEndTime1,
+  PppStartTime2,
+  PppDays,
+  // post-pre-post file
+  PapEndTime1,
+  PapStartTime2,
+  PapDays,
+  PapEndTime2,
+  AverageDuration,
+  Bun1,
+  Bun2,
+  Bun3,
+  Weight1,
+  Weight2,
+  Weight3,
+  EstimatedVolume,
+  Calculate,
+  End,
+};
+
+using StepOrder = std::array<Step, 24>;
+
+constexpr StepOrder kPrePostPreOrder = {
+    Step::Name, Step::UnitNumber, Step::Date, Step::DialysesPerWeek, Step::DialyzerChange,
+    Step::DialyzerChoice, Step::DialyzerType, Step::DialyzerClearance, Step::DialysateFlow,
+    Step::BloodFlow, Step::ResidualClearance,
+    Step::PppStartTime1, Step::PppEndTime1, Step::PppStartTime2, Step::PppDays,
+    Step::AverageDuration, Step::Bun1, Step::Bun2, Step::Bun3, Step::Weight1, Step::Weight2,
+    Step::Weight3, Step::EstimatedVolume, Step::Calculate};
+
+constexpr StepOrder kPostPrePostOrder = {
+    Step::Name, Step::UnitNumber, Step::Date, Step::DialysesPerWeek, Step::DialyzerChange,
+    Step::DialyzerChoice, Step::DialyzerType, Step::DialyzerClearance, Step::DialysateFlow,
+    Step::BloodFlow, Step::ResidualClearance,
+    Step::PapEndTime1, Step::PapStartTime2, Step::PapDays, Step::PapEndTime2,
+    Step::AverageDuration, Step::Bun1, Step::Bun2, Step::Bun3, Step::Weight1, Step::Weight2,
+    Step::Weight3, Step::EstimatedVolume, Step::Calculate};
 
 std::string num(float v) { return numberText(v); }
 std::string num(int v) { return numberText(v); }
@@ -70,18 +127,23 @@ bool beginsWithBlank(const std::string& text) { return text.empty() || text[0] =
 
 bool blankText(const std::string& text) { return text.find_first_not_of(' ') == std::string::npos; }
 
+bool acceptableDialysisTime(int minutes) { return minutes >= 30 && minutes <= 600; }
+
 struct Answer {
   std::string text;
   int key = key::Enter;
 };
 
-// One record of the dialogue: the questions 1 to 23 and the calculation,
-// driven by the step counter s.
+// One record of the dialogue: the questions and the calculation. Each step
+// runs with the step after it in the order as its next step; Up, Esc, skips
+// and checks name another one.
 class RecordEntry {
  public:
   RecordEntry(Kelvida& k, bool edit, bool is_new, std::string& previous_date)
       : k_(k), con_(k.con), rec_(k.current), edit_(edit), is_new_(is_new),
-        previous_date_(previous_date) {
+        previous_date_(previous_date),
+        order_(k.format.order == SamplingOrder::kPrePostPre ? kPrePostPreOrder
+                                                            : kPostPrePostOrder) {
     percentage_ = 60;
     if (rec_.wt2 != 0) {
       // A stored volume that gives no whole percentage falls back to the
@@ -92,13 +154,14 @@ class RecordEntry {
 
   // Runs the steps; false when the record was dropped.
   bool run() {
-    int s = 1;
-    while (s <= kLastStep) {
-      if (s < 1) s = 1;
-      s_ = s;
+    Step s = Step::Name;
+    while (s != Step::End) {
+      current_ = s;
+      next_ = following(s);
+      up_ = esc_ = false;
       step(s);
       if (dropped_) return false;
-      s = std::max(s_, 0) + 1;
+      s = next_;
     }
     return true;
   }
@@ -109,9 +172,21 @@ class RecordEntry {
     return edit_ ? edit_default : add_default;
   }
 
-  // Field input: the question, the default at column 51, the edit. Up and
-  // Esc act on the step counter before the step completes; nothing when Esc
-  // dropped the record.
+  size_t position(Step s) const {
+    return static_cast<size_t>(std::find(order_.begin(), order_.end(), s) - order_.begin());
+  }
+  Step following(Step s) const {
+    const size_t at = position(s) + 1;
+    return at < order_.size() ? order_[at] : Step::End;
+  }
+  Step before(Step s) const {
+    const size_t at = position(s);
+    return at > 0 ? order_[at - 1] : order_[0];
+  }
+
+  // Field input: the question, the default at column 51, the edit. Up makes
+  // the step before the next step, Esc the end of the record (without the
+  // calculation); nothing when Esc dropped the record.
   std::optional<Answer> ask(const std::string& question, const std::string& default_text,
                             int kind = kPlainField,
                             const std::string* restore = nullptr) {
@@ -132,11 +207,10 @@ class RecordEntry {
     }
     con_.color(2);
     con_.newline();
-    if (e.ending_key == key::Up) {
+    up_ = e.ending_key == key::Up;
+    if (up_) {
       con_.newline();
-      up_ = true;
-    } else {
-      up_ = false;
+      next_ = before(current_);
     }
     esc_ = e.ending_key == key::Esc;
     if (esc_) {
@@ -144,22 +218,30 @@ class RecordEntry {
         dropped_ = true;
         return std::nullopt;
       }
-      s_ = kLastStep;
+      next_ = Step::End;
       clearResults(rec_);
     }
     return Answer{e.text, e.ending_key};
   }
 
-  // Lowers the counter for Up by `by` (2 unless the step says otherwise).
-  void upBy(int by) {
-    if (up_) s_ = s_ - by;
+  // A skip forward; after Esc the record still ends.
+  void goTo(Step s) {
+    if (!esc_) next_ = s;
   }
-  void askAgain(int step) { s_ = step - 1; }
-  void refuse(int step) {
+  // Where Up leads when it leads elsewhere than the step before.
+  void backTo(Step s) {
+    if (up_) next_ = s;
+  }
+  // A check that asks again wins over Up and Esc (Esc is then forgotten).
+  void askAgainFrom(Step s) {
+    esc_ = false;
+    next_ = s;
+  }
+  void askAgain() { askAgainFrom(current_); }
+  void refuse() {
     k_.kb.errorBeep();
-    askAgain(step);
+    askAgain();
   }
-
   void screenHead() {
     con_.cls();
     con_.color(4);
@@ -186,59 +268,55 @@ class RecordEntry {
     if (con_.col() > 1) con_.newline();
   }
 
-  void step(int n) {
-    if (ppp()) {
-      switch (n) {
-        case 12: return startTime1();
-        case 13: return endTime1();
-        case 14: return startTime2Ppp();
-        case 15: return daysPpp();
-      }
-    } else {
-      switch (n) {
-        case 12: return endTime1Pap();
-        case 13: return startTime2Pap();
-        case 14: return daysPap();
-        case 15: return endTime2Pap();
-      }
-    }
-    switch (n) {
-      case 1: return name();
-      case 2: return unitNumber();
-      case 3: return date();
-      case 4: return dialysesPerWeek();
-      case 5: return dialyzerChange();
-      case 6: return dialyzerChoice();
-      case 7: return dialyzerType();
-      case 8: return dialyzerClearance();
-      case 9: return dialysateFlow();
-      case 10: return bloodFlow();
-      case 11: return residualClearance();
-      case 16: return averageDuration();
-      case 17: case 18: case 19: return bun(n);
-      case 20: case 21: case 22: return weight(n);
-      case 23: return estimatedVolume();
-      case 24: return calculate();
+  void step(Step s) {
+    switch (s) {
+      case Step::Name: return name();
+      case Step::UnitNumber: return unitNumber();
+      case Step::Date: return date();
+      case Step::DialysesPerWeek: return dialysesPerWeek();
+      case Step::DialyzerChange: return dialyzerChange();
+      case Step::DialyzerChoice: return dialyzerChoice();
+      case Step::DialyzerType: return dialyzerType();
+      case Step::DialyzerClearance: return dialyzerClearance();
+      case Step::DialysateFlow: return dialysateFlow();
+      case Step::BloodFlow: return bloodFlow();
+      case Step::ResidualClearance: return residualClearance();
+      case Step::PppStartTime1: return startTime1Ppp();
+      case Step::PppEndTime1: return endTime1Ppp();
+      case Step::PppStartTime2: return startTime2Ppp();
+      case Step::PppDays: return daysPpp();
+      case Step::PapEndTime1: return endTime1Pap();
+      case Step::PapStartTime2: return startTime2Pap();
+      case Step::PapDays: return daysPap();
+      case Step::PapEndTime2: return endTime2Pap();
+      case Step::AverageDuration: return averageDuration();
+      case Step::Bun1: return bun(0);
+      case Step::Bun2: return bun(1);
+      case Step::Bun3: return bun(2);
+      case Step::Weight1: return weight(0);
+      case Step::Weight2: return weight(1);
+      case Step::Weight3: return weight(2);
+      case Step::EstimatedVolume: return estimatedVolume();
+      case Step::Calculate: return calculate();
+      case Step::End: return;
     }
   }
 
-  // --- steps 1 to 11, the same in both formats ---
+  // --- the steps the same in both formats, up to the residual clearance ---
 
   void name() {
     screenHead();
     auto a = ask("ENTER PATIENT NAME (LAST, FIRST): ", byMode(rec_.name, ""));
     if (!a) return;
-    upBy(2);
     if (esc_) esc_at_name_ = true;
-    if (a->text.empty()) return refuse(1);
+    if (a->text.empty()) return refuse();
     rec_.name = a->text;
-    if (esc_at_name_) s_ = kLastStep;  // the record ends once a name is accepted
+    if (esc_at_name_) next_ = Step::End;  // the record ends once a name is accepted
   }
 
   void unitNumber() {
     auto a = ask("ENTER UNIT NUMBER ", rec_.unitno, kShortField);
     if (!a) return;
-    upBy(2);
     rec_.unitno = a->text;
   }
 
@@ -251,7 +329,6 @@ class RecordEntry {
     auto a = ask("     format must be: 'MM/DD/YY' ", byMode(edit_default, previous_date_),
                  kPlainField, &restore);
     if (!a) return;
-    upBy(2);
     rec_.date = a->text;
     previous_date_ = a->text;
   }
@@ -259,13 +336,14 @@ class RecordEntry {
   void dialysesPerWeek() {
     auto a = ask("NUMBER OF DIALYSES/WK ", byMode(rec_.n_wk == 0 ? "3" : num(rec_.n_wk), "3"));
     if (!a) return;
-    upBy(2);
     auto n = whole(single(a->text));
-    if (!n) return refuse(4);
+    if (!n) return refuse();
     rec_.n_wk = *n;
-    if (*n < 1 || *n > 7) refuse(4);
+    if (*n < 1 || *n > 7) refuse();
   }
 
+  // Asked only in edit mode with a dialyzer on record. Up goes back to the
+  // dialyses per week whatever the answer.
   void dialyzerChange() {
     if (!edit_ || rec_.dialyzer.empty() || static_cast<unsigned char>(rec_.dialyzer[0]) <= ' ')
       return;
@@ -278,12 +356,10 @@ class RecordEntry {
     con_.locate(con_.row(), 20);
     auto a = ask("CHANGE? (Y/N)", "N");
     if (!a) return;
-    const bool change = a->text == "Y";
-    upBy(change ? 2 : 7);
-    if (!change) {
-      con_.newline();
-      s_ += 5;  // on to the residual clearance
-    }
+    if (a->text == "Y") return;
+    con_.newline();
+    // Skip the dialyzer and the flows: they stay as on record.
+    if (!up_) goTo(Step::ResidualClearance);
   }
 
   void dialyzerChoice() {
@@ -295,55 +371,58 @@ class RecordEntry {
     auto a = ask("SELECT DIALYZER, '0' IF NOT LISTED: ", "1");
     if (!a) return;
     con_.newline();
-    upBy(had_dialyzer ? 5 : 2);
     const auto choice = whole(single(a->text));
     const int entries = static_cast<int>(k_.config.dialyzers.size());
-    if (!choice) return refuse(6);
-    if (*choice < 0 || *choice > entries) return askAgain(6);
+    if (!choice) return refuse();
+    if (*choice < 0 || *choice > entries) return askAgain();
     chosen_ = *choice;
-    if (chosen_ == 0) {
-      rec_.dialyzer.clear();
-      ka_ = 0;
-    } else {
+    const bool listed = chosen_ > 0;
+    if (listed) {
       const DialyzerEntry& entry = k_.config.dialyzers[chosen_ - 1];
       rec_.dialyzer = entry.name;
       ka_ = entry.ka;
-      s_ += 2;  // name and clearance come from the table
+      goTo(Step::DialysateFlow);  // name and clearance come from the table
+    } else {
+      rec_.dialyzer.clear();
+      ka_ = 0;
     }
+    // Up with a dialyzer on record goes back past the CHANGE? question, a
+    // listed choice two steps less far; without one, Up and the skip past
+    // name and clearance meet short of them.
+    if (had_dialyzer)
+      backTo(listed ? Step::DialysesPerWeek : Step::UnitNumber);
+    else
+      backTo(listed ? Step::DialyzerType : Step::DialyzerChange);
   }
 
   void dialyzerType() {
     auto a = ask("ENTER DIALYZER TYPE: ", byMode(rec_.dialyzer, " "), kShortField);
     if (!a) return;
-    upBy(2);
     rec_.dialyzer = a->text.substr(0, 8);
   }
 
   void dialyzerClearance() {
     auto a = ask("ENTER DIALYZER UREA CLEARANCE (ml/min):", num(rec_.kd));
     if (!a) return;
-    upBy(2);
     auto kd = whole(single(a->text));
-    if (!kd) return refuse(8);
+    if (!kd) return refuse();
     rec_.kd = *kd;
-    if (*kd < 1) refuse(8);
+    if (*kd < 1) refuse();
   }
 
   void dialysateFlow() {
     auto a = ask("DIALYSATE FLOW RATE (ml/min):", byMode(rec_.qd == 0 ? "500" : num(rec_.qd), "500"));
     if (!a) return;
-    upBy(2);
     auto qd = whole(single(a->text));
-    if (!qd) return refuse(9);
+    if (!qd) return refuse();
     rec_.qd = *qd == 0 ? 500 : *qd;
   }
 
   void bloodFlow() {
     auto a = ask("BLOOD FLOW RATE (ml/min):", byMode(rec_.qb == 0 ? "300" : num(rec_.qb), "300"));
     if (!a) return;
-    upBy(2);
     auto qb = whole(single(a->text));
-    if (!qb) return refuse(10);
+    if (!qb) return refuse();
     rec_.qb = *qb;
     if (chosen_ > 0) guarded(k_, [&] { dialyzerClearanceFromKoA(rec_, ka_); });
   }
@@ -351,47 +430,45 @@ class RecordEntry {
   void residualClearance() {
     auto a = ask("RESIDUAL CLEARANCE (ml/min):", byMode(num(rec_.kr), "0"));
     if (!a) return;
-    upBy(2);
     auto kr = single(a->text);
-    if (!kr) return refuse(11);
+    if (!kr) return refuse();
     rec_.kr = *kr;
-    if (*kr < 0) refuse(11);
+    if (*kr < 0) refuse();
   }
 
-  // --- steps 12 to 15 of a pre-post-pre file ---
+  // --- the clock times of a pre-post-pre file ---
 
-  void startTime1() {
+  void startTime1Ppp() {
     con_.newline();
     auto a = ask(" START TIME 1ST DIALYSIS (24 Hr Clock, eg 0900):  ", "000");
     if (!a) return;
-    upBy(2);
     start1_ = clockMinutes(a->text);
-    prepared_[13] = suggestedClockText(start1_ + (rec_.t_dial == 0 ? 240 : rec_.t_dial));
+    suggested_end1_ = suggestedClockText(start1_ + (rec_.t_dial == 0 ? 240 : rec_.t_dial));
   }
 
-  void endTime1() {
-    auto a = ask("ENDING TIME 1ST DIALYSIS (24 Hr Clock, eg 1300):  ", byMode(prepared_[13], "400"));
+  void endTime1Ppp() {
+    auto a = ask("ENDING TIME 1ST DIALYSIS (24 Hr Clock, eg 1300):  ", byMode(suggested_end1_, "400"));
     if (!a) return;
-    upBy(rec_.t_dial < 30 || rec_.t_dial > 600 ? 4 : 2);
+    // A stored time out of range sends Up back to the flows.
+    if (!acceptableDialysisTime(rec_.t_dial)) backTo(Step::BloodFlow);
     end1_ = clockMinutes(a->text);
     const int end = start1_ > end1_ ? end1_ + 1440 : end1_;
     rec_.t_dial = static_cast<int16_t>(end - start1_);
-    if (rec_.t_dial < 30 || rec_.t_dial > 600) {
+    if (!acceptableDialysisTime(rec_.t_dial)) {
       con_.print("\a");
       con_.newline();
       con_.print("UNACCEPTABLE TIME ON DIALYSIS");
       con_.newline();
       con_.newline();
-      return askAgain(12);
+      return askAgainFrom(Step::PppStartTime1);
     }
-    prepared_[14] = suggestedClockText(end1_ + (rec_.t_intrvl == 0 ? 2640 : rec_.t_intrvl));
+    suggested_start2_ = suggestedClockText(end1_ + (rec_.t_intrvl == 0 ? 2640 : rec_.t_intrvl));
   }
 
   void startTime2Ppp() {
-    auto a = ask(" START TIME 2ND DIALYSIS (24 Hr Clock, eg 0800):  ", byMode(prepared_[14], "000"));
+    auto a = ask(" START TIME 2ND DIALYSIS (24 Hr Clock, eg 0800):  ", byMode(suggested_start2_, "000"));
     if (!a) return;
     con_.newline();
-    upBy(2);
     start2_ = clockMinutes(a->text);
   }
 
@@ -401,19 +478,18 @@ class RecordEntry {
     auto a = ask("NUMBER OF DAYS BETWEEN ABOVE 2 DIALYSES:",
                  byMode(rec_.t_intrvl == 0 ? "2" : num(days_before), "2"));
     if (!a) return;
-    upBy(2);
-    interval(a->text, 15, 14, false);
+    interval(a->text, Step::PppStartTime2, false);
   }
 
-  // Days typed in `step`: T-intrvl from the end of the 1st dialysis to the
-  // start of the 2nd; a short interval asks `restart` again.
-  bool interval(const std::string& text, int step, int restart, bool trailing_line) {
+  // The days just typed: T-intrvl from the end of the 1st dialysis to the
+  // start of the 2nd; a short interval asks again from `restart`.
+  bool interval(const std::string& text, Step restart, bool trailing_line) {
     auto days = single(text);
     if (days && *days == 0) days = 2.0f;
     auto t = days ? whole(storable(static_cast<float>(start2_ - end1_) + *days * 1440.0f))
                   : std::nullopt;
     if (!t) {  // beyond what a whole-minute field holds
-      refuse(step);
+      refuse();
       return false;
     }
     rec_.t_intrvl = *t;
@@ -422,27 +498,27 @@ class RecordEntry {
       con_.print("UNACCEPTABLE INTER-DIALYSIS INTERVAL");
       con_.newline();
       if (trailing_line) con_.newline();
-      askAgain(restart);
+      askAgainFrom(restart);
       return false;
     }
     return true;
   }
 
-  // --- steps 12 to 15 of a post-pre-post file ---
+  // --- the clock times of a post-pre-post file ---
 
   void endTime1Pap() {
     con_.newline();
     auto a = ask(" ENDING TIME 1ST DIALYSIS (24 Hr Clock, eg 1200):  ", "1200");
     if (!a) return;
-    upBy(2);
     end1_ = clockMinutes(a->text);
-    prepared_[13] = suggestedClockText(end1_ + (rec_.t_intrvl == 0 ? 2640 : rec_.t_intrvl));
+    suggested_start2_ = suggestedClockText(end1_ + (rec_.t_intrvl == 0 ? 2640 : rec_.t_intrvl));
   }
 
   void startTime2Pap() {
-    auto a = ask("  START TIME 2ND DIALYSIS (24 Hr Clock, eg 0800):  ", byMode(prepared_[13], "800"));
+    auto a = ask("  START TIME 2ND DIALYSIS (24 Hr Clock, eg 0800):  ", byMode(suggested_start2_, "800"));
     if (!a) return;
-    upBy(rec_.t_dial < 30 || rec_.t_dial > 600 ? 4 : 2);
+    // A stored time out of range sends Up back to the flows.
+    if (!acceptableDialysisTime(rec_.t_dial)) backTo(Step::BloodFlow);
     start2_ = clockMinutes(a->text);
   }
 
@@ -450,42 +526,39 @@ class RecordEntry {
     const int days_before = static_cast<int>(std::floor((rec_.t_intrvl + end1_) / 1440.0));
     auto a = ask("NUMBER OF DAYS BETWEEN ABOVE 2 DIALYSES ", byMode(num(days_before), "2"));
     if (!a) return;
-    upBy(2);
-    if (interval(a->text, 14, 13, true))
-      prepared_[15] = suggestedClockText(start2_ + (rec_.t_dial == 0 ? 240 : rec_.t_dial));
+    if (interval(a->text, Step::PapStartTime2, true))
+      suggested_end2_ = suggestedClockText(start2_ + (rec_.t_dial == 0 ? 240 : rec_.t_dial));
   }
 
   void endTime2Pap() {
-    auto a = ask(" ENDING TIME 2ND DIALYSIS (24 Hr Clock, eg 1200):  ", byMode(prepared_[15], "1200"));
+    auto a = ask(" ENDING TIME 2ND DIALYSIS (24 Hr Clock, eg 1200):  ", byMode(suggested_end2_, "1200"));
     if (!a) return;
-    upBy(2);
     end2_ = clockMinutes(a->text);
     const int end = start2_ > end2_ ? end2_ + 1440 : end2_;
     rec_.t_dial = static_cast<int16_t>(end - start2_);
-    if (rec_.t_dial < 30 || rec_.t_dial > 600) {
+    if (!acceptableDialysisTime(rec_.t_dial)) {
       con_.newline();
       con_.print("UNACCEPTABLE TIME ON DIALYSIS");
       con_.newline();
       con_.newline();
-      askAgain(14);
+      askAgainFrom(Step::PapDays);
     }
   }
 
-  // --- steps 16 to 23 ---
+  // --- from the average duration to the estimated volume ---
 
   void averageDuration() {
     const float hours = rec_.td_mean == 0 ? rec_.t_dial / 60.0f : rec_.td_mean / 60.0f;
     auto a = ask("AVERAGE DURATION OF EACH DIALYSIS (hrs):", byMode(num(hours), num(rec_.t_dial / 60.0f)));
     if (!a) return;
-    upBy(2);
     auto h = single(a->text);
     auto td = h ? whole(storable(*h * 60.0f)) : std::nullopt;
-    if (!td) return refuse(16);
+    if (!td) return refuse();
     rec_.td_mean = *td;
   }
 
-  // Steps 17 to 19: the three BUN samples in time order, typed in mg/dl.
-  void bun(int n) {
+  // The three BUN samples in time order (sample 0 first), typed in mg/dl.
+  void bun(int sample) {
     struct Question {
       const char* text;
       float PatientRecord::*field;
@@ -498,20 +571,20 @@ class RecordEntry {
         {"POST-1ST DIALYSIS BUN (mg/dl) = ", &PatientRecord::bun2},
         {" PRE-2ND DIALYSIS BUN (mg/dl) = ", &PatientRecord::bun3},
         {"POST-2ND DIALYSIS BUN (mg/dl) = ", &PatientRecord::bun1}};
-    const Question& q = (ppp() ? kPpp : kPap)[n - 17];
+    const Question& q = (ppp() ? kPpp : kPap)[sample];
     float& field = rec_.*q.field;
-    if (n == 17) con_.newline();
+    const bool first = sample == 0;
+    if (first) con_.newline();
     auto a = ask(q.text, byMode(num(field * 100.0f), ""));
     if (!a) return;
-    upBy(2);
     auto v = single(a->text);
-    if (!v) return refuse(n);
+    if (!v) return refuse();
     field = *v / 100.0f;
-    if (n == 17 && !(field > 0)) refuse(n);
+    if (first && !(field > 0)) refuse();
   }
 
-  // Steps 20 to 22: the three weights in time order.
-  void weight(int n) {
+  // The three weights in time order (weight 0 first).
+  void weight(int sample) {
     struct Question {
       const char* text;
       float PatientRecord::*field;
@@ -524,10 +597,11 @@ class RecordEntry {
         {"PATIENT WEIGHT POST-1ST DIALYSIS (kg) = ", &PatientRecord::wt2},
         {" PATIENT WEIGHT PRE-2ND DIALYSIS (kg) = ", &PatientRecord::wt3},
         {"PATIENT WEIGHT POST-2ND DIALYSIS (kg) = ", &PatientRecord::wt1}};
-    const Question& q = (ppp() ? kPpp : kPap)[n - 20];
+    const Question& q = (ppp() ? kPpp : kPap)[sample];
     float& field = rec_.*q.field;
+    const bool first = sample == 0, last = sample == 2;
     std::string edit_default, add_default;
-    if (n == 20) {
+    if (first) {
       con_.newline();
       edit_default = num(field);
     } else {
@@ -536,14 +610,13 @@ class RecordEntry {
     }
     auto a = ask(q.text, byMode(edit_default, add_default));
     if (!a) return;
-    if (n == 22) con_.newline();
-    upBy(2);
+    if (last) con_.newline();
     auto v = single(a->text);
-    if (!v) return refuse(n);
+    if (!v) return refuse();
     field = *v;
-    if (n == 20) {
+    if (first) {
       first_weight_ = a->text;
-      if (field == 0) refuse(n);
+      if (field == 0) refuse();
     }
   }
 
@@ -551,10 +624,9 @@ class RecordEntry {
     auto a = ask("ESTIMATED VOLUME OF DISTRIBUTION (% BODY WT):", byMode(num(percentage_), "60"));
     if (!a) return;
     con_.newline();
-    upBy(2);
     auto pct = single(a->text);
     auto v = pct ? storable(*pct * rec_.wt2 * 10.0f) : std::nullopt;
-    if (!v) return refuse(23);
+    if (!v) return refuse();
     rec_.v_est = *v;
   }
 
@@ -589,21 +661,25 @@ class RecordEntry {
   const bool is_new_;
   std::string& previous_date_;
 
-  int s_ = 1;
-  bool up_ = false, esc_ = false;
-  bool esc_at_name_ = false;  // Esc at the name question waits for a name
+  const StepOrder& order_;
+
+  Step current_ = Step::Name;
+  Step next_ = Step::UnitNumber;  // where the dialogue goes after the current step
+  bool up_ = false, esc_ = false;  // the key that ended the current step's field
+  bool esc_at_name_ = false;       // Esc at the name question waits for a name
   bool dropped_ = false;
   int percentage_ = 60;
   std::string first_weight_;
   int chosen_ = 0;  // dialyzer table entry chosen for this record, 0 = none
   float ka_ = 0;
   int start1_ = 0, end1_ = 0, start2_ = 0, end2_ = 0;  // clock minutes as typed
-  std::string prepared_[16];                           // suggested clock texts by step
+  // The clock texts an earlier answer suggests as edit defaults.
+  std::string suggested_end1_, suggested_start2_, suggested_end2_;
 };
 
 PatientRecord blankRecord() {
   PatientRecord r;
-  r.name = std::string(17, ' ');
+  r.name = std::string(kNameWidth, ' ');
   r.unitno = r.date = r.dialyzer = std::string(8, ' ');
   return r;
 }

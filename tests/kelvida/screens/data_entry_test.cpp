@@ -14,6 +14,7 @@
 #include "kelvida/records/packed_single.h"
 #include "kelvida/ui/error_handler.h"
 #include "kelvida/ui/kelvida.h"
+#include "support/golden_screen.h"
 #include "support/test_env.h"
 
 namespace kv {
@@ -334,6 +335,67 @@ TEST_F(DataEntryTest, UpGoesBack) {
     });
     EXPECT_THROW(enterRecords(k, EntryMode::Add, 1), ScriptEnded);
     EXPECT_EQ(k.patients.count(), 0);
+  }
+}
+
+// Up at CHANGE? with the answer N: back to the dialyses per week, and the
+// dialyzer question comes again after them; the dialyzer on record is kept.
+TEST_F(DataEntryTest, UpAtDialyzerChangeAnsweredNoGoesToDialysesPerWeek) {
+  open("OLD.BAB", prePostPre());
+  PatientRecord old = typedStudy(SamplingOrder::kPrePostPre);
+  old.dialyzer = "CA-110";
+  storeStudy(1, old);
+  env.term.type("\r\r\r\r").key(kUp).then([](const Screen& s) {
+    EXPECT_TRUE(test::showsScreen(s, R"(
+NUMBER OF DIALYSES/WK                             3
+DIALYZER = CA-110  , QB = 300 ml/min, QD = 500 ml/min
+                   CHANGE? (Y/N)                  N
+
+
+NUMBER OF DIALYSES/WK                             3
+)", {.top = 9, .bottom = 15}));
+    EXPECT_EQ(s.row(), 14);
+  });
+  env.term.type("4\r").then([](const Screen& s) {
+    EXPECT_EQ(cursorRow(s).substr(19, 13), "CHANGE? (Y/N)");
+  });
+  env.term.type("\r").then([](const Screen& s) {
+    EXPECT_TRUE(startsWith(cursorRow(s), "RESIDUAL CLEARANCE (ml/min):"));
+  });
+  env.term.type(std::string(13, '\r') + "N");  // the residual clearance to the volume
+  enterRecords(k, EntryMode::Edit, 1);
+
+  const PatientRecord got = stored(1);
+  EXPECT_EQ(got.n_wk, 4);
+  EXPECT_EQ(got.dialyzer, "CA-110  ");
+  EXPECT_EQ(got.kd, 200);
+  EXPECT_EQ(got.qb, 300);
+  EXPECT_EQ(got.qd, 500);
+  EXPECT_GT(got.vd, 0);
+  EXPECT_EQ(k.patient_count, 1);
+}
+
+// Home (and PgUp, PgDn) inside a field go nowhere: the same question on the
+// same row, its text kept, the cursor back at the start of the field.
+TEST_F(DataEntryTest, HomeKeepsTheQuestionAndItsText) {
+  for (const int ignored : {extended(scan::Home), extended(scan::PgUp), extended(scan::PgDn)}) {
+    TestEnv env;
+    Kelvida k(env.con, env.fs);
+    k.format = prePostPre();
+    k.open_file = env.fs.openRecords("H.BAB", true);
+    env.term.type("SMITH").key(ignored).then([ignored](const Screen& s) {
+      EXPECT_TRUE(test::showsScreen(s, R"(
+ENTER PATIENT NAME (LAST, FIRST):                 SMITH
+)", {.top = 5, .bottom = 6})) << ignored;
+      EXPECT_EQ(s.row(), 5) << ignored;
+      EXPECT_EQ(s.col(), 51) << ignored;
+    });
+    env.term.type("J\r").key(kEsc).type("N");
+    enterRecords(k, EntryMode::Add, 1);
+    RecordFile::Record bytes{};
+    ASSERT_TRUE(k.open_file.read(1, bytes)) << ignored;
+    EXPECT_EQ(unpackRecord(bytes.data()).name, "JMITH            ") << ignored;
+    EXPECT_EQ(env.beeps(), 0) << ignored;
   }
 }
 
