@@ -372,7 +372,7 @@ NUMBER OF DIALYSES/WK                             3
   EXPECT_EQ(got.qb, 300);
   EXPECT_EQ(got.qd, 500);
   EXPECT_GT(got.vd, 0);
-  EXPECT_EQ(k.patient_count, 1);
+  EXPECT_EQ(k.patients.count(), 1);
 }
 
 // Home (and PgUp, PgDn) inside a field go nowhere: the same question on the
@@ -382,7 +382,7 @@ TEST_F(DataEntryTest, HomeKeepsTheQuestionAndItsText) {
     TestEnv env;
     Kelvida k(env.con, env.fs);
     k.format = prePostPre();
-    k.open_file = env.fs.openRecords("H.BAB", true);
+    k.patients.open(env.fs.openRecords("H.BAB", true), "H.BAB", NameList{});
     env.term.type("SMITH").key(ignored).then([ignored](const Screen& s) {
       EXPECT_TRUE(test::showsScreen(s, R"(
 ENTER PATIENT NAME (LAST, FIRST):                 SMITH
@@ -393,7 +393,7 @@ ENTER PATIENT NAME (LAST, FIRST):                 SMITH
     env.term.type("J\r").key(kEsc).type("N");
     enterRecords(k, EntryMode::Add, 1);
     RecordFile::Record bytes{};
-    ASSERT_TRUE(k.open_file.read(1, bytes)) << ignored;
+    ASSERT_TRUE(k.patients.file().read(1, bytes)) << ignored;
     EXPECT_EQ(unpackRecord(bytes.data()).name, "JMITH            ") << ignored;
     EXPECT_EQ(env.beeps(), 0) << ignored;
   }
