@@ -4,6 +4,8 @@
 #include <array>
 #include <optional>
 
+#include "base/failure.h"
+#include "base/places.h"
 #include "platform/dosfs.h"
 #include "text/item_reader.h"
 #include "text/numtext.h"
@@ -158,7 +160,8 @@ std::string formatConfiguration(const Configuration& c) {
   PrinterRecord p = c.printer;
   auto check = [](const std::string& text) -> const std::string& {
     if (!storableItem(text))
-      throw std::invalid_argument("KELVIDA.DTA cannot hold a double quote inside an item");
+      throw Failure(kQuoteNotStorable, place::kToolWriteConfig,
+                    "KELVIDA.DTA cannot hold a double quote inside an item");
     return text;
   };
   QuotedLine line1;

@@ -60,7 +60,7 @@ Configuration parseConfiguration(std::string_view bytes, size_t dialyzer_places,
 
 // The file image, byte for byte: empty strings as "", coefficients as number
 // text (450, 512.5, .5, 1.5E+07), every line ended by CR LF.
-// Throws std::invalid_argument when an item holds a double quote, which the
+// Throws Failure kQuoteNotStorable when an item holds a double quote, which the
 // layout cannot carry (the screens refuse it where it is typed), and
 // Failure 6 for a coefficient that is not finite.
 std::string formatConfiguration(const Configuration& config);

@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "platform/dosfs.h"
+#include "platform/host_files.h"
 #include "base/failure.h"
 
 namespace kv {
@@ -160,10 +161,10 @@ TEST(ConfigFile, EndOfFileMarkInsideAQuotedItemIsPartOfIt) {
 TEST(ConfigFile, RefusesToWriteADoubleQuote) {
   Configuration c = sample();
   c.dialyzers[0].name = "CF\"15";
-  EXPECT_THROW(formatConfiguration(c), std::invalid_argument);
+  EXPECT_EQ(test::failureOf([&] { formatConfiguration(c); }), kQuoteNotStorable);
   c = sample();
   c.printer.form_feed = "\x1b\"";
-  EXPECT_THROW(formatConfiguration(c), std::invalid_argument);
+  EXPECT_EQ(test::failureOf([&] { formatConfiguration(c); }), kQuoteNotStorable);
   EXPECT_FALSE(storableItem("A\"B"));
   EXPECT_TRUE(storableItem("A:\\DATA\\"));
 }
