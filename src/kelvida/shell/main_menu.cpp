@@ -9,6 +9,7 @@
 #include "kelvida/screens/entry_mode.h"
 #include "kelvida/screens/load_file.h"
 #include "kelvida/screens/reopen_file.h"
+#include "kelvida/screens/reports_menu.h"
 #include "kelvida/screens/save_file.h"
 #include "kelvida/screens/patient_list.h"
 #include "kelvida/ui/error_handler.h"
@@ -170,7 +171,7 @@ std::vector<MainMenuEntry> mainMenuEntries(const Kelvida& k) {
       {'5', "VIEW/CHANGE PATIENT DATA", 11, nullptr},
       {'6', "ALTER DIALYSIS PRESCRIPTION", 12, nullptr},
       {'7', "SORT SELECTED PATIENTS", 13, nullptr},
-      {'8', "PATIENT REPORTS", 15, nullptr},
+      {'8', "PATIENT REPORTS", 15, backToMenu<reportsMenu>},
       {'9', "INSTALL & UTILITIES", 16, startKvTool},
       {'D', "DELETE FILE", 18, backToMenu<deletePatientFile>},
       {'F', "FORMAT CHANGE TO `" + k.format.other_name + "' DIALYSIS", 19,

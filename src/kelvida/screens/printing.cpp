@@ -1,0 +1,29 @@
+#include "kelvida/screens/printing.h"
+
+#include "kelvida/ui/error_handler.h"
+#include "kelvida/ui/keys.h"
+#include "kelvida/ui/kelvida.h"
+
+namespace kv {
+
+bool printerPreparation(Kelvida& k) {
+  Console& con = k.con;
+  con.cls();
+  con.locate(12, 26);
+  con.print("PREPARE PRINTER FOR LISTING");
+  con.locate(14, 14);
+  con.print("TYPE 'ESC' FOR MAIN MENU, ANY OTHER KEY TO CONTINUE");
+  return k.kb.readKey() != key::Esc;
+}
+
+PrintJob startPrintJob(Kelvida& k) { return PrintJob(k.con, k.config.printer); }
+
+void commonEndOfPrinting(Kelvida& k, PrintJob& job) {
+  k.con.cls();
+  for (PrinterControl c :
+       {PrinterControl::MarginCol0, PrinterControl::Bidirectional, PrinterControl::NormalPrint})
+    guarded(k, [&] { job.control(c); });
+  guarded(k, [&] { job.finish(); });
+}
+
+}  // namespace kv

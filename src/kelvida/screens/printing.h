@@ -1,0 +1,23 @@
+#pragma once
+// What every printed report of the main program shares: the screen that
+// lets the user ready the printer, and the common end of printing that
+// puts the printer back into its normal state.
+#include "print/print_job.h"
+
+namespace kv {
+
+struct Kelvida;
+
+// "PREPARE PRINTER FOR LISTING": true when the user lets printing go ahead,
+// false for Esc (nothing is printed; the caller shows the reports menu).
+bool printerPreparation(Kelvida& k);
+
+// A print job with the printer record of the configuration.
+PrintJob startPrintJob(Kelvida& k);
+
+// The common end of printing: the screen cleared, MarginCol0, Bidirectional
+// and NormalPrint sent in that order, and the job ended. The caller returns
+// to the reports menu. A printer failure goes to the error handler.
+void commonEndOfPrinting(Kelvida& k, PrintJob& job);
+
+}  // namespace kv

@@ -1,0 +1,111 @@
+#include "kelvida/screens/reports_menu.h"
+
+#include <algorithm>
+#include <string>
+
+#include "kelvida/screens/patient_list.h"
+#include "kelvida/ui/error_handler.h"
+#include "kelvida/ui/keys.h"
+#include "kelvida/ui/kelvida.h"
+
+namespace kv {
+
+namespace {
+
+// One choice: drawn on its row, started by its digit. A choice without an
+// action is drawn but leaves the menu waiting for the next key.
+struct ReportChoice {
+  int number;
+  const char* label;
+  int row;
+  AfterReport (*action)(Kelvida&);
+  bool needs_selection;  // refused with nothing selected
+};
+
+constexpr ReportChoice kChoices[] = {
+    {1, "SHORT SUMMARY REPORT", 9, nullptr, true},
+    {2, "COMPLETE SUMMARY REPORT", 10, nullptr, true},
+    {3, "INDIVIDUAL PATIENT REPORTS", 11, nullptr, true},
+    {4, "PREPARE MEAN & SD SUMMARY REPORT", 13, nullptr, true},
+    {5, "PRINT OLD MEAN & SD SUMMARY REPORT", 14, nullptr, false},
+    {6, "PREPARE ENTRY FORM", 16, nullptr, true},
+    {7, "GENERATE ASCII FILE", 17, nullptr, true},
+};
+
+void drawReportsMenu(Kelvida& k) {
+  Console& con = k.con;
+  con.color(2, 0);
+  con.cls();
+  con.locate(3, 5);
+  con.print("            PATIENT REPORTS MENU   (for selected patients)");
+  con.locate(6, 18);
+  con.print("printer        drive:\\directory       file");
+  auto box = [&](int col, const std::string& text) {
+    con.locate(7, col);
+    con.color(0, 7);
+    con.print(text);
+  };
+  box(17, " " + k.config.printer.printer_name + " ");
+  box(32, " " + k.dataDirectory() + " ");
+  box(55, k.patients.name().empty() ? " none  " : " " + k.patients.name() + " ");
+  con.color(2, 0);
+  for (const ReportChoice& c : kChoices) {
+    con.locate(c.row, 1);
+    con.print("              " + std::to_string(c.number) + ")  " + c.label);
+  }
+  con.locate(19, 30);
+  con.color(0, 7);
+  con.print(" RETURN ");
+  con.color(3, 0);
+  con.print(" = MAIN MENU");
+
+  con.color(4);
+  con.locate(2, 11);
+  con.print("\xC9" + std::string(58, '\xCD') + "\xBB");
+  for (int row : {4, 21}) {
+    con.locate(row, 12);
+    con.print(std::string(58, '\xC4'));
+  }
+  for (int row = 3; row <= 22; ++row) {
+    con.locate(row, 11);
+    con.print("\xBA");
+    con.locate(row, 70);
+    con.print("\xBA");
+  }
+  con.locate(23, 11);
+  con.print("\xC8" + std::string(58, '\xCD') + "\xBC");
+}
+
+void selectionPrompt(Console& con) {
+  con.color(6);
+  con.locate(22, 34);
+  con.print("SELECTION = ");
+}
+
+// The key's numeric value: a digit gives its number, any other key 0.
+int numericValue(int key) { return key >= '0' && key <= '9' ? key - '0' : 0; }
+
+}  // namespace
+
+void reportsMenu(Kelvida& k) {
+  for (;;) {
+    drawReportsMenu(k);
+    const ReportChoice* chosen = nullptr;
+    while (chosen == nullptr) {
+      selectionPrompt(k.con);
+      const int key = k.kb.readKey();
+      if (key == key::Enter) return;
+      const int n = numericValue(key);
+      auto c = std::find_if(std::begin(kChoices), std::end(kChoices),
+                            [n](const ReportChoice& r) { return r.number == n; });
+      if (c != std::end(kChoices) && c->action != nullptr) chosen = c;
+    }
+    if (chosen->needs_selection && k.patients.selectionCount() == 0) {
+      refuseNoSelection(k);
+      return;
+    }
+    if (chosen->action(k) == AfterReport::MainMenu) return;
+  }
+}
+
+}  // namespace kv

@@ -1,0 +1,49 @@
+// The printer-preparation screen and the common end of printing.
+#include <gtest/gtest.h>
+
+#include "kelvida/screens/printing.h"
+#include "kelvida/ui/kelvida.h"
+#include "support/test_env.h"
+
+namespace kv::test {
+namespace {
+
+TEST(Printing, PreparationScreenGoesAheadOnAnyKeyButEsc) {
+  for (const int key : {27, int{' '}, 13, int{'Q'}}) {
+    TestEnv env;
+    Kelvida k(env.con, env.fs);
+    env.term.then([](const Screen& s) {
+      EXPECT_EQ(s.rowText(12).substr(25, 27), "PREPARE PRINTER FOR LISTING");
+      EXPECT_EQ(s.rowText(14).substr(13, 51),
+                "TYPE 'ESC' FOR MAIN MENU, ANY OTHER KEY TO CONTINUE");
+    });
+    env.term.key(key);
+    EXPECT_EQ(printerPreparation(k), key != 27) << key;
+    EXPECT_TRUE(env.printer.jobs.empty());
+  }
+}
+
+TEST(Printing, CommonEndSendsTheThreeControlsAndEndsTheJob) {
+  TestEnv env;
+  Kelvida k(env.con, env.fs);
+  k.config.printer.margin_col0 = "<M0>";
+  k.config.printer.bidirectional = "<BI>";
+  k.config.printer.normal_print = "<NP>";
+  k.config.printer.compressed_print = "<CP>";
+  PrintJob job = startPrintJob(k);
+  job.text("REPORT\r\n");
+  commonEndOfPrinting(k, job);
+  ASSERT_EQ(env.printer.jobs.size(), 1u);
+  EXPECT_EQ(env.printer.jobs[0], "REPORT\r\n<M0><BI><NP>");
+  EXPECT_EQ(env.row(1), std::string(80, ' '));  // the screen cleared
+
+  // An empty control string sends nothing.
+  k.config.printer.bidirectional.clear();
+  PrintJob second = startPrintJob(k);
+  second.text("X");
+  commonEndOfPrinting(k, second);
+  EXPECT_EQ(env.printer.jobs.at(1), "X<M0><NP>");
+}
+
+}  // namespace
+}  // namespace kv::test
