@@ -9,6 +9,8 @@
 #include "kelvida/screens/reopen_file.h"
 #include "kelvida/screens/save_file.h"
 #include "kelvida/screens/patient_list.h"
+#include "kelvida/screens/prescription.h"
+#include "kelvida/screens/view_change.h"
 #include "kelvida/ui/error_handler.h"
 #include "kelvida/screens/file_commands.h"
 
@@ -228,6 +230,8 @@ NextProgram mainMenu(Kelvida& k) {
           case '4':
             listAndSelect(k);
             break;
+          case '5': viewChangeScreen(k); break;
+          case '6': prescriptionScreen(k); break;
           case 'L':
             changeDataDirectory(k);
             break;
