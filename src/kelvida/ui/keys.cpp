@@ -113,11 +113,17 @@ EditResult Keyboard::editField(int field_kind, int column_offset, std::string te
   int k = 0;
   bool position = true;
   // The command action sees this edit only while it runs.
+  // An edit cut short (the F10 action ending the screen) still leaves insert
+  // mode off, as every edit does.
   struct LiveGuard {
     EditorView& live;
     EditorView saved;
-    ~LiveGuard() { live = saved; }
-  } live_guard{live_, live_};
+    bool& insert_mode;
+    ~LiveGuard() {
+      live = saved;
+      insert_mode = false;
+    }
+  } live_guard{live_, live_, insert_mode_};
   for (;;) {
     if (position) {
       if (short_field && p > 8) {

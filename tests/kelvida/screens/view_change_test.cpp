@@ -335,6 +335,14 @@ TEST_F(ViewChangeTest, FailedCalculationEndsTheScreenWithoutWriting) {
   EXPECT_EQ(env.term.keysLeft(), 0u);
 }
 
+TEST_F(ViewChangeTest, FailedCalculationInInsertModeLeavesInsertModeOff) {
+  open({example});
+  toField(17);
+  env.term.key(kCtrlY).key(kIns).type("0").key(kF10).type("\r");
+  runScreen();
+  EXPECT_FALSE(k.kb.insertMode()) << "the next field would start inserting";
+}
+
 TEST_F(ViewChangeTest, EmptySelectionIsRefused) {
   open({example});
   k.selection_count = 0;
