@@ -18,6 +18,10 @@ inline constexpr int kKoAClearance = 3202;     // KD beyond a whole number
 inline constexpr int kKoADivision = 3203;
 inline constexpr int kKoARaisedFlow = 3204;    // QD + 2 % beyond a whole number
 
+// KELVIDA, the view/change and prescription screens.
+inline constexpr int kFormRead = 3301;         // reading the record of a selected patient
+inline constexpr int kFormWrite = 3302;        // writing a left record back
+
 // KELVIDA, patient selection and the patient list.
 inline constexpr int kSelectionNoLowerBound = 4101;
 inline constexpr int kSelectionTooLong = 4102;
@@ -66,7 +70,7 @@ struct Range {
 inline constexpr std::array kAll = {
     Range{kReopenFileName, 0},  Range{kDeleteOpenFile, 0},   Range{kPromptFileName, 0},
     Range{kKoAExponential, 0},  Range{kKoAClearance, 0},     Range{kKoADivision, 0},
-    Range{kKoARaisedFlow, 0},   Range{kSelectionNoLowerBound, 0}, Range{kSelectionTooLong, 0},
+    Range{kKoARaisedFlow, 0},   Range{kFormRead, 0},         Range{kFormWrite, 0},   Range{kSelectionNoLowerBound, 0}, Range{kSelectionTooLong, 0},
     Range{kTooManySelected, 0}, Range{kSelectionBound, 0},   Range{kRecordBeyondFile, 0},
     Range{kSelectNoRecord, 0},   Range{kToolReadConfig, 0},
     Range{kToolWriteConfig, 0}, Range{kToolMenu, 12},        Range{kToolPrinterList, 0},

@@ -12,6 +12,8 @@
 #include "kelvida/screens/reports_menu.h"
 #include "kelvida/screens/save_file.h"
 #include "kelvida/screens/patient_list.h"
+#include "kelvida/screens/prescription.h"
+#include "kelvida/screens/view_change.h"
 #include "kelvida/ui/error_handler.h"
 #include "kelvida/screens/file_commands.h"
 
@@ -168,8 +170,8 @@ std::vector<MainMenuEntry> mainMenuEntries(const Kelvida& k) {
       {'2', "LOAD FILE FROM DISK", 7, backToMenu<loadFileChoice>},
       {'3', "SAVE SELECTED PATIENTS TO DISK", 8, backToMenu<saveSelectedPatients>},
       {'4', "LIST AND SELECT PATIENTS", 10, backToMenu<listAndSelect>},
-      {'5', "VIEW/CHANGE PATIENT DATA", 11, nullptr},
-      {'6', "ALTER DIALYSIS PRESCRIPTION", 12, nullptr},
+      {'5', "VIEW/CHANGE PATIENT DATA", 11, backToMenu<viewChangeScreen>},
+      {'6', "ALTER DIALYSIS PRESCRIPTION", 12, backToMenu<prescriptionScreen>},
       {'7', "SORT SELECTED PATIENTS", 13, nullptr},
       {'8', "PATIENT REPORTS", 15, backToMenu<reportsMenu>},
       {'9', "INSTALL & UTILITIES", 16, startKvTool},

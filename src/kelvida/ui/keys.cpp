@@ -115,11 +115,17 @@ EditResult Keyboard::editField(int field_kind, int column_offset, std::string te
   int k = 0;
   bool position = true;
   // The command action sees this edit only while it runs.
+  // An edit cut short (the F10 action ending the screen) still leaves insert
+  // mode off, as every edit does.
   struct LiveGuard {
     EditorView& live;
     EditorView saved;
-    ~LiveGuard() { live = saved; }
-  } live_guard{live_, live_};
+    bool& insert_mode;
+    ~LiveGuard() {
+      live = saved;
+      insert_mode = false;
+    }
+  } live_guard{live_, live_, insert_mode_};
   for (;;) {
     if (position) {
       if (short_field && p > 8) {
@@ -134,7 +140,7 @@ EditResult Keyboard::editField(int field_kind, int column_offset, std::string te
       con_.cursor(true);
     }
     position = true;
-    live_ = EditorView{&text, p, insert_mode_};
+    live_ = EditorView{&text, p, insert_mode_, changed};
     k = readKey();
     const int len = static_cast<int>(text.size());
     if (k == key::Enter || k == key::Esc || k == key::Down || k == key::Up || k == key::PgUp ||

@@ -19,6 +19,7 @@ struct EditorView {
   const std::string* text = nullptr;  // null when no field is being edited
   int position = 1;  // cursor position p, 1 = first character of the field
   bool insert_mode = false;
+  bool changed = false;  // the edit has altered the text so far
 };
 
 // Field kinds of EditField.

@@ -83,7 +83,7 @@ TEST(StartUp, DrawnKeysWithoutAScreenOnlyRewriteThePrompt) {
   TestEnv env;
   Screen before;
   env.term.type(" ").then([&](const Screen& s) { before = s; });
-  for (int key : {'5', '6', '7'}) {
+  for (int key : {'7'}) {
     env.term.key(key).then([&, key](const Screen& s) {
       for (int r = 1; r <= 25; ++r)
         for (int c = 1; c <= 80; ++c) ASSERT_EQ(s.at(r, c), before.at(r, c)) << char(key) << " " << r << "," << c;

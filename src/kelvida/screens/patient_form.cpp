@@ -1,0 +1,453 @@
+#include "kelvida/screens/patient_form.h"
+
+#include <cmath>
+
+#include "base/checked_math.h"
+#include "base/places.h"
+#include "kelvida/model/dialyzer_clearance.h"
+#include "kelvida/model/kinetic_model.h"
+#include "kelvida/model/pcr.h"
+#include "kelvida/model/target_flag.h"
+#include "kelvida/ui/error_handler.h"
+#include "kelvida/ui/kelvida.h"
+#include "kelvida/ui/screen_model_ui.h"
+#include "text/numtext.h"
+
+namespace kv {
+
+namespace {
+
+// Places named on the "UNDEFINED ERROR" line for the form's own file steps.
+constexpr int kPlaceFormRead = place::kFormRead;
+constexpr int kPlaceFormWrite = place::kFormWrite;
+
+constexpr int kValueColumn = 36;
+
+// --- the patient tables, read and written only here ---
+
+int selectionCount(const Kelvida& k) { return k.patients.selectionCount(); }
+int selectedRecord(const Kelvida& k, int p) { return k.patients.selected(p); }
+
+// A file failure without a place of its own gets the form's.
+template <class Step>
+void placed(int place, Step&& step) {
+  try {
+    step();
+  } catch (Failure& f) {
+    if (f.place == 0) f.place = place;
+    throw;
+  }
+}
+
+PatientRecord readRecord(Kelvida& k, int record_number) {
+  RecordFile::Record bytes{};
+  guarded(k, [&] { placed(kPlaceFormRead, [&] { k.patients.file().read(record_number, bytes); }); });
+  return unpackRecord(bytes.data());
+}
+
+// --- typed values a record can hold ---
+
+std::optional<double> typedNumber(const std::string& text) {
+  try {
+    return numericValue(text);
+  } catch (const Failure&) {
+    return std::nullopt;  // beyond single precision
+  }
+}
+
+std::optional<float> single(std::optional<double> v) {
+  if (!v) return std::nullopt;
+  const float f = static_cast<float>(*v);
+  if (!checked::inRange(f)) return std::nullopt;
+  return f;
+}
+
+std::optional<int16_t> whole(std::optional<double> v) {
+  if (!v) return std::nullopt;
+  try {
+    return static_cast<int16_t>(roundWhole(*v));
+  } catch (const Failure&) {
+    return std::nullopt;  // outside -32768..32767
+  }
+}
+
+std::optional<double> times(std::optional<double> v, double factor) {
+  if (!v) return std::nullopt;
+  return *v * factor;
+}
+
+// The text EditField returns for the live text of an edit.
+std::string finishedText(int field_kind, std::string text) {
+  if (field_kind > 1) {
+    const auto blank = text.find(' ');
+    if (blank != std::string::npos) text.resize(blank);
+  }
+  while (!text.empty() && text.back() == ' ') text.pop_back();
+  return text;
+}
+
+std::string withoutTrailingBlanks(std::string text) {
+  while (!text.empty() && text.back() == ' ') text.pop_back();
+  return text;
+}
+
+// W from the three weights: the weight lost on the modelled dialysis and the
+// weight gained in the interval, averaged.
+float averageWeightGain(const PatientRecord& r, SamplingOrder order) {
+  const float w = order == SamplingOrder::kPrePostPre ? ((r.wt1 - r.wt2) + (r.wt3 - r.wt2)) * 0.5f
+                                                      : ((r.wt3 - r.wt1) + (r.wt3 - r.wt2)) * 0.5f;
+  return checked::inRange(w) ? w : 0.0f;
+}
+
+}  // namespace
+
+std::string roundedText(double v, double scale, double divisor) {
+  const double scaled = v * scale;
+  try {
+    const int n = roundWhole(scaled);
+    return divisor == 1 ? numberText(n) : numberText(static_cast<float>(n / divisor));
+  } catch (const Failure&) {
+    // A stored value no whole number holds is shown, not a reason to fail.
+    const float f = static_cast<float>(scaled / divisor);
+    return checked::inRange(f) ? numberText(f) : "0";
+  }
+}
+
+float shownPCR(float g, float vd) {
+  if (vd == 0) return 0;
+  try {
+    return normalisedPCR(g, vd);
+  } catch (const Failure&) {
+    return 0;
+  }
+}
+
+void showResultsPanel(Kelvida& k, const PatientRecord& r) {
+  auto ratio = [](float a, float b) {
+    if (b == 0) return 0.0f;
+    const float v = a / b;
+    return checked::inRange(v) ? v : 0.0f;
+  };
+  const float values[5] = {r.g, shownPCR(r.g, r.vd), r.vd / 1000.0f, ratio(r.vd, r.wt2 * 10.0f),
+                           r.t_trgt / 60.0f};
+  for (int i = 0; i < 5; ++i) {
+    k.con.locate(4 + i, 60);
+    k.con.print(picture("##.##", values[i]));
+  }
+}
+
+void showEstimatedVolume(Kelvida& k, const PatientRecord& r) {
+  k.con.locate(21, 57);
+  k.con.color(3);
+  k.con.print(picture("##.#", r.v_est / 1000.0f));
+  k.con.color(6);
+  k.con.print(" liters");
+}
+
+PatientForm::PatientForm(Kelvida& k, FormMode mode) : k_(k), mode_(std::move(mode)) {}
+
+std::string PatientForm::shownText(int f) const {
+  const FormField& field = mode_.fields[f - 1];
+  switch (field.value) {
+    case FormValue::kText: return withoutTrailingBlanks(rec_.*(field.field->text));
+    case FormValue::kWhole: return numberText(static_cast<int>(rec_.*(field.field->whole)));
+    case FormValue::kSingle: return numberText(rec_.*(field.field->single));
+    case FormValue::kHours: return roundedText(rec_.*(field.field->whole), 1.0 / 6, 10);
+    case FormValue::kHundredths: return roundedText(rec_.*(field.field->single), 100, 1);
+    case FormValue::kVolumePercent: return roundedText(q_, 1, 10);
+    case FormValue::kWeightGain: return roundedText(w_, 10, 10);
+  }
+  return "";
+}
+
+void PatientForm::keyBar() {
+  Console& con = k_.con;
+  con.color(0, 7);
+  con.locate(24, 15);
+  con.print(" ESC = Main Menu ");
+  con.locate(24, 45);
+  con.print(" F-10 = Recalculate ");
+  con.color(7, 0);
+}
+
+void PatientForm::screenReaction() {
+  k_.con.locate(24, 1);
+  k_.con.print("RE-EXAMINE ENTERED DATA FOR ERRORS, PRESS 'RETURN'");
+  k_.kb.readKey();
+  throw ScreenReaction{};
+}
+
+void PatientForm::calculate() {
+  ScreenModelUi ui(k_.con, k_.kb);
+  try {
+    calculatePatient(rec_, k_.format, k_.params, ui);
+  } catch (const CalculationFailure&) {
+    screenReaction();
+  }
+}
+
+void PatientForm::showTargetFlag() {
+  const std::string_view message = targetFlagMessage(targetFlag(rec_));
+  if (message.empty()) return;
+  k_.con.locate(25, 1);
+  k_.con.print(message);
+}
+
+void PatientForm::run() {
+  Keyboard::ScopedCommand f10(k_.kb, [this](const EditorView& view) { onF10(view); });
+  k_.con.cls();
+  if (selectionCount(k_) == 0) {
+    k_.con.locate(12, 20);
+    k_.con.print("NO PATIENTS SELECTED, PRESS 'RETURN'");
+    k_.kb.readKey();
+    return;
+  }
+  try {
+    p_ = 0;
+    showPatient();
+    fieldLoop();
+  } catch (const ScreenReaction&) {
+    // The record on the screen is not written back: the file keeps the last
+    // record that was stored whole.
+  }
+}
+
+void PatientForm::load() {
+  record_number_ = selectedRecord(k_, p_);
+  rec_ = readRecord(k_, record_number_);
+  q_ = 0;
+  if (rec_.wt2 != 0) {
+    const float q = rec_.v_est / rec_.wt2;
+    q_ = checked::inRange(q) ? q : 0.0f;
+  }
+  w_ = averageWeightGain(rec_, k_.format.order);
+}
+
+bool PatientForm::showPatient() {
+  ++p_;
+  modified_ = needs_calculation_ = false;
+  const int n = selectionCount(k_);
+  if (p_ < 1 || p_ > n) {
+    if (shown_) {
+      k_.kb.errorBeep();
+      shown_ = false;
+    }
+    p_ = p_ < 1 ? 1 : n;
+    return false;
+  }
+  shown_ = true;
+  load();
+  mode_.draw(*this);
+  k_.kb.clearStatusRows();
+  keyBar();
+  f_ = 1;
+  return true;
+}
+
+void PatientForm::fieldLoop() {
+  const int n = static_cast<int>(mode_.fields.size());
+  for (;;) {
+    const std::string shown = shownText(f_);
+    shown_at_start_ = shown;
+    std::string text = shown;
+    bool changed = false;
+    stored_by_f10_.reset();
+    EditResult e;
+    for (;;) {
+      k_.con.locate(mode_.row_offset + f_, kValueColumn);
+      e = k_.kb.editField(f_, kValueColumn - 1, text, shown, changed);
+      // The text shown, or the one F10 stored, changes nothing: storing it
+      // again would only round a measured value to what the field shows.
+      if (!e.changed || e.text == shown || (stored_by_f10_ && *stored_by_f10_ == e.text)) break;
+      if (store(f_, e.text)) break;
+      // Refused: the field again with the text as typed, the key not taken.
+      k_.kb.errorBeep();
+      text = e.text;
+      changed = true;
+    }
+    switch (e.ending_key) {
+      case key::Esc:
+        leaveRecord(true);
+        return;
+      case key::PgUp:
+        leaveRecord(true);
+        p_ -= 2;
+        showPatient();
+        break;
+      case key::PgDn:
+        leaveRecord(true);
+        showPatient();
+        break;
+      case key::Home:
+        goToPatientNumber();
+        break;
+      case key::Up:
+        f_ = f_ == 1 ? n : f_ - 1;
+        break;
+      default:  // Enter, Down
+        f_ = f_ == n ? 1 : f_ + 1;
+    }
+  }
+}
+
+bool PatientForm::store(int f, const std::string& text) {
+  const FormField& field = mode_.fields[f - 1];
+  const RecordField* rf = field.field;
+  const PatientRecord before = rec_;
+  const std::optional<double> number = typedNumber(text);
+  switch (field.value) {
+    case FormValue::kText:
+      rec_.*(rf->text) = text.substr(0, rf->width);
+      break;
+    case FormValue::kWhole: {
+      const auto v = whole(number);
+      if (!v) return false;
+      rec_.*(rf->whole) = *v;
+      break;
+    }
+    case FormValue::kHours: {
+      const auto v = whole(times(number, 60));
+      if (!v) return false;
+      rec_.*(rf->whole) = *v;
+      break;
+    }
+    case FormValue::kSingle: {
+      const auto v = single(number);
+      if (!v) return false;
+      if (rf->single == &PatientRecord::wt2) {
+        // The estimated volume keeps its percentage of body weight.
+        const auto volume = single(static_cast<double>(q_) * *v);
+        if (!volume) return false;
+        rec_.v_est = *volume;
+        showEstimatedVolume(k_, rec_);
+      }
+      rec_.*(rf->single) = *v;
+      break;
+    }
+    case FormValue::kHundredths: {
+      const auto v = single(times(number, 0.01));
+      if (!v) return false;
+      rec_.*(rf->single) = *v;
+      break;
+    }
+    case FormValue::kVolumePercent: {
+      if (rec_.wt2 == 0) return false;  // no body weight to take a percentage of
+      const auto v = single(times(number, static_cast<double>(rec_.wt2) * 10));
+      if (!v) return false;
+      rec_.v_est = *v;
+      const float q = rec_.v_est / rec_.wt2;
+      q_ = checked::inRange(q) ? q : 0.0f;
+      showEstimatedVolume(k_, rec_);
+      break;
+    }
+    case FormValue::kWeightGain: {
+      const auto v = single(number);
+      if (!v || !single(times(number, 1000))) return false;
+      w_ = *v;
+      break;
+    }
+  }
+  if (field.looks_up_dialyzer) {
+    ScreenModelUi ui(k_.con, k_.kb);
+    try {
+      lookUpDialyzer(rec_, k_.config.dialyzers, ui);
+    } catch (const Failure&) {
+      rec_ = before;  // no clearance for these flows: the value is refused
+      return false;
+    }
+  }
+  if (mode_.keeps_changes) {
+    modified_ = true;
+    if (f > 3) needs_calculation_ = true;  // name, unit number and date need none
+  }
+  return true;
+}
+
+void PatientForm::onF10(const EditorView& view) {
+  if (view.text == nullptr) return;  // no field is being edited
+  if (view.changed) {
+    const std::string text = finishedText(f_, *view.text);
+    if (text != shown_at_start_ && (!stored_by_f10_ || *stored_by_f10_ != text)) {
+      if (!store(f_, text)) {
+        k_.kb.errorBeep();  // nothing calculated on a value the record cannot hold
+        return;
+      }
+      stored_by_f10_ = text;
+    }
+  }
+  k_.kb.clearStatusRows();
+  mode_.on_f10(*this);
+  if (mode_.keeps_changes) {
+    modified_ = true;
+    needs_calculation_ = false;
+  }
+  k_.con.color(15);
+  mode_.show_results(*this);
+  k_.kb.clearStatusRows();
+  keyBar();
+  showTargetFlag();
+}
+
+void PatientForm::leaveRecord(bool on_form) {
+  if (needs_calculation_) {
+    k_.kb.clearStatusRows();
+    calculate();
+    needs_calculation_ = false;
+    if (on_form) {
+      k_.con.color(15);
+      mode_.show_results(*this);
+      k_.kb.clearStatusRows();
+      keyBar();
+      showTargetFlag();
+    }
+  }
+  if (modified_) writeBack();
+  modified_ = false;
+}
+
+void PatientForm::writeBack() {
+  const RecordFile::Record bytes = packRecord(rec_);
+  // Messages of a failed write go below the fields, on rows 23 to 25. A
+  // retry writes the whole record; the way back to the menu leaves the old
+  // one on file.
+  k_.kb.clearStatusRows();
+  k_.con.locate(22, 1);
+  // The name table follows the file: a name is taken once its record is written.
+  guarded(k_, [&] {
+    placed(kPlaceFormWrite,
+           [&] { k_.patients.write(record_number_, bytes, rec_.name); });
+  });
+}
+
+void PatientForm::goToPatientNumber() {
+  Console& con = k_.con;
+  const int n = selectionCount(k_);
+  for (;;) {
+    con.cls();
+    con.locate(10, 10);
+    con.print("TOTAL PATIENTS SELECTED: " + plainNumber(n));
+    con.locate(13, 20);
+    int wanted = -1;
+    try {
+      wanted = roundWhole(con.inputNumber("ENTER PATIENT NUMBER ", true));
+    } catch (const Failure&) {
+      wanted = -1;  // no whole number: outside the selection
+    }
+    if (wanted == 0) {
+      // The same patient as stored in the file; changes not yet written are dropped.
+      p_ -= 1;
+      showPatient();
+      return;
+    }
+    if (wanted < 1 || wanted > n) {
+      k_.kb.errorBeep();
+      continue;
+    }
+    leaveRecord(false);
+    p_ = wanted - 1;
+    showPatient();
+    return;
+  }
+}
+
+}  // namespace kv

@@ -1,0 +1,128 @@
+#pragma once
+// The form engine of the view/change and prescription screens: the selected
+// patients one at a time, their fields edited in place, F10 acting inside the
+// key wait, PgUp/PgDn paging, Home to a patient number. The two screens are
+// two modes of this engine, each a table of fields and a few actions.
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "kelvida/records/patient_record.h"
+#include "kelvida/records/record_fields.h"
+
+namespace kv {
+
+struct Kelvida;
+struct EditorView;
+
+// How a field's value is shown and how a typed value is stored.
+enum class FormValue {
+  kText,           // the record's text; typed text cut to its width on file
+  kWhole,          // number text; typed nint(number)
+  kSingle,         // number text; typed number as it is
+  kHours,          // minutes shown as nint(m / 6) / 10 hours; typed hours stored nint(h x 60)
+  kHundredths,     // mg/ml shown as nint(v x 100) mg/dl; typed mg/dl stored / 100
+  kVolumePercent,  // V-est as nint(q) / 10 % of Wt-2; typed % stored x Wt-2 x 10
+  kWeightGain,     // the form's W in kg, shown nint(W x 10) / 10
+};
+
+struct FormField {
+  std::string label;
+  std::string unit;               // written at column 45; empty: nothing
+  FormValue value;
+  const RecordField* field;       // the record field; nullptr for the weight gain
+  bool looks_up_dialyzer = false; // a new dialyzer or flow recomputes KD
+};
+
+class PatientForm;
+
+// One mode of the engine.
+struct FormMode {
+  int row_offset = 2;               // field f is on row row_offset + f
+  std::vector<FormField> fields;    // the editable fields, field 1 first
+  bool keeps_changes = true;        // view/change: recalculated and written back when left
+  std::function<void(PatientForm&)> draw;     // the whole form of the patient just read
+  std::function<void(PatientForm&)> on_f10;        // recalculate or predict
+  std::function<void(PatientForm&)> show_results;  // the new results, in the current colour
+};
+
+// Leaves the screen for the main menu after the screen reaction to a failed
+// calculation.
+struct ScreenReaction {};
+
+class PatientForm {
+ public:
+  PatientForm(Kelvida& k, FormMode mode);
+
+  // The whole screen, from "NO PATIENTS SELECTED" or the first patient to
+  // Esc or the screen reaction.
+  void run();
+
+  // What the mode's actions work on.
+  Kelvida& kelvida() { return k_; }
+  PatientRecord& record() { return rec_; }
+  int position() const { return p_; }
+  int recordNumber() const { return record_number_; }
+  float volumeRatio() const { return q_; }  // V-est / Wt-2 in ml per kg
+  float weightGain() const { return w_; }   // W in kg
+  const FormMode& mode() const { return mode_; }
+
+  // A field's value as the form shows it.
+  std::string shownText(int f) const;
+  // The key bar on row 24 after the status rows are cleared.
+  void keyBar();
+  // calculatePatient with the progress line; the screen reaction on failure.
+  void calculate();
+  // "RE-EXAMINE ENTERED DATA FOR ERRORS, PRESS 'RETURN'" on row 24, a key,
+  // and the screen ends (ScreenReaction).
+  [[noreturn]] void screenReaction();
+  // The flag of the record's targets on row 25, without a key wait.
+  void showTargetFlag();
+
+ private:
+  // The patient at p + 1; false when that leaves the selection (one beep
+  // after a patient was drawn, p back at the end, the same patient edited on).
+  bool showPatient();
+  void load();
+  void fieldLoop();
+  // Stores a typed text as the field table says; false when the record
+  // cannot hold the value (nothing changed then).
+  bool store(int f, const std::string& text);
+  void onF10(const EditorView& view);
+  // Recalculated if needed (the results shown when the form is on the
+  // screen), written back if modified.
+  void leaveRecord(bool on_form);
+  void writeBack();
+  void goToPatientNumber();
+
+  Kelvida& k_;
+  FormMode mode_;
+  PatientRecord rec_;
+  int p_ = 0;
+  int record_number_ = 0;
+  int f_ = 1;
+  float q_ = 0;
+  float w_ = 0;
+  bool modified_ = false, needs_calculation_ = false, shown_ = false;
+  // The text F10 stored for the field being edited: the same text at the
+  // end of the edit is not stored a second time.
+  std::optional<std::string> stored_by_f10_;
+  std::string shown_at_start_;  // the value of the field being edited, as shown
+};
+
+// Five results at column 60 of rows 4 to 8 in the current colour: G, PCR,
+// VD in litres, VD as % of Wt-2, T-trgt in hours (0 where a value is missing).
+void showResultsPanel(Kelvida& k, const PatientRecord& r);
+
+// V-est in litres at row 21, column 57, then " liters".
+void showEstimatedVolume(Kelvida& k, const PatientRecord& r);
+
+// A stored value shown rounded: nint(v x scale) / divisor as number text,
+// or, for a value that no whole number holds, v x scale / divisor unrounded.
+std::string roundedText(double v, double scale, double divisor);
+
+// The safe-to-show normalised PCR: 0 when VD is 0 or the result is out of range.
+float shownPCR(float g, float vd);
+
+}  // namespace kv

@@ -1,0 +1,154 @@
+#include "kelvida/screens/prescription.h"
+
+#include "kelvida/model/prescription_targets.h"
+#include "kelvida/ui/kelvida.h"
+#include "kelvida/ui/screen_model_ui.h"
+#include "text/numtext.h"
+
+namespace kv {
+
+std::vector<FormField> prescriptionFields() {
+  using R = PatientRecord;
+  using V = FormValue;
+  return {
+      {"    DIALYZER TYPE:", "", V::kText, &recordField(&R::dialyzer), true},
+      {"    BLOOD FLOW RATE:", "ml/min", V::kWhole, &recordField(&R::qb), true},
+      {"    DIALYSATE FLOW RATE:", "ml/min", V::kWhole, &recordField(&R::qd), true},
+      {"    NUMBER OF DIALYSES/WK:", " ", V::kWhole, &recordField(&R::n_wk)},
+      {"    RESIDUAL CLEARANCE:", "ml/min", V::kSingle, &recordField(&R::kr)},
+      {"    DIALYZER CLEARANCE:", "ml/min", V::kWhole, &recordField(&R::kd)},
+      {"    AV WT GAIN BETWEEN DIALYSES:", "kg", V::kWeightGain, nullptr},
+      {"    DESIRED TIME-AVERAGED BUN:", "mg/dl", V::kHundredths, &recordField(&R::tac_trgt)},
+  };
+}
+
+namespace {
+
+constexpr int kRowOffset = 8;
+
+// Rows 17 to 19: shown, never edited.
+struct ShownLine {
+  int row;
+  const char* label;
+  const char* unit;
+};
+constexpr ShownLine kPredictions[] = {
+    {17, "", " "},
+    {18, "    PREDICTED TIME ON DIALYSIS:", "hrs"},
+    {19, "    AVERAGE PRE-DIALYSIS BUN:", "mg/dl"},
+};
+
+std::string predictionText(const PatientRecord& r, int row) {
+  if (row == 18) return roundedText(r.t_trgt, 1.0 / 6, 10);
+  if (row == 19) return roundedText(r.pre_trgt, 100, 1);
+  return " ";
+}
+
+void draw(PatientForm& form) {
+  Kelvida& k = form.kelvida();
+  Console& con = k.con;
+  const PatientRecord& r = form.record();
+  const FormMode& mode = form.mode();
+  con.cls();
+  con.color(6);
+  con.locate(1, 1);
+  con.print("         PRESCRIPTION VARIABLES FOR PT # " + plainNumber(form.position()) +
+            "      (" + plainNumber(form.recordNumber()) + ")");
+  con.color(4);
+  con.locate(3, 1);
+  con.printStored(r.name);
+  con.locate(4, 1);
+  con.print("  UNIT NUMBER: ");
+  con.printStored(r.unitno);
+  con.locate(5, 1);
+  con.print("  STUDY DATE: ");
+  con.printStored(r.date);
+  con.locate(6, 1);
+  con.print("           VD = " + picture("##.##", r.vd / 1000.0f) + " liters");
+  if (r.wt2 > 1) con.print("    (" + picture("##.#", r.vd / (r.wt2 * 10.0f)) + " % BW)");
+  con.locate(7, 1);
+  con.print("            G = " + picture("##.##", r.g) + " mg/min");
+  if (r.vd > 1)
+    con.print("    (pcr = " + picture("#.##", shownPCR(r.g, r.vd)) + " gm/kg NBW/day)");
+
+  for (int f = 1; f <= static_cast<int>(mode.fields.size()); ++f) {
+    const FormField& field = mode.fields[f - 1];
+    const int row = kRowOffset + f;
+    con.color(2);
+    con.locate(row, 1);
+    con.print(field.label);
+    con.color(3);
+    con.locate(row, 36);
+    con.printStored(form.shownText(f));
+    if (!field.unit.empty()) {
+      con.color(6);
+      con.locate(row, 45);
+      con.print(field.unit);
+    }
+  }
+  for (const ShownLine& line : kPredictions) {
+    con.color(2);
+    con.locate(line.row, 1);
+    con.print(line.label);
+    con.color(3);
+    con.locate(line.row, 36);
+    con.print(predictionText(r, line.row));
+    con.color(6);
+    con.locate(line.row, 45);
+    con.print(line.unit);
+  }
+  con.color(2);
+  con.locate(21, 1);
+  con.print("          (changes made here are temporary, data files are unaltered)");
+}
+
+// The targets the changed prescription gives on the record's G and VD.
+void predict(PatientForm& form) {
+  Kelvida& k = form.kelvida();
+  PatientRecord& r = form.record();
+  TargetInputs in;
+  in.G = r.g;
+  in.V = r.vd;
+  in.K = r.kd;
+  in.W = form.weightGain() * 1000.0f;
+  if (in.W == 0) in.W = 25;  // a cycle without any weight change
+  in.tac_trgt = r.tac_trgt;
+  in.n = r.n_wk;
+  in.Tm = r.td_mean;
+  in.Kr = r.kr;
+  ScreenModelUi ui(k.con, k.kb);
+  try {
+    const Targets t = prescriptionTargets(in, k.params, ui);
+    r.tac_trgt = t.tac_trgt;
+    r.t_trgt = t.t_trgt;
+    r.pre_trgt = t.pre_trgt;
+  } catch (const CalculationFailure&) {
+    form.screenReaction();
+  }
+}
+
+// Rows 16 to 19: the target, the blank line and the two predictions.
+void showResults(PatientForm& form) {
+  Console& con = form.kelvida().con;
+  for (int row = 16; row <= 19; ++row) {
+    con.locate(row, 36);
+    con.print("     ");
+    con.locate(row, 36);
+    con.print(row == 16 ? form.shownText(8) : predictionText(form.record(), row));
+  }
+}
+
+}  // namespace
+
+void prescriptionScreen(Kelvida& k) {
+  FormMode mode;
+  mode.row_offset = kRowOffset;
+  mode.fields = prescriptionFields();
+  mode.keeps_changes = false;
+  mode.draw = draw;
+  mode.on_f10 = predict;
+  mode.show_results = showResults;
+  PatientForm(k, std::move(mode)).run();
+}
+
+}  // namespace kv

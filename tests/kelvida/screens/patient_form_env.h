@@ -1,0 +1,94 @@
+#pragma once
+// The view/change and prescription screens run on the scripted console
+// against a small patient file of calculated studies, all selected.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "config/config_file.h"
+#include "kelvida/model/kinetic_model.h"
+#include "kelvida/screens/patient_tables.h"
+#include "kelvida/ui/kelvida.h"
+#include "support/test_env.h"
+#include "support/worked_example.h"
+#include "patient_files.h"
+
+namespace kv::test {
+
+constexpr int kF10 = extended(scan::F10), kPgUp = extended(scan::PgUp),
+              kPgDn = extended(scan::PgDn), kHome = extended(scan::Home),
+              kIns = extended(scan::Ins), kRight = extended(scan::Right),
+              kEnd = extended(scan::End), kEscKey = 27, kCtrlY = 25;
+
+// The worked example as stored after data entry: named and calculated.
+inline PatientRecord calculatedExample(const std::string& name, const SamplingFormat& format) {
+  PatientRecord r = workedExample();
+  if (format.order == SamplingOrder::kPostPrePost) {
+    r.wt2 = 70, r.wt3 = 72, r.wt1 = 70;
+    r.bun2 = 0.30f, r.bun3 = 0.75f, r.bun1 = 0.28f;
+  }
+  r.name = name;
+  r.unitno = "U1";
+  r.date = "01/15/24";
+  r.dialyzer = "NONE";
+  r.qb = 300;
+  r.qd = 500;
+  NullModelUi ui;
+  calculatePatient(r, format, ModelParameters{0.40f, 0.10f}, ui);
+  return r;
+}
+
+struct PatientFormEnv : ::testing::Test {
+  TestEnv env;
+  Kelvida k{env.con, env.fs};
+  std::string file_name;
+
+  void SetUp() override {
+    std::string problem;
+    k.config = readConfiguration(env.fs, kMainDialyzerPlaces, &problem);
+    k.params = modelParameters(k.config.parameters);
+  }
+
+  // The records as record 1, 2, ... of an open file, every one selected.
+  void open(const std::vector<PatientRecord>& records, const SamplingFormat& format = prePostPre()) {
+    k.format = format;
+    file_name = "FORM" + format.extension;
+    k.patients.close();
+    k.patients.open(env.fs.openRecords(file_name, true), file_name, NameList{});
+    for (size_t i = 0; i < records.size(); ++i)
+      k.patients.write(static_cast<int>(i + 1), packRecord(records[i]), records[i].name);
+    k.patients.selectAll();
+  }
+
+  std::string bytes() const { return env.dir.read(file_name); }
+  PatientRecord stored(int n) const {
+    const std::string b = bytes();
+    return unpackRecord(reinterpret_cast<const uint8_t*>(b.data()) + (n - 1) * 128);
+  }
+  // Enter from field 1 down to field f.
+  void toField(int f) {
+    for (int i = 1; i < f; ++i) env.term.type("\r");
+  }
+  // The field's text erased and `text` typed.
+  void retype(const std::string& text) { env.term.key(kCtrlY).type(text); }
+  // `length` characters of row r from column c.
+  std::string at(int r, int c, int length) const { return env.row(r).substr(c - 1, length); }
+  int fg(int r, int c) const { return env.con.screen().at(r, c).attr & 0x0F; }
+
+  template <class Screen>
+  void run(Screen screen) {
+    runOp([&] { screen(k); });
+  }
+};
+
+// A record as stored: texts padded to their widths.
+inline PatientRecord padded(PatientRecord r) {
+  r.name.resize(17, ' ');
+  r.unitno.resize(8, ' ');
+  r.date.resize(8, ' ');
+  r.dialyzer.resize(8, ' ');
+  return r;
+}
+
+}  // namespace kv::test

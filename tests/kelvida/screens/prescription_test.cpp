@@ -1,0 +1,184 @@
+// The prescription screen: changes tried on screen, never written.
+#include "kelvida/screens/prescription.h"
+
+#include <gtest/gtest.h>
+
+#include "kelvida/model/dialyzer_clearance.h"
+#include "kelvida/model/prescription_targets.h"
+#include "kelvida/screens/view_change.h"
+#include "support/golden_screen.h"
+#include "text/numtext.h"
+#include "patient_form_env.h"
+
+namespace kv {
+namespace {
+
+using namespace test;
+
+struct PrescriptionTest : PatientFormEnv {
+  PatientRecord example = calculatedExample("ABC", prePostPre());
+  void runScreen() { run(prescriptionScreen); }
+};
+
+TEST_F(PrescriptionTest, DrawsTheMeasuredValuesAndThePrescription) {
+  open({example});
+  env.term.then([](const Screen& s) {
+    EXPECT_TRUE(showsScreen(s, R"(
+         PRESCRIPTION VARIABLES FOR PT #  1       ( 1 )
+
+ABC
+  UNIT NUMBER: U1
+  STUDY DATE: 01/15/24
+           VD = 41.87 liters    (59.8 % BW)
+            G =  7.71 mg/min    (pcr = 1.17 gm/kg NBW/day)
+
+    DIALYZER TYPE:                 NONE
+    BLOOD FLOW RATE:               300      ml/min
+    DIALYSATE FLOW RATE:           500      ml/min
+    NUMBER OF DIALYSES/WK:         3
+    RESIDUAL CLEARANCE:            0        ml/min
+    DIALYZER CLEARANCE:            200      ml/min
+    AV WT GAIN BETWEEN DIALYSES:   2        kg
+    DESIRED TIME-AVERAGED BUN:     57       mg/dl
+
+    PREDICTED TIME ON DIALYSIS:    4.1      hrs
+    AVERAGE PRE-DIALYSIS BUN:      83       mg/dl
+
+          (changes made here are temporary, data files are unaltered)
+)", {.top = 1, .bottom = 22}));
+    EXPECT_EQ(s.at(1, 10).attr & 0x0F, 6);
+    EXPECT_EQ(s.at(6, 12).attr & 0x0F, 4);
+    EXPECT_EQ(s.at(18, 36).attr & 0x0F, 3);
+    EXPECT_EQ(s.rowText(24).substr(44, 20), " F-10 = Recalculate ");
+    EXPECT_EQ(s.row(), 9);
+    EXPECT_EQ(s.col(), 36);
+  });
+  env.term.key(kEscKey);
+  runScreen();
+}
+
+TEST_F(PrescriptionTest, AverageWeightGainFollowsTheSamplingFormat) {
+  struct Case {
+    SamplingFormat format;
+    float wt1, wt2, wt3;
+    const char* shown;
+  };
+  const Case cases[] = {{prePostPre(), 72, 70, 72, "2 "}, {postPrePost(), 70, 70, 72.5f, "2.5 "}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.shown);
+    env.term = ScriptedTerminal();
+    PatientRecord r = example;
+    r.wt1 = c.wt1, r.wt2 = c.wt2, r.wt3 = c.wt3;
+    open({r}, c.format);
+    env.term.then([&](const Screen& s) { EXPECT_EQ(s.rowText(15).substr(35, std::string(c.shown).size()), c.shown); });
+    env.term.key(kEscKey);
+    runScreen();
+  }
+}
+
+TEST_F(PrescriptionTest, FourDialysesAWeekShortenTheTimeAndNothingIsWritten) {
+  open({example, calculatedExample("SECOND", prePostPre())});
+  ASSERT_EQ(example.t_trgt, 248);
+  const std::string before = bytes();
+  toField(4);
+  retype("4");
+  env.term.key(kF10).then([](const Screen& s) {
+    EXPECT_EQ(s.rowText(18).substr(35, 6), "3     ") << "181 minutes";
+    EXPECT_EQ(s.at(18, 36).attr & 0x0F, 15);
+    EXPECT_EQ(s.row(), 12) << "editing goes on in the field";
+  });
+  // Paging away and back shows the stored values again.
+  env.term.key(kPgDn).key(kPgUp).then([](const Screen& s) {
+    EXPECT_EQ(s.rowText(12).substr(35, 2), "3 ");
+    EXPECT_EQ(s.rowText(18).substr(35, 4), "4.1 ");
+  });
+  env.term.key(kEscKey);
+  runScreen();
+  EXPECT_EQ(bytes(), before);
+}
+
+TEST_F(PrescriptionTest, NoWeightGainPredictsWith25Millilitres) {
+  PatientRecord r = example;
+  r.wt1 = r.wt2 = r.wt3 = 70;
+  r.tac_trgt = 0.5f;
+  open({r});
+  TargetInputs in{r.g, r.vd, static_cast<float>(r.kd), 25, r.tac_trgt, r.n_wk, r.td_mean, r.kr};
+  NullModelUi ui;
+  const Targets want = prescriptionTargets(in, k.params, ui);
+  env.term.key(kF10).then([&](const Screen& s) {
+    EXPECT_EQ(s.rowText(15).substr(35, 2), "0 ");
+    const std::string hours = roundedText(want.t_trgt, 1.0 / 6, 10) + " ";
+    EXPECT_EQ(s.rowText(18).substr(35, hours.size()), hours);
+    EXPECT_EQ(s.rowText(24).substr(0, 14), std::string(14, ' ')) << "the dots are gone";
+  });
+  env.term.key(kEscKey);
+  runScreen();
+}
+
+TEST_F(PrescriptionTest, FasterBloodFlowOfATableDialyzerShowsTheClearanceAndShortensTheTime) {
+  example.dialyzer = "CA-110";
+  example.qb = 200;
+  dialyzerClearanceFromKoA(example, 430);
+  open({example});
+  const std::string before = bytes();
+  PatientRecord faster = example;
+  faster.qb = 400;
+  dialyzerClearanceFromKoA(faster, 430);
+  toField(2);
+  retype("400");
+  env.term.type("\r").then([&](const Screen& s) {
+    EXPECT_EQ(s.rowText(14).substr(34, 5), " " + std::to_string(faster.kd) + " ");
+  });
+  env.term.key(kF10).then([&](const Screen& s) {
+    const double hours = numericValue(s.rowText(18).substr(35, 8));
+    EXPECT_LT(hours, example.t_trgt / 60.0) << s.rowText(18);
+    EXPECT_GT(hours, 0);
+  });
+  env.term.key(kEscKey);
+  runScreen();
+  EXPECT_EQ(bytes(), before);
+}
+
+TEST_F(PrescriptionTest, TargetZeroIsDerivedFromThePCR) {
+  example.tac_trgt = 0.45f;
+  open({example});
+  toField(8);
+  retype("0");
+  env.term.key(kF10).then([&](const Screen& s) {
+    const PatientRecord derived = calculatedExample("ABC", prePostPre());
+    EXPECT_EQ(s.rowText(16).substr(35, 3), roundedText(derived.tac_trgt, 100, 1) + " ");
+  });
+  env.term.key(kEscKey);
+  runScreen();
+}
+
+TEST_F(PrescriptionTest, FailedPredictionEndsTheScreen) {
+  example.vd = 0;  // never calculated
+  example.g = 0;
+  open({example});
+  const std::string before = bytes();
+  env.term.key(kF10).then([](const Screen& s) {
+    EXPECT_EQ(s.rowText(24).substr(0, 50), "RE-EXAMINE ENTERED DATA FOR ERRORS, PRESS 'RETURN'");
+  });
+  env.term.type("\r");
+  runScreen();
+  EXPECT_EQ(bytes(), before);
+  EXPECT_EQ(env.term.keysLeft(), 0u);
+}
+
+TEST_F(PrescriptionTest, EmptySelectionIsRefusedByBothScreens) {
+  for (auto screen : {prescriptionScreen, viewChangeScreen}) {
+    env.term = ScriptedTerminal();
+    open({example});
+    k.patients.clearSelection();
+    env.term.then([](const Screen& s) {
+      EXPECT_EQ(s.rowText(12).substr(19, 36), "NO PATIENTS SELECTED, PRESS 'RETURN'");
+    });
+    env.term.type("\r");
+    run(screen);
+    EXPECT_EQ(env.term.keysLeft(), 0u);
+  }
+}
+
+}  // namespace
+}  // namespace kv

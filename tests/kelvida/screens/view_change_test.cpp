@@ -1,0 +1,358 @@
+// The view/change screen driven key by key, down to the bytes of the file.
+#include "kelvida/screens/view_change.h"
+
+#include <gtest/gtest.h>
+
+#include "kelvida/model/dialyzer_clearance.h"
+#include "support/golden_screen.h"
+#include "text/numtext.h"
+#include "patient_form_env.h"
+
+namespace kv {
+namespace {
+
+using namespace test;
+
+struct ViewChangeTest : PatientFormEnv {
+  PatientRecord example = calculatedExample("ABC", prePostPre());
+  PatientRecord second = calculatedExample("SECOND", prePostPre());
+  ModelParameters line{0.40f, 0.10f};
+
+  void runScreen() { run(viewChangeScreen); }
+  PatientRecord recalculated(PatientRecord r) const {
+    NullModelUi ui;
+    calculatePatient(r, k.format, line, ui);
+    return r;
+  }
+};
+
+TEST_F(ViewChangeTest, DrawsTheFormWithResultsAndKeyBar) {
+  open({example, second});
+  bool checked = false;
+  env.term.then([&](const Screen& s) {
+    checked = true;
+    EXPECT_TRUE(showsScreen(s, R"(
+               VIEW/CHANGE DATA FOR PT #  1        ( 1 )
+
+PATIENT NAME:                      ABC
+UNIT NUMBER:                       U1                  g =  7.71 mg/min
+DATE OF STUDY:                     01/15/24          pcr =  1.17 gm/kg NBW/day
+DIALYZER TYPE:                     NONE               VD = 41.87 liters
+BLOOD FLOW RATE:                   300      ml/min       = 59.82 % BW
+DIALYSATE FLOW RATE:               500      ml/min    TB =  4.13 hrs
+TIME BETWEEN DIALYSES:             44       hrs
+TIME ON THIS DIALYSIS:             4        hrs
+AVERAGE TIME ON DIALYSIS:          4        hrs
+NUMBER OF DIALYSES/WK:             3
+RESIDUAL CLEARANCE:                0        ml/min
+DIALYZER CLEARANCE:                200      ml/min
+WEIGHT BEFORE 1ST DIALYSIS:        72       kg
+WEIGHT AFTER  1ST DIALYSIS:        70       kg
+WEIGHT BEFORE 2ND DIALYSIS:        72       kg
+BUN BEFORE 1ST DIALYSIS:           80       mg/dl
+BUN AFTER  1ST DIALYSIS:           30       mg/dl
+BUN BEFORE 2ND DIALYSIS:           75       mg/dl
+ESTIMATED VD:                      60       % body wt = 42.0 liters
+)", {.top = 1, .bottom = 21}));
+    EXPECT_EQ(s.rowText(24).substr(14, 17), " ESC = Main Menu ");
+    EXPECT_EQ(s.rowText(24).substr(44, 20), " F-10 = Recalculate ");
+    EXPECT_EQ(s.at(24, 15).attr, 0x70);
+    EXPECT_EQ(s.at(3, 1).attr & 0x0F, 2);
+    EXPECT_EQ(s.at(3, 36).attr & 0x0F, 3);
+    EXPECT_EQ(s.at(7, 45).attr & 0x0F, 6);
+    EXPECT_EQ(s.row(), 3);
+    EXPECT_EQ(s.col(), 36);
+  });
+  env.term.key(kEscKey);
+  runScreen();
+  EXPECT_TRUE(checked);
+}
+
+TEST_F(ViewChangeTest, NameOnlyChangeIsWrittenWithoutCalculation) {
+  example.g = 1.25f;  // a calculation would replace it
+  open({example, second});
+  const std::string before = bytes();
+  retype("DOE, JANE");
+  env.term.type("\r").key(kPgDn).key(kEscKey);
+  runScreen();
+  PatientRecord want = example;
+  want.name = "DOE, JANE";
+  EXPECT_EQ(stored(1), padded(want));
+  EXPECT_EQ(k.patients.nameOf(1), "DOE, JANE");
+  EXPECT_EQ(bytes().substr(128), before.substr(128)) << "the second record was left alone";
+}
+
+TEST_F(ViewChangeTest, BloodFlowOfATableDialyzerShowsTheClearanceAtOnceAndRecalculatesOnPaging) {
+  example.dialyzer = "CA-110";
+  open({example, second});
+  PatientRecord want = example;
+  want.qb = 350;
+  dialyzerClearanceFromKoA(want, 430);
+  ASSERT_NE(want.kd, example.kd);
+  toField(5);
+  retype("350");
+  env.term.type("\r").then([&](const Screen& s) {
+    EXPECT_EQ(s.rowText(14).substr(34, 5), " " + std::to_string(want.kd) + " ");
+    EXPECT_EQ(s.at(14, 36).attr & 0x0F, 15);
+  });
+  env.term.key(kPgDn).key(kEscKey);
+  runScreen();
+  EXPECT_EQ(stored(1), padded(recalculated(want)));
+}
+
+TEST_F(ViewChangeTest, NewWeightAfterTheFirstDialysisKeepsThePercentage) {
+  open({example});
+  toField(14);
+  retype("75");
+  env.term.type("\r").then([&](const Screen& s) { EXPECT_EQ(s.rowText(21).substr(56, 11), "45.0 liters"); });
+  env.term.key(kEscKey);
+  runScreen();
+  EXPECT_FLOAT_EQ(stored(1).v_est, 45000);
+  EXPECT_FLOAT_EQ(stored(1).wt2, 75);
+}
+
+TEST_F(ViewChangeTest, TargetZeroAndF10ShowsTheDerivedTargetInBrightWhite) {
+  example.tac_trgt = 0.5f;
+  open({example});
+  const PatientRecord derived = recalculated([&] {
+    PatientRecord r = example;
+    r.tac_trgt = 0;
+    return r;
+  }());
+  toField(20);
+  retype("0");
+  env.term.key(kF10).then([&](const Screen& s) {
+    EXPECT_EQ(s.rowText(22).substr(34, 3), picture("###", derived.tac_trgt * 100));
+    EXPECT_EQ(s.at(22, 36).attr & 0x0F, 15);
+    EXPECT_EQ(s.rowText(8).substr(59, 5), picture("##.##", derived.t_trgt / 60.0f));
+    EXPECT_EQ(s.at(8, 60).attr & 0x0F, 15);
+  });
+  env.term.key(kEscKey);
+  runScreen();
+  EXPECT_EQ(stored(1), padded(derived));
+}
+
+TEST_F(ViewChangeTest, F10MidEditResumesWithTextCursorAndInsertMode) {
+  open({example});
+  // ABC, cursor on B, insert mode on, X typed: AXBC with the cursor on B.
+  env.term.key(kRight).key(kIns).type("X").key(kF10).then([](const Screen& s) {
+    EXPECT_EQ(s.rowText(1).substr(69, 6), "INSERT");
+    EXPECT_EQ(s.row(), 3);
+    EXPECT_EQ(s.col(), 38);
+    EXPECT_EQ(s.rowText(3).substr(35, 4), "AXBC");
+    EXPECT_EQ(s.at(4, 60).attr & 0x0F, 15) << "the results are shown again";
+  });
+  env.term.type("Y\r").key(kEscKey);
+  runScreen();
+  EXPECT_EQ(stored(1).name.substr(0, 6), "AXYBC ");
+}
+
+TEST_F(ViewChangeTest, F10WithNothingChangedStillRecalculatesAndWrites) {
+  PatientRecord uncalculated = example;
+  clearResults(uncalculated);
+  open({uncalculated});
+  env.term.key(kF10).key(kEscKey);
+  runScreen();
+  EXPECT_EQ(stored(1), padded(recalculated(uncalculated)));
+}
+
+TEST_F(ViewChangeTest, HomeThenEnterShowsThePatientAsStored) {
+  open({example, second});
+  const std::string before = bytes();
+  toField(13);
+  retype("99");
+  env.term.type("\r").key(kHome).then([](const Screen& s) {
+    EXPECT_EQ(s.rowText(10).substr(9, 28), "TOTAL PATIENTS SELECTED:  2 ");
+  });
+  env.term.type("\r").then([](const Screen& s) {
+    EXPECT_EQ(s.rowText(1).substr(0, 44), "               VIEW/CHANGE DATA FOR PT #  1 ");
+    EXPECT_EQ(s.rowText(15).substr(35, 3), "72 ");
+  });
+  env.term.key(kEscKey);
+  runScreen();
+  EXPECT_EQ(bytes(), before);
+}
+
+TEST_F(ViewChangeTest, HomeToAnotherPatientWritesTheChangedOne) {
+  open({example, second});
+  retype("MOVED");
+  env.term.type("\r").key(kHome).type("3\r").then([&](const Screen& s) {
+    EXPECT_EQ(env.beeps(), 1) << "3 is outside the selection";
+    EXPECT_EQ(s.rowText(13).substr(19, 23), "ENTER PATIENT NUMBER ? ");
+  });
+  env.term.type("2\r").then([](const Screen& s) {
+    EXPECT_EQ(s.rowText(3).substr(35, 6), "SECOND");
+  });
+  env.term.key(kEscKey);
+  runScreen();
+  EXPECT_EQ(stored(1).name.substr(0, 6), "MOVED ");
+}
+
+TEST_F(ViewChangeTest, PagingPastTheEndsBeepsOnceUntilAPatientIsDrawn) {
+  open({example, second});
+  env.term.key(kPgUp).key(kPgUp).then([&](const Screen&) { EXPECT_EQ(env.beeps(), 1); });
+  env.term.key(kPgDn).key(kPgDn).key(kPgDn).then([&](const Screen& s) {
+    EXPECT_EQ(env.beeps(), 2);
+    EXPECT_EQ(s.rowText(3).substr(35, 6), "SECOND");
+  });
+  env.term.key(kEscKey);
+  runScreen();
+}
+
+TEST_F(ViewChangeTest, NoVolumeShowsZeroPCR) {
+  example.vd = 0;
+  open({example});
+  env.term.then([](const Screen& s) {
+    EXPECT_EQ(s.rowText(5).substr(59, 5), " 0.00");
+    EXPECT_EQ(s.rowText(6).substr(59, 5), " 0.00");
+  });
+  env.term.key(kEscKey);
+  runScreen();
+}
+
+TEST_F(ViewChangeTest, PostPrePostRowsAreInTimeOrder) {
+  PatientRecord r = calculatedExample("PAP", postPrePost());
+  r.wt1 = 69.5f;  // after the second dialysis
+  open({r}, postPrePost());
+  env.term.then([](const Screen& s) {
+    EXPECT_TRUE(showsScreen(s, R"(
+WEIGHT AFTER  1ST DIALYSIS:        70       kg
+WEIGHT BEFORE 2ND DIALYSIS:        72       kg
+WEIGHT AFTER  2ND DIALYSIS:        69.5     kg
+BUN AFTER  1ST DIALYSIS:           30       mg/dl
+BUN BEFORE 2ND DIALYSIS:           75       mg/dl
+BUN AFTER  2ND DIALYSIS:           28       mg/dl
+)", {.top = 15, .bottom = 20, .left = 1, .right = 50}));
+  });
+  env.term.key(kEscKey);
+  runScreen();
+}
+
+TEST_F(ViewChangeTest, NameTakesSeventeenCharactersOtherFieldsEight) {
+  open({example});
+  retype("ABCDEFGHIJKLMNOPQ");
+  env.term.type("\r");
+  retype("123456789X");
+  env.term.type("\r").key(kEscKey);
+  runScreen();
+  EXPECT_EQ(stored(1).name, "ABCDEFGHIJKLMNOPQ");
+  EXPECT_EQ(stored(1).unitno, "1234567X");
+  EXPECT_EQ(env.beeps(), 3) << "one beep for each character past the eighth place";
+}
+
+// Values a record cannot hold are refused at the field; the other changes
+// of the record survive.
+TEST_F(ViewChangeTest, ValuesARecordCannotHoldAreRefusedAtTheField) {
+  struct Case {
+    int field;
+    const char* typed;
+    float wt2;
+  };
+  const Case cases[] = {
+      {5, "40000", 70},   // QB beyond a whole number
+      {12, "-33000", 70}, // KD below a whole number
+      {8, "600", 70},     // 36000 minutes
+      {13, "2E38", 70},   // a weight beyond a packed single
+      {16, "1E39", 70},   // a BUN beyond single precision
+      {19, "60", 0},      // a percentage of no body weight
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    env.term = ScriptedTerminal();
+    PatientRecord r = example;
+    r.wt2 = c.wt2;
+    open({r});
+    retype("KEPT");
+    env.term.type("\r");
+    toField(c.field - 1);
+    retype(c.typed);
+    env.term.type("\r").then([&, c](const Screen& s) {
+      EXPECT_EQ(env.beeps(), 1);
+      EXPECT_EQ(s.row(), 2 + c.field) << "still in the field";
+      EXPECT_EQ(s.rowText(2 + c.field).substr(35, std::string(c.typed).size()), c.typed);
+    });
+    env.term.key(kEnd).type("\r").key(kEscKey);
+    runScreen();
+    PatientRecord want = r;
+    want.name = "KEPT";
+    EXPECT_EQ(stored(1), padded(want));
+  }
+}
+
+TEST_F(ViewChangeTest, FailedWriteBackIsRetriedOrLeavesTheOldRecord) {
+  struct Case {
+    int failure;
+    bool written;
+    const char* message;
+  };
+  const Case cases[] = {{kDiskNotReady, true, "DISK DRIVE NOT READY"},
+                        {kDiskFull, false, "DISK FULL"},
+                        {kPermissionDenied, false, "DISK OR FILE IS WRITE PROTECTED"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.message);
+    env.term = ScriptedTerminal();
+    open({example, second});
+    const std::string before = bytes();
+    int failures = 1;
+    env.seam.fail = [&](FaultSeam::Op op, const std::string&) {
+      return op == FaultSeam::Op::Write && failures-- > 0 ? c.failure : 0;
+    };
+    retype("CHANGED");
+    env.term.type("\r").key(kPgDn).then([&](const Screen& s) {
+      EXPECT_TRUE(shows(env, c.message)) << env.dump();
+      if (!c.written) {
+        EXPECT_EQ(s.rowText(3).substr(35, 7), "CHANGED") << "the form is still there";
+      }
+    });
+    env.term.type("\r");  // the key after the message
+    if (c.written) env.term.key(kEscKey);
+    runScreen();
+    env.seam.fail = nullptr;
+    if (c.written) {
+      EXPECT_EQ(stored(1).name.substr(0, 8), "CHANGED ");
+      EXPECT_EQ(k.patients.nameOf(1), "CHANGED");
+    } else {
+      EXPECT_EQ(bytes(), before);
+      EXPECT_EQ(k.patients.nameOf(1), "ABC") << "the name table follows the file";
+    }
+    EXPECT_EQ(env.term.keysLeft(), 0u);
+  }
+}
+
+TEST_F(ViewChangeTest, FailedCalculationEndsTheScreenWithoutWriting) {
+  open({example});
+  const std::string before = bytes();
+  retype("NEW");
+  env.term.type("\r");
+  toField(17 - 1);
+  retype("0");
+  env.term.key(kF10).then([](const Screen& s) {
+    EXPECT_EQ(s.rowText(24).substr(0, 50), "RE-EXAMINE ENTERED DATA FOR ERRORS, PRESS 'RETURN'");
+  });
+  env.term.type("\r");
+  runScreen();
+  EXPECT_EQ(bytes(), before);
+  EXPECT_EQ(env.term.keysLeft(), 0u);
+}
+
+TEST_F(ViewChangeTest, FailedCalculationInInsertModeLeavesInsertModeOff) {
+  open({example});
+  toField(17);
+  env.term.key(kCtrlY).key(kIns).type("0").key(kF10).type("\r");
+  runScreen();
+  EXPECT_FALSE(k.kb.insertMode()) << "the next field would start inserting";
+}
+
+TEST_F(ViewChangeTest, EmptySelectionIsRefused) {
+  open({example});
+  k.patients.clearSelection();
+  env.term.then([](const Screen& s) {
+    EXPECT_EQ(s.rowText(12).substr(19, 36), "NO PATIENTS SELECTED, PRESS 'RETURN'");
+  });
+  env.term.type("\r");
+  runScreen();
+  EXPECT_EQ(env.term.keysLeft(), 0u);
+}
+
+}  // namespace
+}  // namespace kv
