@@ -8,6 +8,7 @@
 #include "kelvida/screens/load_file.h"
 #include "kelvida/screens/reopen_file.h"
 #include "kelvida/screens/save_file.h"
+#include "kelvida/screens/sort_patients.h"
 #include "kelvida/screens/patient_list.h"
 #include "kelvida/ui/error_handler.h"
 #include "kelvida/screens/file_commands.h"
@@ -227,6 +228,9 @@ NextProgram mainMenu(Kelvida& k) {
             break;
           case '4':
             listAndSelect(k);
+            break;
+          case '7':
+            sortSelectedPatients(k);
             break;
           case 'L':
             changeDataDirectory(k);
