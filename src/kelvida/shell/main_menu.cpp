@@ -11,6 +11,7 @@
 #include "kelvida/screens/reopen_file.h"
 #include "kelvida/screens/reports_menu.h"
 #include "kelvida/screens/save_file.h"
+#include "kelvida/screens/sort_patients.h"
 #include "kelvida/screens/patient_list.h"
 #include "kelvida/screens/prescription.h"
 #include "kelvida/screens/view_change.h"
@@ -172,7 +173,7 @@ std::vector<MainMenuEntry> mainMenuEntries(const Kelvida& k) {
       {'4', "LIST AND SELECT PATIENTS", 10, backToMenu<listAndSelect>},
       {'5', "VIEW/CHANGE PATIENT DATA", 11, backToMenu<viewChangeScreen>},
       {'6', "ALTER DIALYSIS PRESCRIPTION", 12, backToMenu<prescriptionScreen>},
-      {'7', "SORT SELECTED PATIENTS", 13, nullptr},
+      {'7', "SORT SELECTED PATIENTS", 13, backToMenu<sortSelectedPatients>},
       {'8', "PATIENT REPORTS", 15, backToMenu<reportsMenu>},
       {'9', "INSTALL & UTILITIES", 16, startKvTool},
       {'D', "DELETE FILE", 18, backToMenu<deletePatientFile>},

@@ -79,11 +79,11 @@ TEST(StartUp, UnknownKeysOnlyRewriteThePrompt) {
 
 // Keys 5 to 8 are drawn but have no screen yet: they leave the menu as it
 // stands, colours and cursor included, and the next key is still taken.
-TEST(StartUp, DrawnKeysWithoutAScreenOnlyRewriteThePrompt) {
+TEST(StartUp, KeysWithoutAnEntryOnlyRewriteThePrompt) {
   TestEnv env;
   Screen before;
   env.term.type(" ").then([&](const Screen& s) { before = s; });
-  for (int key : {'7'}) {
+  for (int key : {int{'X'}, int{'0'}, 27}) {
     env.term.key(key).then([&, key](const Screen& s) {
       for (int r = 1; r <= 25; ++r)
         for (int c = 1; c <= 80; ++c) ASSERT_EQ(s.at(r, c), before.at(r, c)) << char(key) << " " << r << "," << c;

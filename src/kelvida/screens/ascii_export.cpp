@@ -1,0 +1,119 @@
+#include "kelvida/screens/ascii_export.h"
+
+#include <string>
+#include <vector>
+
+#include "kelvida/reports/export_rows.h"
+#include "kelvida/screens/patient_list.h"
+#include "kelvida/ui/error_handler.h"
+#include "kelvida/ui/kelvida.h"
+#include "text/numtext.h"
+
+namespace kv {
+
+namespace {
+
+// Places of the export's failures, for the undefined-failure line.
+constexpr int kPlaceExportRead = 4701;   // reading a record, forming its row
+constexpr int kPlaceExportWrite = 4702;  // writing the file
+
+// A failure that names no place of its own is given the export's place.
+template <class Step>
+void atPlace(int place, Step&& step) {
+  try {
+    step();
+  } catch (const Failure& f) {
+    if (f.place != 0) throw;
+    throw Failure(f.number, place, f.what());
+  }
+}
+
+// The selection and the patient file as the export reads them.
+std::vector<int> selectedRecords(const Kelvida& k) {
+  std::vector<int> records;
+  for (int p = 1; p <= k.patients.selectionCount(); ++p) records.push_back(k.patients.selected(p));
+  return records;
+}
+PatientRecord readPatient(Kelvida& k, int record) {
+  RecordFile::Record bytes{};
+  k.patients.file().read(record, bytes);
+  return unpackRecord(bytes.data());
+}
+
+void boxed(Console& con, const std::string& text) {
+  con.color(0, 7);
+  con.print(text);
+  con.color(7, 0);
+}
+
+void showWritten(Kelvida& k, const std::string& source, const std::string& export_name) {
+  Console& con = k.con;
+  con.color(7, 0);
+  con.cls();
+  con.locate(8, 1);
+  boxed(con, plainNumber(k.patients.selectionCount()));
+  con.print(" OF ");
+  boxed(con, plainNumber(k.patients.count()));
+  con.print(" PATIENT RECORDS WRITTEN TO ASCII FILE ");
+  boxed(con, export_name);
+  con.newline();
+  con.print("ON DISK:\\directory ");
+  boxed(con, k.dataDirectory());
+  con.newline();
+  con.newline();
+  con.printLine("THIS FILE MAY BE ACCESSED BY A WORD PROCESSOR, SPREADSHEET PROGRAM");
+  con.printLine("OR OTHER PROGRAMS SUCH AS 'BASIC' OR 'PASCAL' THAT CAN HANDLE ASCII FILES.");
+  con.print("IT CANNOT BE LOADED AGAIN BY THIS PROGRAM.  THE ORIGINAL FILE, ");
+  boxed(con, source);
+  con.newline();
+  con.print("REMAINS INTACT ON DISK:\\directory ");
+  boxed(con, k.dataDirectory());
+  con.newline();
+  con.newline();
+  con.print("PRESS ANY KEY FOR MAIN MENU ");
+}
+
+}  // namespace
+
+AfterReport asciiExport(Kelvida& k) {
+  Console& con = k.con;
+  if (k.patients.count() == 0) {
+    con.cls();
+    con.locate(12, 15);
+    con.print("NO PATIENT FILES IN MEMORY, PRESS 'RETURN'");
+    k.kb.readKey();
+    return AfterReport::MainMenu;
+  }
+  if (k.patients.selectionCount() == 0) {
+    refuseNoSelection(k);
+    return AfterReport::MainMenu;
+  }
+  // Named after the open file, whose records it holds: the last name typed
+  // at a file prompt may be another file (one saved to, or one named for
+  // deletion).
+  const std::string source = k.patients.name();
+  const std::string export_name = exportFileName(source);
+  con.cls();
+  con.locate(12, 10);
+  con.print("DO YOU WISH TO GENERATE AN ASCII FILE FROM ");
+  boxed(con, source);
+  con.print("? (Y/N) N");
+  if (k.kb.askYesNo() != 'Y') return AfterReport::ReportsMenu;
+
+  std::string text = exportHeaderRows();
+  for (int record : selectedRecords(k)) {
+    guarded(k, [&] {
+      atPlace(kPlaceExportRead, [&] { text += exportRow(readPatient(k, record), k.format.order); });
+    });
+  }
+  // In one piece through a temporary file: a failure leaves the earlier
+  // export as it was, never half a file.
+  guarded(k, [&] {
+    atPlace(kPlaceExportWrite, [&] { k.fs.writeAtomic(k.dataDirectory() + export_name, text); });
+  });
+  showWritten(k, source, export_name);
+  k.kb.readKey();
+  return AfterReport::ReportsMenu;
+}
+
+}  // namespace kv
