@@ -14,6 +14,7 @@ namespace kv::test {
 namespace {
 
 const char* const kDate = "03-07-2024";
+const char* const kUnderline = "___________________|________|___|__________|_____|_____|";
 
 // Patient i: record 1 has a 17-character name and an 8-character dialyzer,
 // record 2 an 8-character unit number; KR = i / 2 meets exact halves.
@@ -172,6 +173,22 @@ TEST(EntrySheets, EscAtPreparationPrintsNothing) {
   run(env, prePostPre());
   EXPECT_TRUE(env.printer.jobs.empty());
   EXPECT_EQ(env.printer.current, "");
+}
+
+// Rows follow the selection order, repeats included, not the record order.
+TEST(EntrySheets, RowsInSelectionOrder) {
+  TestEnv env;
+  env.dir.write("WARD.BAB", wardFile(4));
+  env.term.type(" 3,1,3\r86 N");
+  run(env, prePostPre());
+  ASSERT_EQ(env.printer.jobs.size(), 1u);
+  const std::string job = withLf(env.printer.jobs[0]);
+  const std::string rows =
+      "  1 PATIENT 03     |U3      | 3 | CA-110   | 230 |   2 |\n" + std::string(kUnderline) +
+      "\n  2 WASHINGTON, GEO|U1      | 3 | HEMOFLO  | 210 |   1 |\n" + kUnderline +
+      "\n  3 PATIENT 03     |U3      | 3 | CA-110   | 230 |   2 |\n" + kUnderline +
+      "\n  4                |        |   |          |     |     |\n";
+  EXPECT_NE(job.find(rows), std::string::npos) << job;
 }
 
 // A printer that stops answering before sheet #2: the error handler names
