@@ -49,8 +49,8 @@ bool wantsSheet2(Kelvida& k) {
 }  // namespace
 
 AfterReport entrySheets(Kelvida& k) {
-  k.con.cls();
   if (!printerPreparation(k)) return AfterReport::ReportsMenu;
+  // Read before the job starts: a file that fails leaves nothing half printed.
   const std::vector<PatientRecord> patients = selectedPatients(k);
   const std::string date = k.system_date();
 
