@@ -4,6 +4,7 @@
 #include <string>
 
 #include "kelvida/screens/ascii_export.h"
+#include "kelvida/screens/entry_sheet_screen.h"
 #include "kelvida/screens/patient_list.h"
 #include "kelvida/ui/error_handler.h"
 #include "kelvida/ui/keys.h"
@@ -29,7 +30,7 @@ constexpr ReportChoice kChoices[] = {
     {3, "INDIVIDUAL PATIENT REPORTS", 11, nullptr, true},
     {4, "PREPARE MEAN & SD SUMMARY REPORT", 13, nullptr, true},
     {5, "PRINT OLD MEAN & SD SUMMARY REPORT", 14, nullptr, false},
-    {6, "PREPARE ENTRY FORM", 16, nullptr, true},
+    {6, "PREPARE ENTRY FORM", 16, entrySheets, true},
     {7, "GENERATE ASCII FILE", 17, asciiExport, true},
 };
 

@@ -1,5 +1,6 @@
 #pragma once
 // The state of one run of the main program, shared by all its operations.
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -9,6 +10,7 @@
 #include "kelvida/records/patient_record.h"
 #include "kelvida/records/sampling_format.h"
 #include "kelvida/ui/keys.h"
+#include "kelvida/ui/system_date.h"
 #include "config/launch.h"
 
 namespace kv {
@@ -34,6 +36,7 @@ struct Kelvida {
   Configuration config;  // printer record, dialyzer table (data directory lives in block)
   ModelParameters params;
   std::string start_notice;  // shown once, on the first main menu of the run
+  std::function<std::string()> system_date = localDate;  // MM-DD-YYYY on reports; tests fix it
 
   // The data directory that prefixes every patient and summary file name.
   const std::string& dataDirectory() const { return block.data_directory; }

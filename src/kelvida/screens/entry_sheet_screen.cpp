@@ -1,0 +1,73 @@
+#include "kelvida/screens/entry_sheet_screen.h"
+
+#include <vector>
+
+#include "kelvida/reports/entry_sheets.h"
+#include "kelvida/screens/printing.h"
+#include "kelvida/ui/error_handler.h"
+#include "kelvida/ui/kelvida.h"
+#include "print/page_writer.h"
+
+namespace kv {
+
+namespace {
+
+// The selected patients in selection order, read from the open file.
+std::vector<PatientRecord> selectedPatients(Kelvida& k) {
+  std::vector<PatientRecord> patients;
+  for (int i = 1; i <= k.patients.selectionCount(); ++i) {
+    RecordFile::Record bytes{};
+    guarded(k, [&] { k.patients.file().read(k.patients.selected(i), bytes); });
+    patients.push_back(unpackRecord(bytes.data()));
+  }
+  return patients;
+}
+
+// Each sheet starts with the screen saying what is printing and the printer
+// set to print in one direction, which keeps the rules straight.
+void startOfPrinting(Kelvida& k, PrintJob& job) {
+  k.con.cls();
+  k.con.locate(12, 10);
+  k.con.print("PRINTING ENTRY SHEET FOR FILE " + k.dataDirectory() + k.block.entered_file_name);
+  guarded(k, [&] { job.control(PrinterControl::Unidirectional); });
+}
+
+void printPages(Kelvida& k, PageWriter& out, const std::vector<SheetPage>& pages) {
+  for (const SheetPage& page : pages) {
+    for (const std::string& line : page) guarded(k, [&] { out.line(line); });
+    guarded(k, [&] { out.formFeed(); });
+  }
+}
+
+bool wantsSheet2(Kelvida& k) {
+  k.con.cls();
+  k.con.locate(12, 19);
+  k.con.print("WOULD YOU LIKE ENTRY SHEET #2? (Y/N) Y");
+  return k.kb.askYesNo() != 'N';  // the default is yes
+}
+
+}  // namespace
+
+AfterReport entrySheets(Kelvida& k) {
+  if (!printerPreparation(k)) return AfterReport::ReportsMenu;
+  // Read before the job starts: a file that fails leaves nothing half printed.
+  const std::vector<PatientRecord> patients = selectedPatients(k);
+  const std::string date = k.system_date();
+
+  PrintJob job = startPrintJob(k);
+  PageWriter out(job);
+  startOfPrinting(k, job);
+  guarded(k, [&] { job.control(PrinterControl::MarginCol10); });
+  guarded(k, [&] { out.line(); });
+  printPages(k, out, entrySheet1(patients, date));
+
+  if (wantsSheet2(k)) {
+    // The margin stays where sheet #1 set it.
+    startOfPrinting(k, job);
+    printPages(k, out, entrySheet2(static_cast<int>(patients.size()), k.format.order, date));
+  }
+  commonEndOfPrinting(k, job);
+  return AfterReport::ReportsMenu;
+}
+
+}  // namespace kv
