@@ -196,5 +196,19 @@ TEST(ShortSummary, PrintedCopyOfThree) {
   EXPECT_EQ(env.printer.jobs[0], golden("short_summary_three.txt"));
 }
 
+// The installed KELVIDA.DTA's own control bytes go where the controls stand.
+TEST(ShortSummary, PrintedCopyWithTheInstalledPrinterCodes) {
+  TestEnv env;
+  env.dir.write("WARD.BAB", fileOf(threeStudies()));
+  toReportsMenu(env, "");
+  env.term.type("1Y");
+  run(env, "WARD");
+  ASSERT_EQ(env.printer.jobs.size(), 1u) << env.dump();
+  const std::string& job = env.printer.jobs[0];
+  EXPECT_EQ(job.substr(0, 51), "\x1Bl\x05" + std::string(24, ' ') + "KELVIDA - SHORT REPORT\r\n");
+  EXPECT_EQ(job.substr(job.size() - 24), "3 hrs 12 min\r\n\f\x1Bl\x01\x1BU0\x12\x1BP");
+  EXPECT_EQ(job.find('\f'), job.size() - 10);  // the only form feed is the last
+}
+
 }  // namespace
 }  // namespace kv::test
