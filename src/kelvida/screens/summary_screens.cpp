@@ -1,0 +1,90 @@
+#include "kelvida/screens/summary_screens.h"
+
+#include <ctime>
+#include <string>
+#include <vector>
+
+#include "kelvida/reports/summary_reports.h"
+#include "kelvida/screens/printing.h"
+#include "kelvida/ui/error_handler.h"
+#include "kelvida/ui/kelvida.h"
+
+namespace kv {
+
+namespace {
+
+// The system date as the reports print it, MM-DD-YYYY.
+std::string todayText() {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  char text[16];
+  std::strftime(text, sizeof text, "%m-%d-%Y", &local);
+  return text;
+}
+
+// The selected studies in selection order, each record read from the open
+// file under the error handler.
+std::vector<PatientRecord> selectedRecords(Kelvida& k) {
+  std::vector<PatientRecord> records;
+  for (int place = 1; place <= k.patients.selectionCount(); ++place) {
+    RecordFile::Record bytes{};
+    guarded(k, [&] { k.patients.file().read(k.patients.selected(place), bytes); });
+    records.push_back(unpackRecord(bytes.data()));
+  }
+  return records;
+}
+
+// "PRINTING ... " and the file at row 12, column 10 of a cleared screen.
+void printingNotice(Kelvida& k, const char* what) {
+  k.con.cls();
+  k.con.locate(12, 10);
+  k.con.print(std::string(what) + k.dataDirectory());
+  k.con.printStored(k.block.entered_file_name);
+}
+
+// One print job: each item a step of its own under the error handler, so a
+// failure never sends what was already printed twice; then the common end.
+AfterReport print(Kelvida& k, const Printout& items) {
+  PrintJob job = startPrintJob(k);
+  for (const PrintItem& item : items) {
+    guarded(k, [&] {
+      if (item.control) job.control(*item.control);
+      else job.text(item.text);
+    });
+  }
+  commonEndOfPrinting(k, job);
+  return AfterReport::ReportsMenu;
+}
+
+}  // namespace
+
+AfterReport shortSummary(Kelvida& k) {
+  Console& con = k.con;
+  const std::vector<PatientRecord> patients = selectedRecords(k);
+  const std::string date = todayText();
+  con.cls();
+  for (const std::string& row : shortSummaryHeading(ShortSummaryCopy::Screen, date)) con.printLine(row);
+  for (const PatientRecord& r : patients) {
+    // Stored text shows as its glyphs, never as a line end.
+    con.printStored(shortSummaryRow(ShortSummaryCopy::Screen, r));
+    con.newline();
+  }
+  con.newline();
+  con.print("HARDCOPY? (Y/N) N");
+  if (k.kb.askYesNo() != 'Y') return AfterReport::ReportsMenu;
+  printingNotice(k, "PRINTING SHORT REPORT OF FILE ");
+  return print(k, shortSummaryPrintout(patients, date));
+}
+
+AfterReport completeSummary(Kelvida& k) {
+  Console& con = k.con;
+  con.cls();
+  con.locate(12, 10);
+  const std::string title = con.inputLine("ENTER TITLE OF REPORT: ");
+  printingNotice(k, "PRINTING COMPLETE REPORT FOR FILE ");
+  const std::vector<PatientRecord> patients = selectedRecords(k);
+  return print(k, completeSummaryPrintout(patients, k.format.order, title, todayText()));
+}
+
+}  // namespace kv
