@@ -21,6 +21,11 @@ namespace kv {
 class FileSystem;
 
 inline constexpr const char* kConfigFileName = "KELVIDA.DTA";
+// Why a program cannot start without it, and the command that sets up a
+// working directory holding a first copy.
+inline constexpr const char* kConfigMissing =
+    "KELVIDA.DTA not found in the working directory: set one up with "
+    "'kelvida --init DIR' and start kelvida in DIR";
 // Table places: KV-TOOL keeps 50 dialyzers, KELVIDA 40.
 inline constexpr size_t kToolDialyzerPlaces = 50;
 inline constexpr size_t kMainDialyzerPlaces = 40;

@@ -10,7 +10,9 @@
 #include "kelvida/recalc/recalculate.h"
 #include "kelvida/shell/main_menu.h"
 #include "kvtool/kvtool.h"
+#include "runner/init_command.h"
 #include "platform/dosfs.h"
+#include "platform/installed_files.h"
 #include "platform/options.h"
 #include "platform/printer_spool.h"
 
@@ -40,14 +42,28 @@ constexpr OptionHelp kOptionHelp[] = {
     {true, "--recalculate FILE", "recalculate every record of FILE without a terminal"},
     {true, "--derive-targets", "with --recalculate: also derive the prescription targets"},
     {true, "--dry-run", "with --recalculate: calculate and print, write nothing"},
+    {true, "--init DIR", "set up working directory DIR from the installed files"},
+    {true, "--example", "with --init: also copy the example patient file EXAMPLE.BAB"},
     {false, "-h, --help", "show this help and exit"},
     {false, "--version", "show the version and exit"},
 };
 
+constexpr const char* kKelvidaExitStatus =
+    "exit status:\n"
+    "  0  ended normally; --recalculate: every study calculated; --init: every file there\n"
+    "  1  the terminal was lost; --recalculate: some studies failed, the others written\n"
+    "  2  wrong command line, no usable terminal, KELVIDA.DTA missing or damaged,\n"
+    "     a file that could not be read or written, --init: DIR could not be made\n";
+constexpr const char* kKvToolExitStatus =
+    "exit status:\n"
+    "  0  ended normally\n"
+    "  1  the terminal was lost\n"
+    "  2  wrong command line or no usable terminal\n";
+
 std::string usageText(ProgramId program) {
   std::string text;
   if (program == ProgramId::Kelvida) {
-    text = std::string("usage: kelvida [FILE] [OPTION]...\n") + kRecalculateUsage;
+    text = std::string("usage: kelvida [FILE] [OPTION]...\n") + kRecalculateUsage + kInitUsage;
   } else {
     text = "usage: kv-tool [OPTION]...\n";
   }
@@ -58,6 +74,7 @@ std::string usageText(ProgramId program) {
     words.resize(std::max<size_t>(words.size() + 1, 26), ' ');
     text += words + o.meaning + "\n";
   }
+  text += program == ProgramId::Kelvida ? kKelvidaExitStatus : kKvToolExitStatus;
   return text;
 }
 
@@ -129,6 +146,8 @@ int runPrograms(ProgramId first, int argc, char** argv) {
     default:
       break;
   }
+  if (first == ProgramId::Kelvida && std::find(args.begin(), args.end(), "--init") != args.end())
+    return runInitCommand(args, installedFilesFolder(runningExecutable()), std::cout, std::cerr);
   if (first == ProgramId::Kelvida &&
       std::find(args.begin(), args.end(), "--recalculate") != args.end())
     return runRecalculateCommand(args, options.drives, std::cout, std::cerr);

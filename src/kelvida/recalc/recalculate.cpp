@@ -105,7 +105,7 @@ int recalculatePatientFile(FileSystem& fs, const RecalculateOptions& options, st
     if (!zero.empty())
       err << "kelvida: KELVIDA.DTA: no " << printable(zero) << ": targets derived now use 0\n";
   } catch (const Failure& f) {
-    return fail(f.number == kFileNotFound ? "KELVIDA.DTA not found in the working directory"
+    return fail(f.number == kFileNotFound ? kConfigMissing
                                           : "cannot read KELVIDA.DTA (failure " +
                                                 std::to_string(f.number) + ")");
   }

@@ -84,7 +84,7 @@ void startUp(Kelvida& k) {
     read = scanConfigurationFile(k.fs, kMainDialyzerPlaces);
   } catch (const Failure& f) {
     throw StartupError(f.number == kFileNotFound
-                           ? "KELVIDA.DTA not found in the working directory"
+                           ? kConfigMissing
                            : "cannot read KELVIDA.DTA (failure " + std::to_string(f.number) + ")");
   }
   // More dialyzers than places is no damage: KV-TOOL keeps up to 50, and

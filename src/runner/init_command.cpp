@@ -1,0 +1,78 @@
+#include "runner/init_command.h"
+
+#include <ostream>
+#include <system_error>
+
+namespace kv {
+
+namespace {
+
+// What a working directory starts from: the configuration, the printer
+// list, the instruction sheets and the handbook KV-TOOL shows (entry 12).
+constexpr const char* kWorkingFiles[] = {"KELVIDA.DTA", "KPRINT.DRV", "INSTRUCT.TXT",
+                                         "INSTRUC2.TXT", "CLEARANC", "HANDBOOK.TXT"};
+constexpr const char* kExampleFile = "EXAMPLE.BAB";
+
+int usage(std::ostream& err) {
+  err << "usage: kelvida --init DIR [--example]\n";
+  return 2;
+}
+
+}  // namespace
+
+int runInitCommand(const std::vector<std::string>& words, const std::filesystem::path& installed,
+                   std::ostream& out, std::ostream& err) {
+  namespace fs = std::filesystem;
+  std::string dir_word;
+  bool example = false;
+  for (size_t i = 0; i < words.size(); ++i) {
+    if (words[i] == "--init" && dir_word.empty()) {
+      // An option word is never taken for the folder.
+      if (i + 1 == words.size() || words[i + 1].starts_with("-")) return usage(err);
+      dir_word = words[++i];
+    } else if (words[i] == "--example" && !example) {
+      example = true;
+    } else {
+      err << "kelvida: unexpected argument '" << words[i] << "'\n";
+      return usage(err);
+    }
+  }
+  if (dir_word.empty()) return usage(err);
+  if (installed.empty()) {
+    err << "kelvida: the installed files (share/kelvida beside the program) are missing\n";
+    return 2;
+  }
+
+  const fs::path dir(dir_word);
+  std::error_code ec;
+  fs::create_directories(dir, ec);
+  if (ec || !fs::is_directory(dir)) {
+    err << "kelvida: cannot make the working directory " << dir_word << ": "
+        << (ec ? ec.message() : "not a directory") << "\n";
+    return 2;
+  }
+
+  std::vector<const char*> names(std::begin(kWorkingFiles), std::end(kWorkingFiles));
+  if (example) names.push_back(kExampleFile);
+  int status = 0;
+  for (const char* name : names) {
+    const fs::path target = dir / name;
+    // Anything already there, even a dangling link, is the unit's own.
+    if (fs::symlink_status(target, ec).type() != fs::file_type::not_found) {
+      out << "kept    " << target.string() << " (already there, not overwritten)\n";
+      continue;
+    }
+    ec.clear();
+    if (fs::copy_file(installed / name, target, fs::copy_options::none, ec)) {
+      out << "created " << target.string() << "\n";
+    } else {
+      err << "kelvida: cannot copy " << (installed / name).string() << " to " << target.string()
+          << ": " << ec.message() << "\n";
+      status = 2;
+    }
+  }
+  if (status == 0) out << "start kelvida in " << dir_word << " to work there\n";
+  return status;
+}
+
+}  // namespace kv
