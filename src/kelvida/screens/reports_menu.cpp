@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "kelvida/screens/individual_reports.h"
 #include "kelvida/screens/patient_list.h"
 #include "kelvida/ui/error_handler.h"
 #include "kelvida/ui/keys.h"
@@ -25,7 +26,7 @@ struct ReportChoice {
 constexpr ReportChoice kChoices[] = {
     {1, "SHORT SUMMARY REPORT", 9, nullptr, true},
     {2, "COMPLETE SUMMARY REPORT", 10, nullptr, true},
-    {3, "INDIVIDUAL PATIENT REPORTS", 11, nullptr, true},
+    {3, "INDIVIDUAL PATIENT REPORTS", 11, individualReports, true},
     {4, "PREPARE MEAN & SD SUMMARY REPORT", 13, nullptr, true},
     {5, "PRINT OLD MEAN & SD SUMMARY REPORT", 14, nullptr, false},
     {6, "PREPARE ENTRY FORM", 16, nullptr, true},
