@@ -5,6 +5,7 @@
 
 #include "kelvida/screens/ascii_export.h"
 #include "kelvida/screens/entry_sheet_screen.h"
+#include "kelvida/screens/individual_reports.h"
 #include "kelvida/screens/patient_list.h"
 #include "kelvida/screens/summary_screens.h"
 #include "kelvida/ui/error_handler.h"
@@ -28,7 +29,7 @@ struct ReportChoice {
 constexpr ReportChoice kChoices[] = {
     {1, "SHORT SUMMARY REPORT", 9, shortSummary, true},
     {2, "COMPLETE SUMMARY REPORT", 10, completeSummary, true},
-    {3, "INDIVIDUAL PATIENT REPORTS", 11, nullptr, true},
+    {3, "INDIVIDUAL PATIENT REPORTS", 11, individualReports, true},
     {4, "PREPARE MEAN & SD SUMMARY REPORT", 13, nullptr, true},
     {5, "PRINT OLD MEAN & SD SUMMARY REPORT", 14, nullptr, false},
     {6, "PREPARE ENTRY FORM", 16, entrySheets, true},

@@ -32,6 +32,7 @@ struct Kelvida {
   SamplingFormat format = prePostPre();
   PatientRecord current;  // the current patient record
   std::string previous_date;  // the last date typed in data entry, for the whole run
+  bool stop_after_each_report = true;  // individual reports: ask between pages, for the whole run
 
   Configuration config;  // printer record, dialyzer table (data directory lives in block)
   ModelParameters params;

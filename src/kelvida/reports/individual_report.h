@@ -1,0 +1,27 @@
+#pragma once
+// The page of one patient in the individual patient reports: identification,
+// prescription, measured values, the kinetic results with those recomputed
+// at the estimated volume, the targets, the comments and the references.
+#include <span>
+#include <string_view>
+
+#include "config/config.h"
+#include "kelvida/records/patient_record.h"
+#include "kelvida/records/sampling_format.h"
+#include "print/page_writer.h"
+
+namespace kv {
+
+// The four reference lines, citation by citation (authors first). One
+// table, so a citation is corrected in one place.
+std::span<const std::string_view> individualReportCitations();
+
+// Prints the page of `record` (its samples labelled in the order of
+// `format`) and ends it with a form feed. The name is printed elongated
+// between the printer's ElongatedPrint and ElongatedOff unless the printer
+// has no ElongatedPrint. A value whose divisor is 0 (a study stored with
+// zero results) prints as 0 and gives no volume warning.
+void printIndividualPage(PageWriter& page, const PatientRecord& record,
+                         const SamplingFormat& format, const PrinterRecord& printer);
+
+}  // namespace kv

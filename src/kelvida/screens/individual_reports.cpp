@@ -1,0 +1,41 @@
+#include "kelvida/screens/individual_reports.h"
+
+#include "kelvida/reports/individual_report.h"
+#include "kelvida/screens/printing.h"
+#include "kelvida/ui/error_handler.h"
+#include "kelvida/ui/kelvida.h"
+
+namespace kv {
+
+AfterReport individualReports(Kelvida& k) {
+  Console& con = k.con;
+  if (!printerPreparation(k)) return AfterReport::ReportsMenu;
+
+  con.cls();
+  PrintJob job = startPrintJob(k);
+  guarded(k, [&] { job.control(PrinterControl::MarginCol5); });
+  con.locate(12, 10);
+  con.print("PRINTING SINGLE PATIENT REPORTS FOR FILE " + k.dataDirectory() +
+            k.block.entered_file_name);
+
+  PageWriter page(job);
+  const int count = k.patients.selectionCount();
+  for (int place = 1; place <= count; ++place) {
+    RecordFile::Record bytes{};
+    guarded(k, [&] { k.patients.file().read(k.patients.selected(place), bytes); });
+    k.current = unpackRecord(bytes.data());
+    guarded(k, [&] { printIndividualPage(page, k.current, k.format, k.config.printer); });
+    if (!k.stop_after_each_report || place == count) continue;
+    con.newline();
+    con.print("ANOTHER REPORT (Y/N) Y");
+    if (k.kb.askYesNo() == 'N') break;
+    con.newline();
+    con.print("STOP AFTER EACH REPORT? (Y/N) Y");
+    k.stop_after_each_report = k.kb.askYesNo() != 'N';
+  }
+  guarded(k, [&] { job.control(PrinterControl::MarginCol0); });
+  commonEndOfPrinting(k, job);
+  return AfterReport::ReportsMenu;
+}
+
+}  // namespace kv
