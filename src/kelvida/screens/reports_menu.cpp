@@ -4,6 +4,7 @@
 #include <string>
 
 #include "kelvida/screens/patient_list.h"
+#include "kelvida/screens/summary_files.h"
 #include "kelvida/ui/error_handler.h"
 #include "kelvida/ui/keys.h"
 #include "kelvida/ui/kelvida.h"
@@ -26,8 +27,8 @@ constexpr ReportChoice kChoices[] = {
     {1, "SHORT SUMMARY REPORT", 9, nullptr, true},
     {2, "COMPLETE SUMMARY REPORT", 10, nullptr, true},
     {3, "INDIVIDUAL PATIENT REPORTS", 11, nullptr, true},
-    {4, "PREPARE MEAN & SD SUMMARY REPORT", 13, nullptr, true},
-    {5, "PRINT OLD MEAN & SD SUMMARY REPORT", 14, nullptr, false},
+    {4, "PREPARE MEAN & SD SUMMARY REPORT", 13, prepareSummary, true},
+    {5, "PRINT OLD MEAN & SD SUMMARY REPORT", 14, printOldSummary, false},
     {6, "PREPARE ENTRY FORM", 16, nullptr, true},
     {7, "GENERATE ASCII FILE", 17, nullptr, true},
 };
