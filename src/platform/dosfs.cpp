@@ -184,6 +184,14 @@ void keepOwnershipOf(const struct stat& old, int fd, const std::string& what) {
 
 bool isValidDosComponent(std::string_view component) { return validComponent(component, false); }
 
+std::string dosBaseName(std::string_view text, std::string_view fallback) {
+  std::string base(text.substr(0, 8));
+  while (!base.empty() && base.back() == ' ') base.pop_back();
+  for (char& c : base)
+    if (!isDosChar(c)) c = '_';
+  return base.empty() ? std::string(fallback) : base;
+}
+
 std::string listingName(std::string_view name83) {
   std::string e = entryForm(name83);
   return e.substr(0, 8) + "." + e.substr(8);

@@ -42,6 +42,13 @@ struct DriveMap {
 // A-Z a-z 0-9 ! # $ % & ' ( ) - @ ^ _ ` { } ~, at most one ".".
 bool isValidDosComponent(std::string_view component);
 
+// A base name DOS accepts made from any text: the first 8 characters, with
+// trailing blanks (padding) dropped and every character DOS refuses in a
+// name (blanks, ".", path separators, ":", "*", "?", control and non-ASCII
+// bytes) as "_"; `fallback` when nothing is left. A text that already is a
+// valid base name comes back unchanged, and equal texts give equal names.
+std::string dosBaseName(std::string_view text, std::string_view fallback);
+
 // "X.BAB" -> "X       .BAB" (base padded to 8), as directory listings show it.
 std::string listingName(std::string_view name83);
 // The names of a listing laid out several to a line (each "X       .BAB"

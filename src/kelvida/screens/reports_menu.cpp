@@ -7,6 +7,7 @@
 #include "kelvida/screens/entry_sheet_screen.h"
 #include "kelvida/screens/individual_reports.h"
 #include "kelvida/screens/patient_list.h"
+#include "kelvida/screens/summary_files.h"
 #include "kelvida/screens/summary_screens.h"
 #include "kelvida/ui/error_handler.h"
 #include "kelvida/ui/keys.h"
@@ -30,8 +31,8 @@ constexpr ReportChoice kChoices[] = {
     {1, "SHORT SUMMARY REPORT", 9, shortSummary, true},
     {2, "COMPLETE SUMMARY REPORT", 10, completeSummary, true},
     {3, "INDIVIDUAL PATIENT REPORTS", 11, individualReports, true},
-    {4, "PREPARE MEAN & SD SUMMARY REPORT", 13, nullptr, true},
-    {5, "PRINT OLD MEAN & SD SUMMARY REPORT", 14, nullptr, false},
+    {4, "PREPARE MEAN & SD SUMMARY REPORT", 13, prepareSummary, true},
+    {5, "PRINT OLD MEAN & SD SUMMARY REPORT", 14, printOldSummary, false},
     {6, "PREPARE ENTRY FORM", 16, entrySheets, true},
     {7, "GENERATE ASCII FILE", 17, asciiExport, true},
 };

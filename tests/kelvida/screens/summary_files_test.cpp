@@ -1,0 +1,356 @@
+// Reports-menu choices 4 and 5: individual patient files, the summary file
+// and its printout, checked against bytes made by hand, and that no failure
+// on the way damages a file.
+#include "kelvida/screens/summary_files.h"
+
+#include <gtest/gtest.h>
+
+#include <ctime>
+#include <filesystem>
+
+#include "config/config_file.h"
+#include "kelvida/records/packed_single.h"
+#include "kelvida/screens/load_file.h"
+#include "kelvida/screens/patient_files.h"
+#include "kelvida/shell/main_menu.h"
+
+namespace kv::test {
+namespace {
+
+// Study i of patient SMITH: Wt-2 = 35 + 5i kg with VD at Wt-2 per cent of
+// it, QB = 200 + 10i, KD = 150 + 10i, dated 01/0i/24; the rest the same.
+PatientRecord study(int i, const std::string& name = "SMITH, JOHN", const std::string& unit = "U123") {
+  PatientRecord r;
+  r.name = name;
+  r.unitno = unit;
+  r.date = "01/0" + std::to_string(i) + "/24";
+  r.dialyzer = "D1";
+  r.n_wk = 3;
+  r.wt2 = float(35 + 5 * i);
+  r.wt3 = r.wt2 + 2.0f;
+  r.td_mean = 240;
+  r.t_intrvl = 2880;
+  r.qb = int16_t(200 + 10 * i);
+  r.kd = int16_t(150 + 10 * i);
+  r.kr = 1.5f;
+  r.tac = 0.5f;
+  r.pre_mean = 0.75f;
+  r.tac_trgt = 0.5f;
+  r.pre_trgt = 0.75f;
+  r.t_trgt = 240;
+  r.vd = r.wt2 * 10.0f * r.wt2;
+  r.g = 5.0f;
+  r.v_est = 35000.0f;
+  return r;
+}
+
+std::string bytesOf(const PatientRecord& r) {
+  const RecordBytes b = packRecord(r);
+  return std::string(reinterpret_cast<const char*>(b.data()), b.size());
+}
+
+std::string studies(int from, int to) {
+  std::string out;
+  for (int i = from; i <= to; ++i) out += bytesOf(study(i));
+  return out;
+}
+
+float valueAt(const std::string& rec, int quantity) {
+  return unpackSingle(reinterpret_cast<const uint8_t*>(rec.data()) + 41 + 4 * (quantity - 1));
+}
+
+// The hand formula of the protein catabolic rate, for study i.
+double pcrOf(int i) {
+  const double wt2 = 35 + 5 * i, vd = wt2 * 10 * wt2;
+  return (5 * 9.35 + vd * 0.294 / 1000) / vd * 580;
+}
+
+// The screen row that starts with `text` (the last such row).
+std::string rowStarting(const TestEnv& env, const std::string& text) {
+  std::string found;
+  for (int r = 1; r <= 25; ++r)
+    if (env.row(r).starts_with(text)) found = env.row(r);
+  return found;
+}
+
+std::string today() {
+  const std::time_t now = std::time(nullptr);
+  std::tm tm{};
+  ::localtime_r(&now, &tm);
+  char text[16];
+  std::strftime(text, sizeof text, "%m-%d-%Y", &tm);
+  return text;
+}
+
+struct SummaryTest : ::testing::Test {
+  TestEnv env;
+  Kelvida k{env.con, env.fs};
+
+  void SetUp() override {
+    k.config.printer.margin_col0 = "<M0>";
+    k.config.printer.compressed_print = "<CP>";
+    k.config.printer.form_feed = "<FF>";
+    k.config.printer.normal_print = "<NP>";
+  }
+  void open(const std::string& file) {
+    env.dir.write("WARD.BAB", file);
+    env.term.type("\r");
+    k.block.entered_file_name = "WARD.BAB";
+    runOp([&] { loadPatientFile(k); });
+    k.patients.selectAll();
+  }
+  void prepare(const std::string& keys) {
+    env.term.type(keys);
+    runOp([&] { EXPECT_EQ(prepareSummary(k), AfterReport::ReportsMenu); });
+  }
+  std::string summary() const { return env.dir.read("S.SUM"); }
+};
+
+TEST_F(SummaryTest, AddingAppendsTheStudyAndSumsTheLastThree) {
+  env.dir.write("SMITH.BAB", studies(1, 5));
+  open(bytesOf(study(6)));
+  prepare("3S\rYNN");
+  EXPECT_TRUE(shows(env, "SMITH, JOHN       writing update")) << env.dump();
+  EXPECT_EQ(env.dir.read("SMITH.BAB"), studies(1, 6));
+
+  const std::string s = summary();
+  ASSERT_EQ(s.size(), 256u);
+  const std::string mean = s.substr(0, 128), sd = s.substr(128);
+  EXPECT_EQ(mean.substr(0, 41), "SMITH, JOHN      U123    01/04/2401/06/24");
+  // Records 4 to 6: Wt-2 55, 60, 65; QB 240, 250, 260; KD 190, 200, 210.
+  const float means[] = {3, 60, 2, 4, 48, 250, 200, 1.5f, 50, 75, 0, 60, 50, 75, 4};
+  for (int q = 1; q <= 15; ++q)
+    if (q != 11) {
+      EXPECT_EQ(valueAt(mean, q), means[q - 1]) << q;
+    }
+  EXPECT_NEAR(valueAt(mean, 11), (pcrOf(4) + pcrOf(5) + pcrOf(6)) / 3, 1e-5);
+  EXPECT_EQ(mean.substr(101), std::string(27, '\0'));
+
+  EXPECT_EQ(sd.substr(0, 41), "        SD            ( 3 files )        ");
+  EXPECT_EQ(valueAt(sd, 2), 5.0f);   // Wt-2
+  EXPECT_EQ(valueAt(sd, 6), 10.0f);  // QB
+  EXPECT_EQ(valueAt(sd, 7), 10.0f);  // KD
+  EXPECT_EQ(valueAt(sd, 1), 0.0f);
+  EXPECT_EQ(env.dir.read("WARD.BAB"), bytesOf(study(6)));  // no volume replacement asked
+}
+
+TEST_F(SummaryTest, WithoutAddingTheLastThreeOfTheFileAreSummed) {
+  env.dir.write("SMITH.BAB", studies(1, 5));
+  open(bytesOf(study(6)));
+  prepare("3S\rNNN");
+  EXPECT_EQ(rowStarting(env, "SMITH, JOHN"), "SMITH, JOHN" + std::string(69, ' '));
+  EXPECT_EQ(env.dir.read("SMITH.BAB"), studies(1, 5));
+  const std::string mean = summary().substr(0, 128);
+  EXPECT_EQ(mean.substr(25, 16), "01/03/2401/05/24");
+  EXPECT_EQ(valueAt(mean, 2), 55.0f);
+  EXPECT_EQ(valueAt(mean, 6), 240.0f);
+}
+
+TEST_F(SummaryTest, AskingForFewerThanTwoRecordsRingsAndAsksAgain) {
+  env.dir.write("SMITH.BAB", studies(1, 5));
+  open(bytesOf(study(6)));
+  prepare("1X2S\rNNN");
+  // The answer replaces the second blank; a refused one rings the bell.
+  const std::string question = "ENTER MAXIMUM NUMBER OF RECORDS TO BE SUMMED FOR EACH PATIENT (2-9): ";
+  for (const char* answer : {"1 ", "X ", "2 "}) EXPECT_TRUE(shows(env, question + answer)) << answer;
+  EXPECT_EQ(env.term.tones.size(), 2u);
+  EXPECT_EQ(summary().substr(25, 16), "01/04/2401/05/24");  // m = 2: records 4 and 5
+}
+
+TEST_F(SummaryTest, AFirstStudyStartsTheFileAndPrintsOneMeanLine) {
+  open(bytesOf(study(6)));
+  env.term.type("3S\rYN").then([&](const Screen&) {
+    EXPECT_TRUE(shows(env, "SMITH, JOHN       new file"));
+  });
+  prepare("Y");
+  EXPECT_EQ(env.dir.read("SMITH.BAB"), bytesOf(study(6)));
+  const std::string s = summary();
+  ASSERT_EQ(s.size(), 256u);
+  EXPECT_EQ(s.substr(0, 41), "SMITH, JOHN      U123    01/06/2401/06/24");
+  EXPECT_EQ(s.substr(128, 117), std::string(117, ' '));
+  EXPECT_EQ(s.substr(245), std::string(11, '\0'));
+
+  const std::string underline(132, '_');
+  const std::string values =
+      "3.0   65.0   2.0   4.0   48  260  210   1.5   50   75   0.8   65.0   50   75   4.0  ";
+  const std::string expected =
+      "<M0><CP>"
+      "                                                DIALYSIS KELVIDA SUMMARY REPORT\r\n"
+      "                                                            MEANS & SD\r\n" +
+      std::string(62, ' ') + today() + "\r\n\r\n" +
+      " PATIENT NAME     UNIT #     FIRST      LAST      #/    wt     dW    DUR  INT   QB   KD"
+      "    KR   TAC APRE  PCR   VD     ----IDEAL----\r\n"
+      "                             DATE       DATE      WK    ----Kg----   --hrs---  "
+      "----ml/min----   -mg/dl-   g/kg  %BW    TAC  PRE  hrs\r\n" +
+      underline + "\r\n\r\n" +
+      "SMITH, JOHN       U123      01/06/24  01/06/24    " + values + "\r\n" + "\r\n" + underline +
+      "\r\n" + "  MEAN CENTER VALUES" + std::string(30, ' ') + values + "\r\n" + "<FF><NP>";
+  ASSERT_EQ(env.printer.jobs.size(), 1u);
+  EXPECT_EQ(env.printer.jobs[0], expected);
+  EXPECT_EQ(env.row(12).substr(9, 40), "PRINTING HARDCOPY OF SUMMARY FILE S.SUM ");
+}
+
+TEST_F(SummaryTest, TheSameStudyTwiceIsNotAddedAgain) {
+  env.dir.write("SMITH.BAB", studies(1, 5));
+  open(bytesOf(study(6)));
+  prepare("3S\rYNN");
+  const std::string first = summary();
+  env.term.type("3S\r").then([&](const Screen& s) {
+    EXPECT_TRUE(s.rowText(s.row()).starts_with(
+        "FILE EXISTS; type 'O' to overwrite, 'RETURN' for new file name"));
+  });
+  prepare("OYNN");
+  EXPECT_TRUE(shows(env, "SMITH, JOHN       no new update"));
+  EXPECT_EQ(env.dir.read("SMITH.BAB"), studies(1, 6));
+  EXPECT_EQ(summary(), first);  // records 4 to 6 again
+}
+
+TEST_F(SummaryTest, VolumeReplacementWritesOnlyTheNewEstimate) {
+  env.dir.write("SMITH.BAB", studies(1, 5));
+  const std::string before = bytesOf(study(6));
+  open(before);
+  prepare("3S\rYYN");
+  // Records 4 to 6 hold 55, 60 and 65 %: V-est = Wt-2 x 600 ml = 39000 ml.
+  std::string after = before;
+  const PackedSingle v = packSingle(39000.0f);
+  after.replace(83, 4, reinterpret_cast<const char*>(v.data()), 4);
+  EXPECT_EQ(env.dir.read("WARD.BAB"), after);
+  EXPECT_EQ(env.dir.read("SMITH.BAB"), studies(1, 6));  // the copy appended before
+}
+
+TEST_F(SummaryTest, SkippedPatientsWriteNothingAndAnEmptySummaryGoes) {
+  env.dir.write("SMITH.BAB", studies(1, 3) + bytesOf(study(4, "SMITH, ANN", "U999")) + studies(5, 5));
+  env.dir.write("JONES.BAB", "");
+  const std::string smith = env.dir.read("SMITH.BAB");
+  open(bytesOf(study(6, "JONES, AL")) + bytesOf(study(6, "BROWN, B")) + bytesOf(study(6)));
+  env.term.type("3S\rNNY").then([&](const Screen&) {
+    EXPECT_TRUE(shows(env, "JONES, AL         no file"));
+    EXPECT_TRUE(shows(env, "BROWN, B          no file"));
+    EXPECT_TRUE(shows(env, "SMITH, JOHN       mismatched"));
+    EXPECT_TRUE(shows(env, "SUMMARY FILE IS EMPTY; PRESS 'RETURN'"));
+  });
+  prepare("\r");
+  EXPECT_EQ(env.dir.read("SMITH.BAB"), smith);
+  EXPECT_FALSE(std::filesystem::exists(env.dir / "JONES.BAB"));
+  EXPECT_FALSE(std::filesystem::exists(env.dir / "BROWN.BAB"));
+  EXPECT_FALSE(std::filesystem::exists(env.dir / "S.SUM"));
+  EXPECT_TRUE(env.printer.jobs.empty());
+}
+
+TEST_F(SummaryTest, TwentyPatientsTurnThePageBeforeTheEighteenth) {
+  std::string file;
+  for (int p = 1; p <= 20; ++p) {
+    const std::string n = (p < 10 ? "PAT0" : "PAT") + std::to_string(p);
+    file += bytesOf(study(6, n + ", X", "U" + std::to_string(p)));
+  }
+  open(file);
+  prepare("3S\rYNY");
+  ASSERT_EQ(env.printer.jobs.size(), 1u);
+  const std::string& job = env.printer.jobs[0];
+  const std::size_t ff = job.find("<FF>");
+  ASSERT_NE(ff, std::string::npos);
+  const std::string page1 = job.substr(0, ff), page2 = job.substr(ff + 4);
+  EXPECT_NE(page1.find("\r\nPAT17, X"), std::string::npos);
+  EXPECT_EQ(page1.find("PAT18"), std::string::npos);
+  EXPECT_EQ(page2.substr(0, 14), " PATIENT NAME ");
+  EXPECT_EQ(page2.find("PAT18, X"), page2.find(std::string(132, '_') + "\r\n\r\n") + 136);
+  EXPECT_EQ(page2.substr(page2.size() - 8), "<FF><NP>");
+}
+
+TEST_F(SummaryTest, NoFailureDamagesAPatientFileOrTheOldSummary) {
+  using Op = FaultSeam::Op;
+  struct Case {
+    const char* what;
+    Op op;
+    const char* file;
+    int call;  // the failing call to that file, from 1
+    int number;
+    const char* keys;
+    int smith_records;  // the individual file afterwards
+    const char* message;
+  } cases[] = {
+      {"append refused", Op::Write, "SMITH.BAB", 1, kDiskFull, "YNN", 5, "DISK FULL"},
+      {"append torn at its sync", Op::Sync, "SMITH.BAB", 2, kDiskFull, "YNN", 5, "DISK FULL"},
+      {"summary protected", Op::Create, "S.SUM", 1, kPermissionDenied, "YNN", 6,
+       "DISK OR FILE IS WRITE PROTECTED"},
+      {"volume written back", Op::Write, "WARD.BAB", 1, kDiskFull, "YYN", 6, "DISK FULL"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TestEnv env;
+    Kelvida k{env.con, env.fs};
+    env.dir.write("SMITH.BAB", studies(1, 5) + "TORN TAIL");
+    env.dir.write("S.SUM", std::string(128, 'O'));
+    env.dir.write("WARD.BAB", bytesOf(study(6)));
+    env.term.type("\r");
+    k.block.entered_file_name = "WARD.BAB";
+    runOp([&] { loadPatientFile(k); });
+    k.patients.selectAll();
+    int calls = 0;
+    bool failed = false;
+    env.seam.fail = [&](Op op, const std::string& name) {
+      if (op != c.op || !name.ends_with(c.file) || ++calls != c.call) return 0;
+      failed = true;
+      return c.number;
+    };
+    env.term.type(std::string("3S\rO") + c.keys + "\r");
+    runOp([&] { prepareSummary(k); });
+    env.seam.fail = nullptr;
+    EXPECT_TRUE(failed);
+    EXPECT_TRUE(shows(env, c.message)) << env.dump();
+    EXPECT_EQ(env.dir.read("WARD.BAB"), bytesOf(study(6)));
+    EXPECT_EQ(env.dir.read("S.SUM"), std::string(128, 'O'));
+    const std::string smith = env.dir.read("SMITH.BAB");
+    EXPECT_EQ(smith.substr(0, 5 * 128), studies(1, 5));
+    if (c.smith_records == 6) {
+      EXPECT_EQ(smith, studies(1, 6));
+    } else {
+      EXPECT_LT(smith.size(), 6 * 128u);  // no sixth record
+    }
+  }
+}
+
+// One patient's summary of a first study, as choice 4 writes it.
+std::string summaryRecordsForTest() {
+  SummarySums sums;
+  sums.add(studyQuantities(study(6)));
+  const RecordBytes mean = meanRecord({"SMITH, JOHN", "U123", "01/06/24", "01/06/24"}, sums);
+  const RecordBytes sd = sdRecord(sums);
+  return std::string(reinterpret_cast<const char*>(mean.data()), 128) +
+         std::string(reinterpret_cast<const char*>(sd.data()), 128);
+}
+
+// Choice 5 from the main menu, with the installed KELVIDA.DTA.
+TEST(PrintOldSummary, EmptyFileGoesThenTheOtherPrints) {
+  TestEnv env;
+  env.dir.write("EMPTY.SUM", "");
+  env.dir.write("G.SUM", summaryRecordsForTest());
+  env.term.type(" 85EMPTY\r").then([&](const Screen&) {
+    EXPECT_TRUE(shows(env, "HARDCOPY PREVIOUSLY ESTABLISHED SUMMARY FILE"));
+  });
+  env.term.type("G\r").then([&](const Screen& s) {
+    EXPECT_EQ(s.rowText(22).substr(33, 12), "SELECTION = ");  // back in the reports menu
+  });
+  env.term.type("5X\r").then([&](const Screen&) {
+    EXPECT_TRUE(shows(env, "SUMMARY FILE X.SUM NOT FOUND"));
+  });
+  env.term.type("\r").then([&](const Screen& s) {
+    EXPECT_EQ(s.rowText(3).substr(34, 9), "MAIN MENU");
+  });
+  try {
+    runKelvida(env.con, env.fs, Launch{ProgramId::Kelvida, {}, {}});
+  } catch (const ScriptEnded&) {
+  }
+  EXPECT_FALSE(std::filesystem::exists(env.dir / "EMPTY.SUM"));
+  ASSERT_EQ(env.printer.jobs.size(), 1u);
+  std::string problem;
+  const Configuration config = readConfiguration(env.fs, kMainDialyzerPlaces, &problem);
+  const std::string& job = env.printer.jobs[0];
+  const std::string start = config.printer.margin_col0 + config.printer.compressed_print;
+  EXPECT_EQ(job.substr(0, start.size()), start);
+  EXPECT_EQ(job.substr(job.size() - config.printer.normal_print.size()), config.printer.normal_print);
+  EXPECT_NE(job.find("SMITH, JOHN       U123"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace kv::test
