@@ -9,7 +9,7 @@ set -euo pipefail
 packages=(
   build-essential cmake        # compiler, make, CMake/CTest/CPack
   libncurses-dev               # the real terminal (ncursesw)
-  libhpdf-dev libpaper-dev     # PDF print destination and its paper size
+  libhpdf-dev                  # PDF print destination (libharu)
   libgtest-dev libbenchmark-dev tmux poppler-utils  # tests and benchmarks
   dpkg-dev file                # cpack -G DEB: dpkg-shlibdeps and file
 )

@@ -24,6 +24,23 @@ const std::string kPrinter = "LPT1";
 bool makeSpoolFolder(const std::filesystem::path& dir) {
   return ::mkdir(dir.c_str(), 0700) == 0 || errno == EEXIST;
 }
+
+const char* spoolExtension(PrintFormat format) {
+  switch (format) {
+    case PrintFormat::Pdf:
+      return "PDF";
+    case PrintFormat::Text:
+      return "TXT";
+    case PrintFormat::Raw:
+      break;
+  }
+  return "PRN";
+}
+
+bool pathTaken(const std::filesystem::path& file) {
+  struct stat st;
+  return ::lstat(file.c_str(), &st) == 0;
+}
 }  // namespace
 
 // Where the print command's messages go ("request id is ..." would paint
@@ -45,8 +62,8 @@ std::string SpoolPrinter::jobDestination() const {
 }
 
 SpoolPrinter::SpoolPrinter(std::filesystem::path spool_dir, std::vector<std::string> command,
-                           const FaultSeam* seam)
-    : spool_dir_(std::move(spool_dir)), command_(std::move(command)), seam_(seam) {
+                           const FaultSeam* seam, PrintRendering rendering)
+    : spool_dir_(std::move(spool_dir)), command_(std::move(command)), seam_(seam), rendering_(rendering) {
   // A print command that dies must give a failed write, not end the program.
   std::signal(SIGPIPE, SIG_IGN);
 }
@@ -83,12 +100,17 @@ void SpoolPrinter::startJob() {
   std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &tm);
   for (int n = 1; n <= 9999; ++n) {
     char name[64];
-    std::snprintf(name, sizeof name, "JOB-%s-%03d.PRN", stamp, n);
+    std::snprintf(name, sizeof name, "JOB-%s-%03d.%s", stamp, n, spoolExtension(rendering_.format));
     std::filesystem::path file = spool_dir_ / name;
-    int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    // A rendered job is written under a hidden name beside its own and
+    // takes its name only when whole; the name must be free for it.
+    std::filesystem::path part = rendersFile() ? spool_dir_ / ("." + std::string(name) + ".part") : file;
+    if (rendersFile() && pathTaken(file)) continue;
+    int fd = ::open(part.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (fd >= 0) {
       fd_ = fd;
       job_file_ = file;
+      part_file_ = rendersFile() ? part : std::filesystem::path();
       return;
     }
     if (errno != EEXIST) notReady(file.string());
@@ -99,6 +121,8 @@ void SpoolPrinter::startJob() {
 void SpoolPrinter::abandonJob() noexcept {
   if (fd_ >= 0) ::close(fd_);
   fd_ = -1;
+  if (!part_file_.empty()) ::unlink(part_file_.c_str());
+  part_file_.clear();
   if (child_ > 0) {
     ::kill(child_, SIGTERM);  // half a job should not reach the paper
     waitProgram(child_);
@@ -110,6 +134,13 @@ void SpoolPrinter::write(std::string_view bytes) {
   askSeam(seam_, FaultSeam::Op::PrinterWrite, kPrinter);
   if (bytes.empty()) return;
   if (fd_ < 0) startJob();
+  if (rendersFile()) {
+    try {
+      askSeam(seam_, FaultSeam::Op::Write, job_file_.filename().string());
+    } catch (const Failure& f) {
+      failRenderedFile(f.what());
+    }
+  }
   size_t done = 0;
   while (done < bytes.size()) {
     ssize_t n = ::write(fd_, bytes.data() + done, bytes.size() - done);
@@ -133,9 +164,36 @@ void SpoolPrinter::endJob() {
     if (status != 0) notReady(command_[0] + " exited with " + std::to_string(status));
     return;
   }
+  if (!rendersFile()) {
+    bool ok = ::fsync(fd) == 0;
+    ok = ::close(fd) == 0 && ok;
+    if (!ok) notReady(job_file_.string());
+    return;
+  }
+  // A rendered file that cannot be made whole is removed: no half job
+  // lies in the spool folder under a job's name.
+  fd_ = fd;
+  const std::string name = job_file_.filename().string();
+  try {
+    askSeam(seam_, FaultSeam::Op::Sync, name);
+    askSeam(seam_, FaultSeam::Op::Rename, name);
+  } catch (const Failure& f) {
+    failRenderedFile(f.what());
+  }
   bool ok = ::fsync(fd) == 0;
+  fd_ = -1;
   ok = ::close(fd) == 0 && ok;
-  if (!ok) notReady(job_file_.string());
+  if (!ok || ::rename(part_file_.c_str(), job_file_.c_str()) != 0) {
+    ::unlink(part_file_.c_str());
+    part_file_.clear();
+    notReady(job_file_.string());
+  }
+  part_file_.clear();
+}
+
+void SpoolPrinter::failRenderedFile(const std::string& why) {
+  abandonJob();
+  notReady(why);
 }
 
 }  // namespace kv

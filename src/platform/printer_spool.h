@@ -1,7 +1,8 @@
 #pragma once
 // The printer: each print job goes to its own spool file, or through a pipe
 // to a configured print command run without a shell, whose own output goes
-// to a log in the spool folder.
+// to a log in the spool folder. A rendered job (PDF, plain text) is written
+// through a temporary name and renamed when it is whole.
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -18,9 +19,10 @@ class SpoolPrinter : public PrinterPort {
   // `spool_dir`: the folder for spool files (created 0700 at the first job;
   // files 0600, as reports carry patient data). `command`: when not empty,
   // jobs are piped to this program instead (e.g. {"lp", "-o", "raw"}).
-  // Ignores SIGPIPE so that a print command that dies gives Failure 25.
+  // `rendering`: what each job becomes (spool files end in .PRN, .PDF or
+  // .TXT). Ignores SIGPIPE so that a print command that dies gives Failure 25.
   SpoolPrinter(std::filesystem::path spool_dir, std::vector<std::string> command = {},
-               const FaultSeam* seam = nullptr);
+               const FaultSeam* seam = nullptr, PrintRendering rendering = {});
   ~SpoolPrinter() override;  // ends an unfinished job
   SpoolPrinter(const SpoolPrinter&) = delete;
   SpoolPrinter& operator=(const SpoolPrinter&) = delete;
@@ -31,8 +33,11 @@ class SpoolPrinter : public PrinterPort {
   void write(std::string_view bytes) override;
   // Ends the job: the spool file is synced and closed, or the command's pipe
   // closed and the command waited for. Failure 25 when that fails or the
-  // command exits non-zero. No-op without a job.
+  // command exits non-zero. No-op without a job. A rendered spool file
+  // is renamed to its name only now; a failure removes it, and the seam is
+  // also asked before its write (Op::Write), sync and rename.
   void endJob() override;
+  PrintRendering rendering() const override { return rendering_; }
 
   bool inJob() const override { return fd_ >= 0; }
   // "FILE <spool file>" or "COMMAND <command> (LOG <log file>)".
@@ -48,13 +53,17 @@ class SpoolPrinter : public PrinterPort {
   void startJob();
   int openCommandLog() const;
   void abandonJob() noexcept;
+  bool rendersFile() const { return rendering_.format != PrintFormat::Raw && command_.empty(); }
+  [[noreturn]] void failRenderedFile(const std::string& why);
 
   std::filesystem::path spool_dir_;
   std::vector<std::string> command_;
   const FaultSeam* seam_;
+  PrintRendering rendering_;
   int fd_ = -1;
   pid_t child_ = -1;
   std::filesystem::path job_file_;
+  std::filesystem::path part_file_;  // a rendered job's file until it is whole
 };
 
 }  // namespace kv

@@ -1,30 +1,47 @@
 #include "print/print_job.h"
 
+#include <exception>
+
 #include "base/failure.h"
+#include "print/pdf_document.h"
 
 namespace kv {
 
 PrintJob::~PrintJob() {
   if (finished_) return;
   try {
+    // A rendered job left half way is delivered as far as it went, as the
+    // paper would hold what was printed.
+    deliverRendered();
     console_.endPrintJob();
   } catch (const Failure&) {
     // the printer is already the reported trouble
+  } catch (const std::exception&) {
+    // nor can a document that could not be made be reported from here
   }
 }
 
 void PrintJob::text(std::string_view bytes) {
-  console_.printer().write(bytes);
+  if (!renders()) console_.printer().write(bytes);
   items_.push_back(PrintItem::ofText(bytes));
 }
 
 void PrintJob::control(PrinterControl control) {
-  console_.printer().write(controlString(printer_, control));
+  if (!renders()) console_.printer().write(controlString(printer_, control));
   items_.push_back(PrintItem::ofControl(control));
+}
+
+void PrintJob::deliverRendered() {
+  if (!renders() || delivered_ || items_.empty()) return;
+  PrinterPort& port = console_.printer();
+  port.write(renderedJob(items_, port.rendering()));
+  console_.endPrintJob();
+  delivered_ = true;
 }
 
 void PrintJob::finish() {
   finished_ = true;
+  deliverRendered();
   console_.endPrintJob();
 }
 

@@ -37,12 +37,15 @@ class PrintJob {
   // Both write at once to the console's printer (the raw destination: text
   // as it stands, a control as its configured string, nothing after either)
   // and throw the printer's Failure. An item is recorded once it is written,
-  // so a write tried again is recorded once.
+  // so a write tried again is recorded once. A rendering destination (PDF,
+  // plain text) only records them: the job is rendered when it ends.
   void text(std::string_view bytes);
   void control(PrinterControl control);
 
   // Ends the job through the console; throws when the printer cannot end
-  // it. After the first call the destructor leaves the job alone.
+  // it. After the first call the destructor leaves the job alone. A
+  // rendering destination receives the whole rendered job here, once: a
+  // call again after a failure sends it again.
   void finish();
 
   const std::vector<PrintItem>& items() const { return items_; }
@@ -52,6 +55,10 @@ class PrintJob {
   PrinterRecord printer_;
   std::vector<PrintItem> items_;
   bool finished_ = false;
+  bool delivered_ = false;  // a rendered job has reached its destination
+
+  bool renders() { return console_.printer().rendering().format != PrintFormat::Raw; }
+  void deliverRendered();
 };
 
 }  // namespace kv

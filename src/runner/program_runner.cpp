@@ -39,6 +39,8 @@ constexpr OptionHelp kOptionHelp[] = {
     {false, "--drive X=PATH", "the host folder that stands for drive X: (repeatable)"},
     {false, "--printer-command CMD", "pipe each print job to CMD, run without a shell"},
     {false, "--spool DIR", "folder for spool files and the print command's log (./spool)"},
+    {false, "--print-to raw|pdf|text", "each print job as printer bytes (raw), a PDF or plain text"},
+    {false, "--paper a4|letter", "the PDF's paper (the system's paper setting, else A4)"},
     {true, "--recalculate FILE", "recalculate every record of FILE without a terminal"},
     {true, "--derive-targets", "with --recalculate: also derive the prescription targets"},
     {true, "--dry-run", "with --recalculate: calculate and print, write nothing"},
@@ -159,7 +161,7 @@ int runPrograms(ProgramId first, int argc, char** argv) {
     return 2;
   }
   FileSystem fs(options.drives);
-  SpoolPrinter printer(spoolFolder(options), options.printer_command);
+  SpoolPrinter printer(spoolFolder(options), options.printer_command, nullptr, options.rendering);
   std::string farewell;
   try {
     NcursesTerminal terminal;

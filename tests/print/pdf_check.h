@@ -1,0 +1,30 @@
+#pragma once
+// Reading a rendered PDF back with poppler's tools: page count, the text of
+// a page laid out on the printer's grid, and a rendering of every page.
+// Without poppler-utils these fail the test that asks, loudly.
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/printer_port.h"
+
+namespace kv::test {
+
+int pdfPageCount(const std::filesystem::path& pdf);
+
+// The non-blank lines of page `page` (from 1) as `pdftotext -layout` reads
+// them at the width of one character of `chars_per_inch` on `paper`;
+// trailing blanks and the blanks all lines share in front are dropped (the
+// paper's margin), so a line's indent is its place in the grid. Blank lines
+// are left out: the layout mode does not keep vertical gaps.
+std::vector<std::string> pdfPageLines(const std::filesystem::path& pdf, int page, double chars_per_inch,
+                                      PaperSize paper);
+
+// The same shape made of the lines a page was given.
+std::vector<std::string> gridLines(std::vector<std::string> lines);
+
+// Renders every page to PNG with pdftoppm; the number of images made, or
+// -1 when pdftoppm failed.
+int renderedImages(const std::filesystem::path& pdf, const std::filesystem::path& folder);
+
+}  // namespace kv::test
