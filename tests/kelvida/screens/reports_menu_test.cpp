@@ -77,5 +77,23 @@ TEST(ReportsMenu, OtherKeysOnlyRewriteThePromptAndTheFileBoxNamesTheOpenFile) {
   run(env, {"WARD"});
 }
 
+// With nothing selected every choice but 5 is refused, and the main menu
+// follows; choice 5 (an old summary file) starts.
+TEST(ReportsMenu, NothingSelectedRefusesEveryChoiceButFive) {
+  for (const char choice : {'1', '2', '3', '4', '5', '6', '7'}) {
+    TestEnv env;  // no file open: nothing selected
+    env.term.type(std::string(" 8") + choice).then([&, choice](const Screen& s) {
+      const bool refused = s.rowText(12).substr(19, 36) == "NO PATIENTS SELECTED, PRESS 'RETURN'";
+      EXPECT_EQ(refused, choice != '5') << choice << "\n" << env.dump();
+    });
+    if (choice != '5') {
+      env.term.type("\r").then([&, choice](const Screen& s) {
+        EXPECT_EQ(s.rowText(3).substr(34, 9), "MAIN MENU") << choice;
+      });
+    }
+    run(env);
+  }
+}
+
 }  // namespace
 }  // namespace kv::test
