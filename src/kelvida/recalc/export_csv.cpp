@@ -156,7 +156,7 @@ std::string isoDate(const std::string& typed) {
   // 1930 to 2029: every fourth year is a leap year (2000 included).
   const int days = kDays[month - 1] + (month == 2 && year % 4 == 0 ? 1 : 0);
   if (day < 1 || day > days) return "";
-  char buf[16];
+  char buf[40];  // room for any int, so no truncation is possible
   std::snprintf(buf, sizeof buf, "%04d-%02d-%02d", year, month, day);
   return buf;
 }
