@@ -7,6 +7,7 @@
 #include "base/text_helpers.h"
 #include "console/console.h"
 #include "console/terminal_ncurses.h"
+#include "kelvida/recalc/export_csv.h"
 #include "kelvida/recalc/recalculate.h"
 #include "kelvida/shell/main_menu.h"
 #include "kvtool/kvtool.h"
@@ -46,6 +47,7 @@ constexpr OptionHelp kOptionHelp[] = {
     {true, "--dry-run", "with --recalculate: calculate and print, write nothing"},
     {true, "--init DIR", "set up working directory DIR from the installed files"},
     {true, "--example", "with --init: also copy the example patient file EXAMPLE.BAB"},
+    {true, "--export-csv FILE", "write FILE's studies as CSV to FILE.CSV (or --output OUT)"},
     {false, "-h, --help", "show this help and exit"},
     {false, "--version", "show the version and exit"},
 };
@@ -153,6 +155,9 @@ int runPrograms(ProgramId first, int argc, char** argv) {
   if (first == ProgramId::Kelvida &&
       std::find(args.begin(), args.end(), "--recalculate") != args.end())
     return runRecalculateCommand(args, options.drives, std::cout, std::cerr);
+  if (first == ProgramId::Kelvida &&
+      std::find(args.begin(), args.end(), "--export-csv") != args.end())
+    return runExportCsvCommand(args, options.drives, std::cout, std::cerr);
   // KELVIDA takes one patient-file name; the utilities take none.
   std::string unexpected;
   if (commandRequest(args, first == ProgramId::Kelvida ? 1 : 0, &unexpected) != CommandRequest::Run) {

@@ -10,11 +10,13 @@
 #include "config/config_file.h"
 #include "text/numtext.h"
 #include "base/failure.h"
+#include "kelvida/model/adequacy.h"
 #include "kelvida/model/kinetic_model.h"
 #include "kelvida/model/model_ui.h"
 #include "kelvida/model/pcr.h"
 #include "kelvida/model/target_flag.h"
 #include "kelvida/records/patient_record.h"
+#include "kelvida/recalc/patient_file_argument.h"
 #include "platform/dosfs.h"
 
 namespace kv {
@@ -47,19 +49,20 @@ struct HeadlessUi : ModelUi {
   std::string note;
 };
 
-// Stored and typed texts reach the caller's terminal only as printable
-// ASCII (names are typed in ASCII; anything else would be a control).
-std::string printable(std::string s) {
-  for (char& c : s)
-    if (c < 0x20 || c > 0x7e) c = '?';
-  return s;
-}
-
 std::string studyHead(int n, const PatientRecord& r) {
   return picture("###", n) + " " + textPicture("\\               \\", printable(std::string(withoutTrailingBlanks(r.name))));
 }
 
-std::string resultLine(int n, const PatientRecord& r, const std::string& note) {
+// Today's adequacy indices, at the end of the line where scripts find them.
+std::string indicesText(const PatientRecord& r, SamplingOrder order) {
+  const AdequacyIndices a = adequacyIndices(r, order);
+  return "  Kt/V " + indexText(a.model_ktv, 2) + "  spKt/V " + indexText(a.sp_ktv, 2) +
+         "  eKt/V " + indexText(a.e_ktv, 2) + "  stdKt/V " + indexText(a.std_ktv, 2) + "  URR " +
+         indexText(a.urr, 1) + " %";
+}
+
+std::string resultLine(int n, const PatientRecord& r, const std::string& note,
+                       SamplingOrder order) {
   std::string line = studyHead(n, r);
   line += "  VD " + picture("##.##", r.vd / 1000) + " l";
   line += "  G " + picture("##.##", r.g) + " mg/min";
@@ -72,75 +75,31 @@ std::string resultLine(int n, const PatientRecord& r, const std::string& note) {
   line += "  Pre-trgt " + picture("###.#", r.pre_trgt * 100);
   const std::string_view flag = targetFlagMessage(targetFlag(r));
   if (!flag.empty()) line += "  " + std::string(flag);
-  return line + note;
-}
-
-// The last component of a DOS name (after the drive and directories).
-std::string lastComponent(const std::string& dos_name) {
-  const auto cut = dos_name.find_last_of("\\:");
-  return cut == std::string::npos ? dos_name : dos_name.substr(cut + 1);
+  return line + note + indicesText(r, order);
 }
 
 }  // namespace
 
 int recalculatePatientFile(FileSystem& fs, const RecalculateOptions& options, std::ostream& out,
                            std::ostream& err) {
-  const std::string given = printable(options.file);
   auto fail = [&](const std::string& why) {
     err << "kelvida: " << why << "\n";
     return 2;
   };
 
-  ModelParameters line;
-  std::string data_directory;
+  const std::optional<CommandConfig> config = readCommandConfig(fs, err);
+  if (!config) return 2;
+  const ModelParameters& line = config->line;
+
+  NamedFile named = nameOnCommandLine(fs, options.file, config->data_directory);
+  FileSystem* files = named.files;
+  std::string& name = named.name;
   try {
-    // The files the interactive program starts on: more dialyzers than it
-    // keeps is no damage, and a parameter that reads as 0 is named.
-    const ConfigRead read = scanConfigurationFile(fs, kMainDialyzerPlaces);
-    if (!read.problem.empty() && !read.more_dialyzers)
-      return fail("KELVIDA.DTA is damaged: " + printable(read.problem));
-    line = modelParameters(read.config.parameters);
-    data_directory = read.config.data_directory;
-    const std::string zero = parametersWithoutNumber(read.config.parameters);
-    if (!zero.empty())
-      err << "kelvida: KELVIDA.DTA: no " << printable(zero) << ": targets derived now use 0\n";
-  } catch (const Failure& f) {
-    return fail(f.number == kFileNotFound ? kConfigMissing
-                                          : "cannot read KELVIDA.DTA (failure " +
-                                                std::to_string(f.number) + ")");
-  }
-
-  // A host path is taken as it is, its folder standing for the working
-  // directory; any other name is a DOS name, completed as the interactive
-  // program completes it.
-  std::optional<FileSystem> host;
-  FileSystem* files = &fs;
-  std::string name;
-  if (options.file.find('/') != std::string::npos) {
-    std::filesystem::path path(options.file);
-    if (path.is_relative()) path = fs.drives().working_dir / path;
-    host.emplace(DriveMap(path.parent_path()));
-    files = &*host;
-    name = upperLetters(path.filename().string());
-  } else {
-    name = upperLetters(options.file);
-    const bool rooted = (name.size() >= 2 && name[1] == ':') || name.starts_with("\\");
-    if (!rooted) name = data_directory + name;
-  }
-
-  try {
-    if (lastComponent(name).find('.') == std::string::npos) {
-      const bool bab = files->exists(name + ".BAB"), aba = files->exists(name + ".ABA");
-      if (bab && aba)
-        return fail(given + ": both " + given + ".BAB and " + given +
-                    ".ABA exist; name the one to recalculate");
-      name += aba ? ".ABA" : ".BAB";
-    }
-    const bool pre_post_pre = name.ends_with(".BAB");
-    if (!pre_post_pre && !name.ends_with(".ABA"))
-      return fail(given + ": a patient file ends in .BAB or .ABA");
-    const SamplingFormat format = pre_post_pre ? prePostPre() : postPrePost();
-
+    std::string why;
+    const std::optional<SamplingFormat> found =
+        completePatientFileName(named, options.file, "recalculate", why);
+    if (!found) return fail(why);
+    const SamplingFormat format = *found;
     // The record file's lock refuses a file that an interactive KELVIDA holds
     // open, and keeps it from being opened while we work.
     RecordFile file = files->openRecords(name, false);
@@ -165,7 +124,7 @@ int recalculatePatientFile(FileSystem& fs, const RecalculateOptions& options, st
         const RecordBytes packed = packRecord(r);
         // Only the fields change; the unused tail of the record stays as it was.
         std::memcpy(bytes, packed.data(), kRecordDataSize);
-        lines.push_back(resultLine(n, r, ui.note));
+        lines.push_back(resultLine(n, r, ui.note, format.order));
       } catch (const CalculationFailure& e) {
         failure(e.what());
       } catch (const Failure& e) {  // a result the record cannot hold, a PCR of V = 0
@@ -184,18 +143,7 @@ int recalculatePatientFile(FileSystem& fs, const RecalculateOptions& options, st
     if (options.dry_run) out << "dry run: nothing written\n";
     return failed > 0 ? 1 : 0;
   } catch (const Failure& f) {
-    const std::string shown = printable(name);
-    switch (f.number) {
-      case kFileNotFound:
-        return fail(shown + " not found");
-      case kFileAlreadyOpen:
-        return fail(shown + " is open in another KELVIDA; close it there first");
-      case kBadFileName:
-        return fail(given + ": not a valid patient file name (give it as KELVIDA names it, "
-                    "such as EXAMPLE.BAB or C:\\DATA\\EXAMPLE.BAB, or as a host path)");
-      default:
-        return fail(shown + ": cannot be read or written (failure " + std::to_string(f.number) + ")");
-    }
+    return fail(patientFileFailure(f, name, options.file));
   }
 }
 

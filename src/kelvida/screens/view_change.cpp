@@ -1,7 +1,10 @@
 #include "kelvida/screens/view_change.h"
 
 #include <array>
+#include <optional>
+#include <string>
 
+#include "kelvida/model/adequacy.h"
 #include "kelvida/ui/kelvida.h"
 #include "text/numtext.h"
 
@@ -43,6 +46,43 @@ std::vector<FormField> viewChangeFields(const SamplingFormat& format) {
 }
 
 namespace {
+
+// The adequacy indices in rows 10 to 14, right of the fields, each "=" at
+// column 58 like the results above them.
+struct IndexLine {
+  int row;
+  const char* label;
+  std::optional<double> AdequacyIndices::*value;
+};
+constexpr IndexLine kIndexLines[] = {
+    {10, "Kt/V =", &AdequacyIndices::model_ktv},
+    {11, "spKt/V =", &AdequacyIndices::sp_ktv},
+    {12, "stdKt/V =", &AdequacyIndices::std_ktv},
+    {13, "eKt/V =", &AdequacyIndices::e_ktv},
+    {14, "URR =", &AdequacyIndices::urr},
+};
+constexpr int kUrrRow = 14;
+
+void drawIndexLabels(Console& con) {
+  for (const IndexLine& line : kIndexLines) {
+    con.color(2);
+    con.locate(line.row, 59 - static_cast<int>(std::char_traits<char>::length(line.label)));
+    con.print(line.label);
+  }
+  con.color(6);
+  con.locate(kUrrRow, 66);
+  con.print("%");
+}
+
+// In the current colour, as the results panel.
+void showIndexValues(Kelvida& k, const PatientRecord& r) {
+  const AdequacyIndices indices = adequacyIndices(r, k.format.order);
+  for (const IndexLine& line : kIndexLines) {
+    const std::optional<double>& v = indices.*line.value;
+    k.con.locate(line.row, 60);
+    k.con.print(v ? picture("##.##", *v) : "  --");
+  }
+}
 
 void draw(PatientForm& form) {
   Kelvida& k = form.kelvida();
@@ -86,8 +126,10 @@ void draw(PatientForm& form) {
     con.locate(4 + i, 66);
     con.print(kResults[i].unit);
   }
+  drawIndexLabels(con);
   con.color(3);
   showResultsPanel(k, r);
+  showIndexValues(k, r);
   showEstimatedVolume(k, r);
 }
 
@@ -96,6 +138,7 @@ void showResults(PatientForm& form) {
   k.con.locate(22, 35);
   k.con.print(picture("###", form.record().tac_trgt * 100.0f));
   showResultsPanel(k, form.record());
+  showIndexValues(k, form.record());
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "support/test_env.h"
 #include "kelvida/model/forward_study.h"
 #include "support/worked_example.h"
+#include "text/numtext.h"
 
 namespace kv {
 namespace {
@@ -89,6 +90,9 @@ TEST(Recalculate, StoresResultsAndKeepsFailedStudiesAsTheyWere) {
   EXPECT_NE(lines[0].find("PCR 1.17"), std::string::npos) << lines[0];
   EXPECT_NE(lines[0].find("T-trgt  248"), std::string::npos) << lines[0];
   EXPECT_NE(lines[0].find("TAC-trgt  56.7"), std::string::npos) << lines[0];
+  EXPECT_TRUE(lines[0].ends_with(
+      "  Kt/V 1.15  spKt/V 1.15  eKt/V 1.00  stdKt/V 1.95  URR 62.5 %"))
+      << lines[0];
   EXPECT_EQ(lines[1].substr(0, 32), "  2 BROKEN             failure: ");
   EXPECT_NE(lines[1].find("record kept as it was"), std::string::npos) << lines[1];
   EXPECT_NE(lines[2].find("TAC-trgt  60.0"), std::string::npos) << lines[2];
@@ -270,6 +274,24 @@ TEST(Recalculate, RefusesAndLeavesTheFileUntouched) {
   EXPECT_EQ(recalculatePatientFile(env.fs, {"HELD.BAB"}, out, e), 2);
   EXPECT_NE(e.str().find("KELVIDA.DTA"), std::string::npos);
   EXPECT_EQ(env.dir.read("HELD.BAB"), original);
+}
+
+// Post-pre-post: the indices are those of the second dialysis (BUN-3 -> BUN-1).
+TEST(Recalculate, PostPrePostLineEndsWithTheSecondDialysisIndices) {
+  TestEnv env;
+  PatientRecord r = study("SECOND");
+  r.wt2 = 70, r.wt3 = 72, r.wt1 = 70;
+  r.bun2 = 0.30f, r.bun3 = 0.75f, r.bun1 = 0.30f;
+  env.dir.write("WARD.ABA", image({r}));
+  std::ostringstream out, err;
+  ASSERT_EQ(recalculatePatientFile(env.fs, {"WARD"}, out, err), 0) << err.str() << out.str();
+  const auto lines = outputLines(out.str());
+  ASSERT_EQ(lines.size(), 1u) << out.str();
+  const std::string tail = "  spKt/V 1.07  eKt/V 0.94  stdKt/V 1.88  URR 60.0 %";
+  EXPECT_TRUE(lines[0].ends_with(tail)) << lines[0];
+  const PatientRecord stored = recordOf(env.dir.read("WARD.ABA"), 1);
+  const std::string model_ktv = picture("#.##", 200.0 * 240 / stored.vd);
+  EXPECT_NE(lines[0].find("  Kt/V " + model_ktv + tail), std::string::npos) << lines[0];
 }
 
 TEST(Recalculate, InstalledExampleFileHoldsCurrentResults) {

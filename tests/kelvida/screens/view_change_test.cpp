@@ -41,11 +41,11 @@ DIALYZER TYPE:                     NONE               VD = 41.87 liters
 BLOOD FLOW RATE:                   300      ml/min       = 59.82 % BW
 DIALYSATE FLOW RATE:               500      ml/min    TB =  4.13 hrs
 TIME BETWEEN DIALYSES:             44       hrs
-TIME ON THIS DIALYSIS:             4        hrs
-AVERAGE TIME ON DIALYSIS:          4        hrs
-NUMBER OF DIALYSES/WK:             3
-RESIDUAL CLEARANCE:                0        ml/min
-DIALYZER CLEARANCE:                200      ml/min
+TIME ON THIS DIALYSIS:             4        hrs     Kt/V =  1.15
+AVERAGE TIME ON DIALYSIS:          4        hrs   spKt/V =  1.15
+NUMBER OF DIALYSES/WK:             3             stdKt/V =  1.95
+RESIDUAL CLEARANCE:                0        ml/min eKt/V =  1.00
+DIALYZER CLEARANCE:                200      ml/min   URR = 62.50 %
 WEIGHT BEFORE 1ST DIALYSIS:        72       kg
 WEIGHT AFTER  1ST DIALYSIS:        70       kg
 WEIGHT BEFORE 2ND DIALYSIS:        72       kg
@@ -154,6 +154,36 @@ TEST_F(ViewChangeTest, F10WithNothingChangedStillRecalculatesAndWrites) {
   env.term.key(kF10).key(kEscKey);
   runScreen();
   EXPECT_EQ(stored(1), padded(recalculated(uncalculated)));
+}
+
+// The indices come from the record on the screen: undefined before the model
+// has a volume, recomputed with the other results on F10, in their colour.
+TEST_F(ViewChangeTest, F10ShowsTheAdequacyIndicesBesideTheResults) {
+  PatientRecord uncalculated = example;
+  clearResults(uncalculated);
+  uncalculated.n_wk = 0;  // no weekly standard Kt/V without dialyses a week
+  open({uncalculated});
+  env.term.then([](const Screen& s) {
+    EXPECT_EQ(s.rowText(10).substr(52, 11), "Kt/V =   --");
+    EXPECT_EQ(s.rowText(12).substr(49, 15), "stdKt/V =   -- ");
+    EXPECT_EQ(s.at(10, 53).attr & 0x0F, 2);
+    EXPECT_EQ(s.at(14, 66).attr & 0x0F, 6);
+  });
+  toField(10);
+  retype("3");
+  env.term.key(kF10).then([](const Screen& s) {
+    EXPECT_TRUE(showsScreen(s, R"(
+   Kt/V =  1.15
+ spKt/V =  1.15
+stdKt/V =  1.95
+n eKt/V =  1.00
+n   URR = 62.50 %
+)", {.top = 10, .bottom = 14, .left = 50, .right = 80}));
+    EXPECT_EQ(s.at(12, 61).attr & 0x0F, 15);
+    EXPECT_EQ(s.rowText(12).substr(35, 1), "3") << "the fields stay where they are";
+  });
+  env.term.key(kEscKey);
+  runScreen();
 }
 
 TEST_F(ViewChangeTest, HomeThenEnterShowsThePatientAsStored) {

@@ -1,0 +1,256 @@
+#include "kelvida/recalc/export_csv.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <optional>
+#include <ostream>
+
+#include "base/failure.h"
+#include "console/cp437.h"
+#include "kelvida/model/adequacy.h"
+#include "kelvida/model/pcr.h"
+#include "kelvida/recalc/patient_file_argument.h"
+#include "kelvida/records/patient_record.h"
+
+namespace kv {
+
+const char* const kExportCsvUsage =
+    "       kelvida --export-csv FILE [--output OUT] [--drive X=PATH]...\n"
+    "         writes the studies of the patient file FILE (named as for\n"
+    "         --recalculate) as a CSV file for spreadsheets: one row per study,\n"
+    "         every field and result with its unit, PCR, PCR-est and the adequacy\n"
+    "         indices. OUT (named as FILE is) defaults to FILE with .CSV beside\n"
+    "         it. The patient file is only read.\n"
+    "         Exit status: 0 written, 2 nothing could be written.\n";
+
+namespace {
+
+void appendUtf8(std::string& s, char32_t c) {
+  if (c < 0x80) {
+    s += static_cast<char>(c);
+  } else if (c < 0x800) {
+    s += static_cast<char>(0xC0 | (c >> 6));
+    s += static_cast<char>(0x80 | (c & 0x3F));
+  } else {
+    s += static_cast<char>(0xE0 | (c >> 12));
+    s += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    s += static_cast<char>(0x80 | (c & 0x3F));
+  }
+}
+
+// A stored text in UTF-8, without the blanks that pad it on file.
+std::string storedText(const std::string& pc) {
+  std::string s;
+  for (const char c : pc) appendUtf8(s, cp437ToUnicode(static_cast<uint8_t>(c)));
+  while (!s.empty() && s.back() == ' ') s.pop_back();
+  return s;
+}
+
+// Enough digits to show a single-precision value, no padding.
+std::string number(double v) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%.6g", v);
+  return buf;
+}
+
+std::string optionalNumber(const std::optional<double>& v) { return v ? number(*v) : ""; }
+
+// The PCR as the reports show it, but empty where it has no value.
+std::optional<double> pcr(float g, float v) {
+  if (v == 0) return std::nullopt;
+  try {
+    return normalisedPCR(g, v);
+  } catch (const Failure&) {
+    return std::nullopt;
+  }
+}
+
+std::string csvField(const std::string& s) {
+  if (s.find_first_of(",\"\r\n") == std::string::npos) return s;
+  std::string q = "\"";
+  for (const char c : s) {
+    if (c == '"') q += '"';
+    q += c;
+  }
+  return q + "\"";
+}
+
+struct Column {
+  const char* header;
+  std::function<std::string(const PatientRecord&, const AdequacyIndices&)> cell;
+};
+
+using R = PatientRecord;
+using A = AdequacyIndices;
+
+Column text(const char* header, std::string R::*field) {
+  return {header, [field](const R& r, const A&) { return storedText(r.*field); }};
+}
+template <typename T>
+Column scaled(const char* header, T R::*field, double factor) {
+  return {header, [field, factor](const R& r, const A&) {
+            return number(static_cast<double>(r.*field) * factor);
+          }};
+}
+Column index(const char* header, std::optional<double> A::*value) {
+  return {header, [value](const R&, const A& a) { return optionalNumber(a.*value); }};
+}
+
+// Stored BUN and targets are mg/ml, volumes ml: shown in mg/dl and litres.
+const std::vector<Column>& columns() {
+  static const std::vector<Column> kColumns = {
+      text("Name", &R::name),
+      text("Unitno", &R::unitno),
+      text("Date", &R::date),
+      {"Date [ISO]", [](const R& r, const A&) { return isoDate(storedText(r.date)); }},
+      text("Dialyzer", &R::dialyzer),
+      scaled("QB [ml/min]", &R::qb, 1),
+      scaled("QD [ml/min]", &R::qd, 1),
+      scaled("T-intrvl [min]", &R::t_intrvl, 1),
+      scaled("T-dial [min]", &R::t_dial, 1),
+      scaled("Td-mean [min]", &R::td_mean, 1),
+      scaled("#/wk", &R::n_wk, 1),
+      scaled("KR [ml/min]", &R::kr, 1),
+      scaled("KD [ml/min]", &R::kd, 1),
+      scaled("Wt-1 [kg]", &R::wt1, 1),
+      scaled("Wt-2 [kg]", &R::wt2, 1),
+      scaled("Wt-3 [kg]", &R::wt3, 1),
+      scaled("BUN-1 [mg/dl]", &R::bun1, 100),
+      scaled("BUN-2 [mg/dl]", &R::bun2, 100),
+      scaled("BUN-3 [mg/dl]", &R::bun3, 100),
+      scaled("V-est [l]", &R::v_est, 0.001),
+      scaled("TAC-trgt [mg/dl]", &R::tac_trgt, 100),
+      scaled("KD-est [ml/min]", &R::kd_est, 1),
+      scaled("T-trgt [min]", &R::t_trgt, 1),
+      scaled("Pre-mean [mg/dl]", &R::pre_mean, 100),
+      scaled("Pre-trgt [mg/dl]", &R::pre_trgt, 100),
+      scaled("TAC [mg/dl]", &R::tac, 100),
+      scaled("VD [l]", &R::vd, 0.001),
+      scaled("G [mg/min]", &R::g, 1),
+      scaled("G-est [mg/min]", &R::g_est, 1),
+      {"PCR [g/kg/day]", [](const R& r, const A&) { return optionalNumber(pcr(r.g, r.vd)); }},
+      {"PCR-est [g/kg/day]",
+       [](const R& r, const A&) { return optionalNumber(pcr(r.g_est, r.v_est)); }},
+      index("Kt/V", &A::model_ktv),
+      index("spKt/V", &A::sp_ktv),
+      index("eKt/V", &A::e_ktv),
+      index("stdKt/V", &A::std_ktv),
+      index("URR [%]", &A::urr),
+  };
+  return kColumns;
+}
+
+}  // namespace
+
+std::string isoDate(const std::string& typed) {
+  auto digit = [&](size_t i) { return typed[i] >= '0' && typed[i] <= '9'; };
+  if (typed.size() != 8 || typed[2] != '/' || typed[5] != '/') return "";
+  for (const size_t i : {0, 1, 3, 4, 6, 7})
+    if (!digit(i)) return "";
+  auto two = [&](size_t i) { return (typed[i] - '0') * 10 + (typed[i + 1] - '0'); };
+  const int month = two(0), day = two(3), yy = two(6);
+  const int year = yy < 30 ? 2000 + yy : 1900 + yy;
+  static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  if (month < 1 || month > 12) return "";
+  // 1930 to 2029: every fourth year is a leap year (2000 included).
+  const int days = kDays[month - 1] + (month == 2 && year % 4 == 0 ? 1 : 0);
+  if (day < 1 || day > days) return "";
+  char buf[40];  // room for any int, so no truncation is possible
+  std::snprintf(buf, sizeof buf, "%04d-%02d-%02d", year, month, day);
+  return buf;
+}
+
+std::string csvOfStudies(const std::vector<PatientRecord>& records, SamplingOrder order) {
+  std::string csv;
+  auto row = [&](auto cellOf) {
+    for (size_t i = 0; i < columns().size(); ++i) {
+      if (i > 0) csv += ',';
+      csv += csvField(cellOf(columns()[i]));
+    }
+    csv += "\r\n";
+  };
+  row([](const Column& c) { return std::string(c.header); });
+  for (const PatientRecord& r : records) {
+    const AdequacyIndices a = adequacyIndices(r, order);
+    row([&](const Column& c) { return c.cell(r, a); });
+  }
+  return csv;
+}
+
+int exportPatientFileCsv(FileSystem& fs, const ExportCsvOptions& options, std::ostream& out,
+                         std::ostream& err) {
+  auto fail = [&](const std::string& why) {
+    err << "kelvida: " << why << "\n";
+    return 2;
+  };
+  const std::optional<CommandConfig> config = readCommandConfig(fs, err);
+  if (!config) return 2;
+
+  NamedFile patients = nameOnCommandLine(fs, options.file, config->data_directory);
+  std::string image;
+  SamplingOrder order = SamplingOrder::kPrePostPre;
+  try {
+    std::string why;
+    const std::optional<SamplingFormat> format =
+        completePatientFileName(patients, options.file, "export", why);
+    if (!format) return fail(why);
+    order = format->order;
+    image = patients.files->readAll(patients.name);
+  } catch (const Failure& f) {
+    return fail(patientFileFailure(f, patients.name, options.file));
+  }
+
+  // As the program loads it: at most 150 studies, whole records only.
+  const int whole_records = static_cast<int>(image.size() / kRecordSize);
+  const int count = std::min(whole_records, kPatientLimit);
+  std::vector<PatientRecord> records;
+  for (int n = 1; n <= count; ++n)
+    records.push_back(
+        unpackRecord(reinterpret_cast<const uint8_t*>(image.data()) + (n - 1) * kRecordSize));
+
+  NamedFile csv;
+  if (options.output.empty()) {
+    csv.files = patients.files;
+    csv.name = patients.name.substr(0, patients.name.size() - 4) + ".CSV";
+  } else {
+    csv = nameOnCommandLine(fs, options.output, config->data_directory);
+  }
+  try {
+    csv.files->writeAtomic(csv.name, csvOfStudies(records, order));
+  } catch (const Failure& f) {
+    const std::string shown = printable(csv.name);
+    if (f.number == kBadFileName)
+      return fail(printable(options.output) + ": not a valid file name (an 8.3 name such as "
+                  "WARD.CSV, with drive or directory, or as a host path)");
+    return fail(shown + ": cannot be written (failure " + std::to_string(f.number) + ")");
+  }
+  out << count << (count == 1 ? " study" : " studies") << " written to " << printable(csv.name)
+      << "\n";
+  if (whole_records > count)
+    out << "records " << count + 1 << " to " << whole_records
+        << " left out: a patient file holds at most " << kPatientLimit << " studies\n";
+  return 0;
+}
+
+int runExportCsvCommand(const std::vector<std::string>& args, const DriveMap& drives,
+                        std::ostream& out, std::ostream& err) {
+  ExportCsvOptions options;
+  bool usage = false;
+  for (size_t i = 0; i < args.size(); ++i) {
+    if (args[i] == "--export-csv" && i + 1 < args.size() && options.file.empty())
+      options.file = args[++i];
+    else if (args[i] == "--output" && i + 1 < args.size() && options.output.empty())
+      options.output = args[++i];
+    else
+      usage = true;
+  }
+  if (usage || options.file.empty()) {
+    err << "usage:\n" << kExportCsvUsage;
+    return 2;
+  }
+  FileSystem fs(drives);
+  return exportPatientFileCsv(fs, options, out, err);
+}
+
+}  // namespace kv

@@ -1,0 +1,103 @@
+#include "kelvida/recalc/patient_file_argument.h"
+
+#include <filesystem>
+#include <ostream>
+
+#include "base/text_helpers.h"
+#include "config/config_file.h"
+
+namespace kv {
+
+std::string printable(std::string s) {
+  for (char& c : s)
+    if (c < 0x20 || c > 0x7e) c = '?';
+  return s;
+}
+
+std::optional<CommandConfig> readCommandConfig(FileSystem& fs, std::ostream& err) {
+  try {
+    // The files the interactive program starts on: more dialyzers than it
+    // keeps is no damage, and a parameter that reads as 0 is named.
+    const ConfigRead read = scanConfigurationFile(fs, kMainDialyzerPlaces);
+    if (!read.problem.empty() && !read.more_dialyzers) {
+      err << "kelvida: KELVIDA.DTA is damaged: " << printable(read.problem) << "\n";
+      return std::nullopt;
+    }
+    const std::string zero = parametersWithoutNumber(read.config.parameters);
+    if (!zero.empty())
+      err << "kelvida: KELVIDA.DTA: no " << printable(zero) << ": targets derived now use 0\n";
+    return CommandConfig{modelParameters(read.config.parameters), read.config.data_directory};
+  } catch (const Failure& f) {
+    err << "kelvida: "
+        << (f.number == kFileNotFound
+                ? kConfigMissing
+                : "cannot read KELVIDA.DTA (failure " + std::to_string(f.number) + ")")
+        << "\n";
+    return std::nullopt;
+  }
+}
+
+NamedFile nameOnCommandLine(FileSystem& fs, const std::string& given,
+                            const std::string& data_directory) {
+  NamedFile file;
+  file.files = &fs;
+  if (given.find('/') != std::string::npos) {
+    std::filesystem::path path(given);
+    if (path.is_relative()) path = fs.drives().working_dir / path;
+    file.host = std::make_unique<FileSystem>(DriveMap(path.parent_path()));
+    file.files = file.host.get();
+    file.name = upperLetters(path.filename().string());
+  } else {
+    file.name = upperLetters(given);
+    const bool rooted =
+        (file.name.size() >= 2 && file.name[1] == ':') || file.name.starts_with("\\");
+    if (!rooted) file.name = data_directory + file.name;
+  }
+  return file;
+}
+
+namespace {
+
+// The last component of a DOS name (after the drive and directories).
+std::string lastComponent(const std::string& dos_name) {
+  const auto cut = dos_name.find_last_of("\\:");
+  return cut == std::string::npos ? dos_name : dos_name.substr(cut + 1);
+}
+
+}  // namespace
+
+std::optional<SamplingFormat> completePatientFileName(NamedFile& file, const std::string& given,
+                                                      const std::string& action, std::string& why) {
+  const std::string shown = printable(given);
+  if (lastComponent(file.name).find('.') == std::string::npos) {
+    const bool bab = file.files->exists(file.name + ".BAB");
+    const bool aba = file.files->exists(file.name + ".ABA");
+    if (bab && aba) {
+      why = shown + ": both " + shown + ".BAB and " + shown + ".ABA exist; name the one to " + action;
+      return std::nullopt;
+    }
+    file.name += aba ? ".ABA" : ".BAB";
+  }
+  if (file.name.ends_with(".BAB")) return prePostPre();
+  if (file.name.ends_with(".ABA")) return postPrePost();
+  why = shown + ": a patient file ends in .BAB or .ABA";
+  return std::nullopt;
+}
+
+std::string patientFileFailure(const Failure& f, const std::string& name, const std::string& given) {
+  const std::string shown = printable(name);
+  switch (f.number) {
+    case kFileNotFound:
+      return shown + " not found";
+    case kFileAlreadyOpen:
+      return shown + " is open in another KELVIDA; close it there first";
+    case kBadFileName:
+      return printable(given) +
+             ": not a valid patient file name (give it as KELVIDA names it, "
+             "such as EXAMPLE.BAB or C:\\DATA\\EXAMPLE.BAB, or as a host path)";
+    default:
+      return shown + ": cannot be read or written (failure " + std::to_string(f.number) + ")";
+  }
+}
+
+}  // namespace kv

@@ -1,0 +1,50 @@
+#pragma once
+// A patient file named on the command line of a headless command, found as
+// the interactive program finds it.
+#include <iosfwd>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "base/failure.h"
+#include "config/config.h"
+#include "kelvida/records/sampling_format.h"
+#include "platform/dosfs.h"
+
+namespace kv {
+
+// Stored and typed texts reach the caller's terminal only as printable
+// ASCII (names are typed in ASCII; anything else would be a control).
+std::string printable(std::string s);
+
+// What the headless commands take from KELVIDA.DTA.
+struct CommandConfig {
+  ModelParameters line;
+  std::string data_directory;
+};
+// Reads KELVIDA.DTA from the working directory; when it cannot be used, a
+// one-line message on `err` and nothing.
+std::optional<CommandConfig> readCommandConfig(FileSystem& fs, std::ostream& err);
+
+struct NamedFile {
+  std::unique_ptr<FileSystem> host;  // a host path: its folder as working directory
+  FileSystem* files = nullptr;       // where `name` is found
+  std::string name;                  // a DOS name on `files`
+};
+
+// A host path (holding a "/") is taken as it is; any other name is a DOS
+// name, in the data directory unless it has a drive or starts at the root.
+NamedFile nameOnCommandLine(FileSystem& fs, const std::string& given,
+                            const std::string& data_directory);
+
+// NAME, NAME.BAB or NAME.ABA (NAME alone: .BAB when it exists, else .ABA).
+// The sampling format, or nothing after the message in `why`. May raise the
+// file system's failures (a bad name, a missing directory).
+// `action` completes "name the one to ...".
+std::optional<SamplingFormat> completePatientFileName(NamedFile& file, const std::string& given,
+                                                      const std::string& action, std::string& why);
+
+// The one-line message for a failure on the file `name` (typed as `given`).
+std::string patientFileFailure(const Failure& f, const std::string& name, const std::string& given);
+
+}  // namespace kv

@@ -1,0 +1,174 @@
+// The CSV export of a patient file, read back by a CSV reader that is not ours.
+#include "kelvida/recalc/export_csv.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+#include <sstream>
+
+#include "kelvida/records/patient_record.h"
+#include "support/test_env.h"
+#include "support/worked_example.h"
+
+namespace kv {
+namespace {
+
+using test::TestEnv;
+
+std::string image(const std::vector<PatientRecord>& records) {
+  std::string s;
+  for (const auto& r : records) {
+    RecordBytes b = packRecord(r);
+    s.append(reinterpret_cast<const char*>(b.data()), b.size());
+  }
+  return s;
+}
+
+using Rows = std::vector<std::vector<std::string>>;
+
+// Python's csv module, strict RFC 4180 quoting, reads the file as UTF-8;
+// its cells come back one to a line, rows ended by an empty marker line.
+Rows readWithPython(TestEnv& env, const std::string& csv_name) {
+  env.dir.write("read.py",
+                "import csv, sys\n"
+                "with open(sys.argv[1], newline='', encoding='utf-8') as f, "
+                "open('cells.txt', 'w', encoding='utf-8', newline='\\n') as out:\n"
+                "    for row in csv.reader(f, strict=True):\n"
+                "        for cell in row: out.write(repr(cell)[1:-1] + '\\n')\n"
+                "        out.write('<end>\\n')\n");
+  const std::string cmd = "cd '" + env.dir.path().string() + "' && python3 read.py " + csv_name;
+  EXPECT_EQ(std::system(cmd.c_str()), 0) << cmd;
+  Rows rows(1);
+  std::istringstream in(env.dir.read("cells.txt"));
+  for (std::string cell; std::getline(in, cell);) {
+    if (cell == "<end>")
+      rows.emplace_back();
+    else
+      rows.back().push_back(cell);
+  }
+  rows.pop_back();
+  return rows;
+}
+
+std::string cell(const Rows& rows, size_t row, const std::string& header) {
+  for (size_t i = 0; i < rows[0].size(); ++i)
+    if (rows[0][i] == header) return i < rows[row].size() ? rows[row][i] : "<missing>";
+  return "<no column " + header + ">";
+}
+
+PatientRecord workedStudy(const std::string& name, const std::string& date) {
+  PatientRecord r = test::workedExample();
+  r.name = name;
+  r.date = date;
+  r.unitno = "1001";
+  r.dialyzer = "F8";
+  r.vd = 41870;
+  r.g = 7.71f;
+  r.g_est = 7.5f;
+  return r;
+}
+
+TEST(ExportCsv, StudiesReadBackWithUnitsAndEmptyCellsForUndefinedValues) {
+  TestEnv env;
+  PatientRecord uncalculated = workedStudy("DOE, \"JJ\"", "02/29/99");  // 1999 had no 29th
+  uncalculated.vd = 0;
+  uncalculated.g = 0;
+  uncalculated.bun1 = 0;
+  PatientRecord umlaut = workedStudy("M\x81LLER", "12/31/45");
+  umlaut.kr = 1.3f;
+  const std::string original =
+      image({workedStudy("WORKED", "03/15/26"), uncalculated, umlaut});
+  env.dir.write("WARD.BAB", original);
+
+  std::ostringstream out, err;
+  ASSERT_EQ(exportPatientFileCsv(env.fs, {"ward", ""}, out, err), 0) << err.str();
+  EXPECT_EQ(env.dir.read("WARD.BAB"), original);
+  const std::string csv = env.dir.read("WARD.CSV");
+  EXPECT_EQ(csv.find("\n"), csv.find("\r\n") + 1) << "lines end in CR LF";
+  EXPECT_EQ(csv.find("\r\n\r\n"), std::string::npos);
+
+  const Rows rows = readWithPython(env, "WARD.CSV");
+  ASSERT_EQ(rows.size(), 4u) << "a header and one row per study";
+  for (const char* header : {"Name", "Date", "Date [ISO]", "BUN-1 [mg/dl]", "VD [l]",
+                             "V-est [l]", "T-dial [min]", "QB [ml/min]", "G [mg/min]",
+                             "PCR [g/kg/day]", "PCR-est [g/kg/day]", "Kt/V", "spKt/V",
+                             "eKt/V", "stdKt/V", "URR [%]"})
+    EXPECT_NE(cell(rows, 0, header), "<no column " + std::string(header) + ">");
+  for (const auto& row : rows) EXPECT_EQ(row.size(), rows[0].size());
+
+  EXPECT_EQ(cell(rows, 1, "Name"), "WORKED");
+  EXPECT_EQ(cell(rows, 1, "Date"), "03/15/26");
+  EXPECT_EQ(cell(rows, 1, "Date [ISO]"), "2026-03-15");
+  EXPECT_EQ(cell(rows, 1, "BUN-1 [mg/dl]"), "80");
+  EXPECT_EQ(cell(rows, 1, "BUN-2 [mg/dl]"), "30");
+  EXPECT_EQ(cell(rows, 1, "VD [l]"), "41.87");
+  EXPECT_EQ(cell(rows, 1, "T-dial [min]"), "240");
+  EXPECT_EQ(cell(rows, 1, "T-intrvl [min]"), "2640");
+  EXPECT_EQ(cell(rows, 1, "G [mg/min]"), "7.71");
+  EXPECT_EQ(cell(rows, 1, "Kt/V"), "1.14641");
+  EXPECT_EQ(cell(rows, 1, "spKt/V"), "1.14681");
+  EXPECT_EQ(cell(rows, 1, "eKt/V"), "1.00479");
+  EXPECT_EQ(cell(rows, 1, "stdKt/V"), "1.95313");
+  EXPECT_EQ(cell(rows, 1, "URR [%]"), "62.5");
+  EXPECT_NEAR(std::stod(cell(rows, 1, "PCR [g/kg/day]")), 1.169119, 1e-5);
+
+  EXPECT_EQ(cell(rows, 2, "Name"), "DOE, \"JJ\"");
+  EXPECT_EQ(cell(rows, 2, "Date"), "02/29/99");
+  EXPECT_EQ(cell(rows, 2, "Date [ISO]"), "");
+  for (const char* undefined : {"PCR [g/kg/day]", "Kt/V", "spKt/V", "eKt/V", "stdKt/V", "URR [%]"})
+    EXPECT_EQ(cell(rows, 2, undefined), "") << undefined;
+  EXPECT_EQ(cell(rows, 2, "BUN-1 [mg/dl]"), "0");
+
+  EXPECT_EQ(cell(rows, 3, "Name"), "M\xC3\xBCLLER") << "the PC character set in UTF-8";
+  EXPECT_EQ(cell(rows, 3, "Date [ISO]"), "1945-12-31");
+  EXPECT_EQ(cell(rows, 3, "KR [ml/min]"), "1.3");
+}
+
+TEST(ExportCsv, DatesThatParse) {
+  const std::pair<const char*, const char*> kDates[] = {
+      {"01/15/24", "2024-01-15"}, {"02/29/00", "2000-02-29"}, {"02/29/01", ""},
+      {"12/31/29", "2029-12-31"}, {"01/01/30", "1930-01-01"}, {"13/01/24", ""},
+      {"04/31/24", ""},           {"1/15/24", ""},            {"01-15-24", ""},
+      {"", ""},                   {"00/10/24", ""},           {"01/00/24", ""},
+  };
+  for (const auto& [typed, iso] : kDates) EXPECT_EQ(isoDate(typed), iso) << typed;
+}
+
+TEST(ExportCsv, OutputNamedOrRefusedWithoutTouchingEitherFile) {
+  TestEnv env;
+  const std::string original = image({workedStudy("WORKED", "03/15/26")});
+  env.dir.write("WARD.ABA", original);
+  env.dir.write("OLD.CSV", "old\r\n");
+
+  std::ostringstream out, err;
+  env.seam.fail = [](FaultSeam::Op op, const std::string&) {
+    return op == FaultSeam::Op::Write || op == FaultSeam::Op::Rename ? kDiskFull : 0;
+  };
+  EXPECT_EQ(exportPatientFileCsv(env.fs, {"WARD.ABA", "OLD.CSV"}, out, err), 2);
+  env.seam.fail = nullptr;
+  EXPECT_EQ(env.dir.read("OLD.CSV"), "old\r\n");
+  const std::string message = err.str();
+  EXPECT_EQ(std::count(message.begin(), message.end(), '\n'), 1) << message;
+
+  EXPECT_EQ(exportPatientFileCsv(env.fs, {"MISSING.BAB", ""}, out, err), 2);
+
+  // Through the program: a host path as output, the post-pre-post file's
+  // second dialysis (BUN-3 75 -> BUN-1 80 here: a rise, so a negative URR).
+  const std::string cmd = "cd '" + env.dir.path().string() + "' && " KV_BINARY_DIR
+                          "/kelvida --export-csv WARD --output ./OLD.CSV > out.txt 2>&1";
+  ASSERT_EQ(std::system(cmd.c_str()), 0) << env.dir.read("out.txt");
+  EXPECT_EQ(env.dir.read("WARD.ABA"), original);
+  const Rows rows = readWithPython(env, "OLD.CSV");
+  ASSERT_EQ(rows.size(), 2u);
+  EXPECT_EQ(cell(rows, 1, "URR [%]"), "-6.66667");
+
+  const std::string wrong = "cd '" + env.dir.path().string() + "' && " KV_BINARY_DIR
+                            "/kelvida --export-csv WARD --output > out.txt 2>&1";
+  EXPECT_NE(std::system(wrong.c_str()), 0);
+  EXPECT_NE(env.dir.read("out.txt").find("--export-csv FILE"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace kv
