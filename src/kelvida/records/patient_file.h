@@ -69,6 +69,10 @@ class PatientFile {
   // The record number in place 1..selectionCount() of the selection.
   int selected(int place) const { return selection_order_.at(place); }
   const std::string& selectionText() const { return selection_text_; }
+  // The record numbers of places 1..selectionCount(), in selection order.
+  std::vector<int> selectedRecords() const {
+    return {selection_order_.begin() + 1, selection_order_.begin() + 1 + selection_count_};
+  }
 
   // The name field of a record's bytes.
   static std::string nameIn(const RecordFile::Record& bytes);

@@ -88,13 +88,4 @@ void printSummaryFile(PageWriter& out, const std::vector<RecordBytes>& records,
   out.job().control(PrinterControl::NormalPrint);
 }
 
-std::string systemDate() {
-  const std::time_t now = std::time(nullptr);
-  std::tm tm{};
-  ::localtime_r(&now, &tm);
-  char text[16];
-  std::strftime(text, sizeof text, "%m-%d-%Y", &tm);
-  return text;
-}
-
 }  // namespace kv

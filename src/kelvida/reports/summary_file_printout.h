@@ -16,7 +16,5 @@ namespace kv {
 void printSummaryFile(PageWriter& out, const std::vector<RecordBytes>& records,
                       const std::string& date);
 
-// Today's date as the reports print it, MM-DD-YYYY.
-std::string systemDate();
 
 }  // namespace kv

@@ -29,11 +29,7 @@ void atPlace(int place, Step&& step) {
 }
 
 // The selection and the patient file as the export reads them.
-std::vector<int> selectedRecords(const Kelvida& k) {
-  std::vector<int> records;
-  for (int p = 1; p <= k.patients.selectionCount(); ++p) records.push_back(k.patients.selected(p));
-  return records;
-}
+std::vector<int> selectedRecords(const Kelvida& k) { return k.patients.selectedRecords(); }
 PatientRecord readPatient(Kelvida& k, int record) {
   RecordFile::Record bytes{};
   k.patients.file().read(record, bytes);

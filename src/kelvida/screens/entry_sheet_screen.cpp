@@ -4,6 +4,7 @@
 
 #include "kelvida/reports/entry_sheets.h"
 #include "kelvida/screens/printing.h"
+#include "kelvida/screens/selected_patients.h"
 #include "kelvida/ui/error_handler.h"
 #include "kelvida/ui/kelvida.h"
 #include "print/page_writer.h"
@@ -11,17 +12,6 @@
 namespace kv {
 
 namespace {
-
-// The selected patients in selection order, read from the open file.
-std::vector<PatientRecord> selectedPatients(Kelvida& k) {
-  std::vector<PatientRecord> patients;
-  for (int i = 1; i <= k.patients.selectionCount(); ++i) {
-    RecordFile::Record bytes{};
-    guarded(k, [&] { k.patients.file().read(k.patients.selected(i), bytes); });
-    patients.push_back(unpackRecord(bytes.data()));
-  }
-  return patients;
-}
 
 // Each sheet starts with the screen saying what is printing and the printer
 // set to print in one direction, which keeps the rules straight.
@@ -51,7 +41,7 @@ bool wantsSheet2(Kelvida& k) {
 AfterReport entrySheets(Kelvida& k) {
   if (!printerPreparation(k)) return AfterReport::ReportsMenu;
   // Read before the job starts: a file that fails leaves nothing half printed.
-  const std::vector<PatientRecord> patients = selectedPatients(k);
+  const std::vector<PatientRecord> patients = readSelectedPatients(k);
   const std::string date = k.system_date();
 
   PrintJob job = startPrintJob(k);

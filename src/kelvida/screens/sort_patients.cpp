@@ -21,11 +21,7 @@ constexpr const char* kSorting = "                   SORTING ";
 
 // The selection as the sort reads and writes it: the record numbers of
 // positions 1 to the selection count, and the stored name of a record.
-std::vector<int> selectedRecords(const Kelvida& k) {
-  std::vector<int> records;
-  for (int p = 1; p <= k.patients.selectionCount(); ++p) records.push_back(k.patients.selected(p));
-  return records;
-}
+std::vector<int> selectedRecords(const Kelvida& k) { return k.patients.selectedRecords(); }
 // The same records in the sorted order; the selection line stays.
 void storeSelectedRecords(Kelvida& k, const std::vector<int>& records) {
   k.patients.select(records, k.patients.selectionText());

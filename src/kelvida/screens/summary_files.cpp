@@ -98,7 +98,7 @@ void printSummary(Kelvida& k, const std::string& name, const std::vector<RecordB
   con.print("PRINTING HARDCOPY OF SUMMARY FILE " + k.dataDirectory() + name);
   PrintJob job = startPrintJob(k);
   PageWriter out(job);
-  const std::string date = systemDate();
+  const std::string date = k.system_date();
   guarded(k, [&] { printSummaryFile(out, records, date); });
   guarded(k, [&] { job.finish(); });
 }

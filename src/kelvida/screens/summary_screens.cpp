@@ -1,39 +1,17 @@
 #include "kelvida/screens/summary_screens.h"
 
-#include <ctime>
 #include <string>
 #include <vector>
 
 #include "kelvida/reports/summary_reports.h"
 #include "kelvida/screens/printing.h"
+#include "kelvida/screens/selected_patients.h"
 #include "kelvida/ui/error_handler.h"
 #include "kelvida/ui/kelvida.h"
 
 namespace kv {
 
 namespace {
-
-// The system date as the reports print it, MM-DD-YYYY.
-std::string todayText() {
-  const std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
-  char text[16];
-  std::strftime(text, sizeof text, "%m-%d-%Y", &local);
-  return text;
-}
-
-// The selected studies in selection order, each record read from the open
-// file under the error handler.
-std::vector<PatientRecord> selectedRecords(Kelvida& k) {
-  std::vector<PatientRecord> records;
-  for (int place = 1; place <= k.patients.selectionCount(); ++place) {
-    RecordFile::Record bytes{};
-    guarded(k, [&] { k.patients.file().read(k.patients.selected(place), bytes); });
-    records.push_back(unpackRecord(bytes.data()));
-  }
-  return records;
-}
 
 // "PRINTING ... " and the file at row 12, column 10 of a cleared screen.
 void printingNotice(Kelvida& k, const char* what) {
@@ -61,8 +39,8 @@ AfterReport print(Kelvida& k, const Printout& items) {
 
 AfterReport shortSummary(Kelvida& k) {
   Console& con = k.con;
-  const std::vector<PatientRecord> patients = selectedRecords(k);
-  const std::string date = todayText();
+  const std::vector<PatientRecord> patients = readSelectedPatients(k);
+  const std::string date = k.system_date();
   con.cls();
   for (const std::string& row : shortSummaryHeading(ShortSummaryCopy::Screen, date)) con.printLine(row);
   for (const PatientRecord& r : patients) {
@@ -83,8 +61,8 @@ AfterReport completeSummary(Kelvida& k) {
   con.locate(12, 10);
   const std::string title = con.inputLine("ENTER TITLE OF REPORT: ");
   printingNotice(k, "PRINTING COMPLETE REPORT FOR FILE ");
-  const std::vector<PatientRecord> patients = selectedRecords(k);
-  return print(k, completeSummaryPrintout(patients, k.format.order, title, todayText()));
+  const std::vector<PatientRecord> patients = readSelectedPatients(k);
+  return print(k, completeSummaryPrintout(patients, k.format.order, title, k.system_date()));
 }
 
 }  // namespace kv

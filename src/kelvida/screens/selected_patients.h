@@ -1,0 +1,15 @@
+#pragma once
+// The selected studies as the printed reports read them.
+#include <vector>
+
+#include "kelvida/records/patient_record.h"
+
+namespace kv {
+
+struct Kelvida;
+
+// The selected studies in selection order, each record read from the open
+// file under the error handler.
+std::vector<PatientRecord> readSelectedPatients(Kelvida& k);
+
+}  // namespace kv
