@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <regex>
 #include <sstream>
 
 namespace kv::test {
@@ -73,6 +74,21 @@ std::vector<std::string> pdfPageLines(const std::filesystem::path& pdf, int page
     lines.push_back(line);
   }
   return gridLines(lines);
+}
+
+std::vector<PdfWord> pdfPageWords(const std::filesystem::path& pdf, int page) {
+  const std::string p = std::to_string(page);
+  std::istringstream in(output("pdftotext -bbox -f " + p + " -l " + p + " " + quoted(pdf) + " -"));
+  // <word xMin="36.0" yMin="1.0" xMax="50.4" yMax="2.0">TEXT</word>
+  const std::regex word(R"re(<word xMin="([0-9.]+)" yMin="([0-9.]+)" xMax="([0-9.]+)" yMax="([0-9.]+)">(.*)</word>)re");
+  std::vector<PdfWord> words;
+  for (std::string line; std::getline(in, line);) {
+    std::smatch m;
+    if (std::regex_search(line, m, word)) 
+      words.push_back({m[5].str(), std::stod(m[1].str()), std::stod(m[3].str()), std::stod(m[2].str()),
+                       std::stod(m[4].str())});
+  }
+  return words;
 }
 
 int renderedImages(const std::filesystem::path& pdf, const std::filesystem::path& folder) {

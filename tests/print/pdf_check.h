@@ -23,6 +23,14 @@ std::vector<std::string> pdfPageLines(const std::filesystem::path& pdf, int page
 // The same shape made of the lines a page was given.
 std::vector<std::string> gridLines(std::vector<std::string> lines);
 
+// A word as poppler places it on page `page` (from 1), in points from the
+// page's top left corner.
+struct PdfWord {
+  std::string text;
+  double x_min, x_max, y_min, y_max;
+};
+std::vector<PdfWord> pdfPageWords(const std::filesystem::path& pdf, int page);
+
 // Renders every page to PNG with pdftoppm; the number of images made, or
 // -1 when pdftoppm failed.
 int renderedImages(const std::filesystem::path& pdf, const std::filesystem::path& folder);
