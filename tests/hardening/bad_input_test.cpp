@@ -104,5 +104,23 @@ TEST(FastKeys, AHugeRangeAtTheSelectionPromptChoosesWhatExists) {
   EXPECT_EQ(env.dir.read("RANGE.BAB"), file);
 }
 
+TEST(FastKeys, ThousandsOfCharactersForAFileAndAPatientName) {
+  TestEnv env;
+  // The name field holds eight characters; the rest of the line is dropped.
+  env.term.type(" 1" + std::string(5000, 'A') + "\r").then([&](const Screen&) {
+    EXPECT_EQ(env.row(3).substr(0, 26), "         file AAAAAAAA.BAB") << env.dump();
+  });
+  // The patient name stops at column 80 and the dialogue goes on.
+  env.term.type(std::string(5000, 'B') + "\r").then([&](const Screen&) {
+    EXPECT_TRUE(shows(env, "ENTER PATIENT NAME (LAST, FIRST):                 " + std::string(30, 'B')))
+        << env.dump();
+    EXPECT_TRUE(shows(env, "ENTER UNIT NUMBER"));
+  });
+  try {
+    runKelvida(env.con, env.fs, Launch{ProgramId::Kelvida, {}, {}});
+  } catch (const ScriptEnded&) {
+  }
+}
+
 }  // namespace
 }  // namespace kv::test
