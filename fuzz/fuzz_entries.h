@@ -5,6 +5,9 @@
 // on it and the regression test in tests/fuzz_regressions expects it empty.
 // A Failure is a reader's orderly refusal and no fault; any other exception
 // escapes to the caller.
+//
+// Build: cmake --preset fuzz && cmake --build --preset fuzz. Run one target
+// from any folder: build-fuzz/fuzz_<name> [corpus folder] -max_total_time=600.
 #include <cmath>
 #include <cstdint>
 #include <cstring>
