@@ -87,7 +87,7 @@ inline constexpr float PatientRecord::*kRecordNumbers[] = {
 // bytes behind the record.
 inline std::string patientRecord(const uint8_t* data, size_t size) {
   uint8_t bytes[kRecordSize + 8] = {};
-  std::memcpy(bytes, data, std::min(size, sizeof bytes));
+  if (size != 0) std::memcpy(bytes, data, std::min(size, sizeof bytes));  // data may be null
   const PatientRecord record = unpackRecord(bytes);
   try {
     const RecordBytes packed = packRecord(record);
