@@ -88,6 +88,12 @@ TEST(ConfigFile, MalformedFilesAreReadAsFarAsSound) {
   std::string fifty_one = head;
   for (int i = 1; i <= 51; ++i) fifty_one += "\"D" + std::to_string(i) + "\"," + std::to_string(i) + "\r\n";
   const std::string tail51 = "\"D51\",51\r\n";
+  std::string two_hundred = head, tail200;
+  for (int i = 1; i <= 200; ++i) {
+    const std::string line = "\"D" + std::to_string(i) + "\"," + std::to_string(i) + "\r\n";
+    two_hundred += line;
+    if (i > 50) tail200 += line;
+  }
   struct Case {
     std::string text;
     size_t dialyzers;
@@ -112,6 +118,7 @@ TEST(ConfigFile, MalformedFilesAreReadAsFarAsSound) {
       {head + "\"A\",1\r\nB\"X,2\r\n", 1, "dialyzer line 2 holds a double quote", 15, 2, "B\"X,2\r\n"},
       {"\"P\",A\"B,\"\"\r\n", 0, "item 2 holds a double quote", 1, 0, "A\"B,\"\"\r\n"},
       {fifty_one, 50, "more than 50 dialyzers: only the first 50 are read", 15, 51, tail51},
+      {two_hundred, 50, "more than 50 dialyzers: only the first 50 are read", 15, 51, tail200},
   };
   for (const Case& k : cases) {
     ConfigRead r = scanConfiguration(k.text, kToolDialyzerPlaces);

@@ -1,0 +1,126 @@
+// Bad input from outside, end to end: patient files cut short, too long or
+// made of noise, stored numbers no single can be, and keys arriving faster
+// than the screen draws. Each ends in a screen the user can read, and no byte
+// of what was stored is lost.
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+
+#include "kelvida/screens/patient_files.h"
+#include "kelvida/shell/main_menu.h"
+#include "support/test_env.h"
+
+namespace kv::test {
+namespace {
+
+void runWith(TestEnv& env, const char* file) {
+  try {
+    runKelvida(env.con, env.fs, Launch{ProgramId::Kelvida, {}, {file}});
+  } catch (const ScriptEnded&) {
+  }
+}
+
+std::string noise(size_t n, unsigned seed) {
+  std::mt19937 gen(seed);
+  std::string out(n, '\0');
+  for (char& c : out) c = static_cast<char>(gen() & 0xFF);
+  return out;
+}
+
+// A record whose number fields are all exponent byte 255 (beyond what a
+// single can be) or all 0xFF, behind a sound one.
+std::string hugeNumbers() {
+  std::string r = patientBytes("HUGE", 2);
+  for (size_t at = 61; at + 4 <= 119; at += 4) r[at + 3] = '\xFF';
+  return r;
+}
+
+TEST(BadPatientFiles, AreShownAsFarAsSoundAndLeftUnchanged) {
+  struct Case {
+    const char* what;
+    std::string bytes;
+    int rows;           // patient rows listed (0: the load refuses)
+    const char* shown;  // text somewhere on the first screen
+  };
+  const Case cases[] = {
+      {"cut inside a record", patientFile(2).substr(0, 200), 1, "    1     P1"},
+      {"beyond the patient limit", patientFile(160), 0,
+       "EXCEEDED MAXIMUM NUMBER OF PATIENTS ( 150 ), PRESS 'RETURN'"},
+      {"random bytes", noise(128 * 7 + 33, 7), 7, "SELECT PATIENT NUMBERS"},
+      {"records full of 0xFF", std::string(128 * 3, '\xFF'), 3, "SELECT PATIENT NUMBERS"},
+      {"numbers beyond a single", patientBytes("SOUND", 1) + hugeNumbers(), 2, "    2     HUGE"},
+      // Names are text of a record, never a path or a command.
+      {"odd names", patientBytes("../../ETC/PASSWD", 1) + patientBytes(std::string(17, ' '), 2) +
+                        patientBytes(std::string("\x1b[2J\x07\x08", 6), 3), 3,
+       "    1     ../../ETC/PASSWD"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TestEnv env;
+    env.dir.write("BAD.BAB", c.bytes);
+    env.term.type(" ").then([&](const Screen&) {
+      EXPECT_TRUE(shows(env, c.shown)) << env.dump();
+      if (c.rows == 0) return;
+      EXPECT_EQ(env.row(1).substr(0, 40), "PATIENTS IN CURRENTLY OPEN FILE: BAD.BAB");
+      const std::string last = std::to_string(c.rows);
+      EXPECT_EQ(env.row(2 + c.rows).substr(0, 10), std::string(5 - last.size(), ' ') + last + "     ");
+      EXPECT_EQ(env.row(3 + c.rows).substr(0, 10), std::string(10, ' '));
+    });
+    runWith(env, "BAD.BAB");
+    EXPECT_EQ(env.beeps(800), 0);  // a stored 7 is shown, never rung
+    EXPECT_EQ(env.dir.read("BAD.BAB"), c.bytes);
+  }
+}
+
+TEST(FastKeys, APastedBlockIsTakenKeyByKey) {
+  TestEnv env;
+  const std::string file = patientFile(3);
+  env.dir.write("FAST.BAB", file);
+  std::string block;
+  while (block.size() < 10000) block += "2,";
+  // The whole block arrives before the first key is drawn; the selection
+  // line ends at its Return and the key behind it reaches the main menu.
+  env.term.type(" " + block + "\r4").then([&](const Screen&) {
+    EXPECT_EQ(env.row(3).substr(0, 12), "    1     P1") << env.dump();
+    EXPECT_EQ(env.row(4).substr(0, 12), "*   2     P2");
+    EXPECT_EQ(env.row(5).substr(0, 12), "    3     P3");
+  });
+  runWith(env, "FAST.BAB");
+  EXPECT_EQ(env.dir.read("FAST.BAB"), file);
+}
+
+TEST(FastKeys, AHugeRangeAtTheSelectionPromptChoosesWhatExists) {
+  TestEnv env;
+  const std::string file = patientFile(3);
+  env.dir.write("RANGE.BAB", file);
+  // Each bound is read from at most four characters: 1-9999, of which the
+  // three records are chosen, and the digits behind it name no record.
+  env.term.type(" 1-99999999\r4").then([&](const Screen&) {
+    for (int row = 3; row <= 5; ++row) EXPECT_EQ(env.row(row).substr(0, 1), "*") << env.dump();
+    EXPECT_TRUE(shows(env, "[NO CHANGE]"));
+  });
+  runWith(env, "RANGE.BAB");
+  EXPECT_EQ(env.dir.read("RANGE.BAB"), file);
+}
+
+TEST(FastKeys, ThousandsOfCharactersForAFileAndAPatientName) {
+  TestEnv env;
+  // The name field holds eight characters; the rest of the line is dropped.
+  env.term.type(" 1" + std::string(5000, 'A') + "\r").then([&](const Screen&) {
+    EXPECT_EQ(env.row(3).substr(0, 26), "         file AAAAAAAA.BAB") << env.dump();
+  });
+  // The patient name stops at column 80 and the dialogue goes on.
+  env.term.type(std::string(5000, 'B') + "\r").then([&](const Screen&) {
+    EXPECT_TRUE(shows(env, "ENTER PATIENT NAME (LAST, FIRST):                 " + std::string(30, 'B')))
+        << env.dump();
+    EXPECT_TRUE(shows(env, "ENTER UNIT NUMBER"));
+  });
+  try {
+    runKelvida(env.con, env.fs, Launch{ProgramId::Kelvida, {}, {}});
+  } catch (const ScriptEnded&) {
+  }
+}
+
+}  // namespace
+}  // namespace kv::test
