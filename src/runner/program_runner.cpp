@@ -5,6 +5,7 @@
 #include <iostream>
 
 #include "base/text_helpers.h"
+#include "config/config_file.h"
 #include "console/console.h"
 #include "console/terminal_ncurses.h"
 #include "kelvida/recalc/export_csv.h"
@@ -186,6 +187,12 @@ int runPrograms(ProgramId first, int argc, char** argv) {
     return 2;
   } catch (const TerminalLost&) {
     return 1;
+  }
+  // KV-TOOL can end at its report of a missing KELVIDA.DTA: the shell hears
+  // how to set up a working directory, not the report's last line.
+  if (!fs.exists(kConfigFileName)) {
+    std::cerr << programName(first) << ": " << kConfigMissing << "\n";
+    return 0;
   }
   if (!farewell.empty()) std::cout << farewell << "\n";
   return 0;
