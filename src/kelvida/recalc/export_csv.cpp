@@ -1,6 +1,7 @@
 #include "kelvida/recalc/export_csv.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <functional>
 #include <optional>
@@ -178,6 +179,18 @@ std::string csvOfStudies(const std::vector<PatientRecord>& records, SamplingOrde
   return csv;
 }
 
+namespace {
+
+bool hasPatientFileExtension(const std::string& name) {
+  const size_t dot = name.rfind('.');
+  if (dot == std::string::npos || name.find_first_of("/\\:", dot) != std::string::npos) return false;
+  std::string ext = name.substr(dot + 1);
+  for (char& c : ext) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return ext == "BAB" || ext == "ABA";
+}
+
+}  // namespace
+
 int exportPatientFileCsv(FileSystem& fs, const ExportCsvOptions& options, std::ostream& out,
                          std::ostream& err) {
   auto fail = [&](const std::string& why) {
@@ -216,6 +229,11 @@ int exportPatientFileCsv(FileSystem& fs, const ExportCsvOptions& options, std::o
   } else {
     csv = nameOnCommandLine(fs, options.output, config->data_directory);
   }
+  // The export never replaces a patient file, the one it reads or another.
+  if (hasPatientFileExtension(csv.name))
+    return fail(printable(options.output) +
+                ": a patient file's name (.BAB or .ABA); the export writes a .CSV file and "
+                "never changes a patient file");
   try {
     csv.files->writeAtomic(csv.name, csvOfStudies(records, order));
   } catch (const Failure& f) {

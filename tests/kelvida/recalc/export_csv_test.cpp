@@ -154,6 +154,17 @@ TEST(ExportCsv, OutputNamedOrRefusedWithoutTouchingEitherFile) {
 
   EXPECT_EQ(exportPatientFileCsv(env.fs, {"MISSING.BAB", ""}, out, err), 2);
 
+  // A patient file's name as output, the file read or another one, in any
+  // letter case: refused, nothing written.
+  env.dir.write("OTHER.BAB", original);
+  for (const char* output : {"WARD.ABA", "ward.aba", "OTHER.BAB", "./other.bab"}) {
+    std::ostringstream refused;
+    EXPECT_EQ(exportPatientFileCsv(env.fs, {"WARD.ABA", output}, out, refused), 2) << output;
+    EXPECT_NE(refused.str().find("never changes a patient file"), std::string::npos) << refused.str();
+  }
+  EXPECT_EQ(env.dir.read("WARD.ABA"), original);
+  EXPECT_EQ(env.dir.read("OTHER.BAB"), original);
+
   // Through the program: a host path as output, the post-pre-post file's
   // second dialysis (BUN-3 75 -> BUN-1 80 here: a rise, so a negative URR).
   const std::string cmd = "cd '" + env.dir.path().string() + "' && " KV_BINARY_DIR
