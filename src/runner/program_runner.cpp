@@ -136,8 +136,8 @@ int runPrograms(ProgramId first, int argc, char** argv) {
   PlatformOptions options;
   try {
     options = parsePlatformOptions(args);
-  } catch (const Failure&) {
-    std::cerr << usageText(first);
+  } catch (const Failure& f) {
+    std::cerr << programName(first) << ": " << f.what() << "\n" << usageText(first);
     return 2;
   }
   // Help and version need no terminal, whatever else the line says.

@@ -81,6 +81,14 @@ TEST(CommandLine, HelpVersionAndUsageErrorsNeedNoTerminal) {
       EXPECT_EQ(e.err.rfind(binary + ": unexpected argument '" + bad + "'\n", 0), 0u) << e.err;
       EXPECT_EQ(e.out, "");
     }
+    // An option with a wrong or missing value says which and how.
+    for (const auto& [bad, why] : {std::pair{"--paper a3", "--paper wants a4 or letter"},
+                                   {"--print-to ps", "--print-to wants raw, pdf or text"},
+                                   {"--drive", "option --drive needs a value"}}) {
+      Ended e = runBinary("TERM=xterm", binary, bad);
+      EXPECT_EQ(e.status, 2) << binary << " " << bad;
+      EXPECT_EQ(e.err.rfind(binary + ": " + why + "\nusage: " + binary, 0), 0u) << e.err;
+    }
   }
   EXPECT_NE(runBinary("", "kelvida", "--help").out.find("\n  --recalculate FILE "), std::string::npos);
 }
