@@ -3,9 +3,11 @@
 #include <hpdf.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <memory>
 
 #include "base/failure.h"
+#include "console/cp437.h"
 
 namespace kv {
 
@@ -38,12 +40,25 @@ void noteError(HPDF_STATUS error, HPDF_STATUS detail, void* user_data) {
   if (*first == 0) *first = error ? error : detail;
 }
 
-// The built-in font's code for a printed byte: ASCII as it is; the PC's
-// other characters have no common glyph in it.
+// The built-in font's code (WinAnsi) for a printed PC character: ASCII as
+// it is; accented letters and the Latin-1 signs as the same character; the
+// frame lines as ASCII lines; shading as '#'; what the font lacks as '?'.
+char courierCode(uint8_t pc) {
+  if (pc <= 126) return static_cast<char>(pc);
+  const char32_t u = cp437ToUnicode(pc);
+  if (u >= 0xA0 && u <= 0xFF) return static_cast<char>(u);
+  if (u == 0x0192) return static_cast<char>(0x83);  // florin
+  if (u == 0x2219) return static_cast<char>(0xB7);  // bullet operator as middle dot
+  if (u == 0x2500 || u == 0x2550) return '-';
+  if (u == 0x2502 || u == 0x2551) return '|';
+  if (u >= 0x2500 && u <= 0x257F) return '+';
+  if (u >= 0x2580 && u <= 0x259F) return '#';
+  return '?';
+}
+
 std::string courierText(const std::string& text) {
   std::string out = text;
-  for (char& c : out)
-    if (static_cast<unsigned char>(c) > 126) c = '?';
+  for (char& c : out) c = courierCode(static_cast<uint8_t>(c));
   return out;
 }
 

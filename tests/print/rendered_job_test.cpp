@@ -93,6 +93,13 @@ std::vector<PdfCase> pdfCases() {
     }
     cases.push_back({"over 66 lines", j.items, 10, {gridLines(first), gridLines(second)}});
   }
+  {
+    // PC characters: accented letters and signs as themselves, frame lines
+    // as ASCII lines, shading as '#'.
+    JobBuilder j;
+    j.line("M\x9aLLER FRAN\x80OISE \xf1 5 \xc9\xcd\xbb \xb3 \xb1").control(C::FormFeed);
+    cases.push_back({"pc characters", j.items, 10, {{"M\u00dcLLER FRAN\u00c7OISE \u00b1 5 +-+ | #"}}});
+  }
   return cases;
 }
 
