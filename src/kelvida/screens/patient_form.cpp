@@ -252,10 +252,18 @@ void PatientForm::fieldLoop() {
     std::string text = shown;
     bool changed = false;
     stored_by_f10_.reset();
+    const PatientRecord at_edit_start = rec_;
     EditResult e;
     for (;;) {
       k_.con.locate(mode_.row_offset + f_, kValueColumn);
       e = k_.kb.editField(f_, kValueColumn - 1, text, shown, changed);
+      // F10 stored a value, then the text shown before was put back: the
+      // record takes its value of then again, exactly, and is calculated anew.
+      if (stored_by_f10_ && e.text == shown) {
+        rec_ = at_edit_start;
+        if (mode_.keeps_changes) modified_ = needs_calculation_ = true;
+        break;
+      }
       // The text shown, or the one F10 stored, changes nothing: storing it
       // again would only round a measured value to what the field shows.
       if (!e.changed || e.text == shown || (stored_by_f10_ && *stored_by_f10_ == e.text)) break;

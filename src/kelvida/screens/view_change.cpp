@@ -137,6 +137,7 @@ void showResults(PatientForm& form) {
   Kelvida& k = form.kelvida();
   k.con.locate(22, 35);
   k.con.print(picture("###", form.record().tac_trgt * 100.0f));
+  k.con.print(std::string(7, ' '));  // what was typed beyond it, up to the unit
   showResultsPanel(k, form.record());
   showIndexValues(k, form.record());
 }

@@ -147,6 +147,38 @@ TEST_F(ViewChangeTest, F10MidEditResumesWithTextCursorAndInsertMode) {
   EXPECT_EQ(stored(1).name.substr(0, 6), "AXYBC ");
 }
 
+TEST_F(ViewChangeTest, AValuePutBackAfterF10IsStoredAgain) {
+  example.wt2 = 70.04f;
+  example = recalculated(example);
+  const PatientRecord typed_then_put_back = example;
+  for (const bool by_end_key : {true, false}) {
+    SCOPED_TRACE(by_end_key ? "End" : "typed again");
+    open({typed_then_put_back});
+    toField(14);
+    retype("75");
+    env.term.key(kF10);
+    if (by_end_key)
+      env.term.key(kEnd);
+    else
+      retype("70.04");
+    env.term.type("\r").key(kEscKey);
+    runScreen();
+    EXPECT_EQ(stored(1), padded(typed_then_put_back)) << "the F10 value stayed";
+  }
+}
+
+TEST_F(ViewChangeTest, F10ShowsTheTargetWithoutWhatWasTypedBeyondIt) {
+  open({example});
+  toField(20);
+  retype("1000");
+  env.term.key(kF10).then([](const Screen& s) {
+    EXPECT_EQ(s.rowText(22).substr(37, 7), "       ") << s.rowText(22);
+    EXPECT_EQ(s.rowText(22).substr(44, 5), "mg/dl");
+  });
+  env.term.key(kEscKey);
+  runScreen();
+}
+
 TEST_F(ViewChangeTest, F10WithNothingChangedStillRecalculatesAndWrites) {
   PatientRecord uncalculated = example;
   clearResults(uncalculated);
