@@ -269,6 +269,16 @@ TEST(Recalculate, RefusesAndLeavesTheFileUntouched) {
   env.seam.fail = nullptr;
   EXPECT_EQ(env.dir.read("HELD.BAB"), original);
 
+  // A write-protected file: the failure in the program's own words.
+  std::filesystem::permissions(env.dir / "HELD.BAB", std::filesystem::perms::owner_read);
+  std::ostringstream protected_err;
+  EXPECT_EQ(recalculatePatientFile(env.fs, {"HELD.BAB"}, out, protected_err), 2);
+  EXPECT_NE(protected_err.str().find("(failure 70: DISK OR FILE IS WRITE PROTECTED)"), std::string::npos)
+      << protected_err.str();
+  std::filesystem::permissions(env.dir / "HELD.BAB", std::filesystem::perms::owner_read |
+                                                         std::filesystem::perms::owner_write);
+  EXPECT_EQ(env.dir.read("HELD.BAB"), original);
+
   std::filesystem::remove(env.dir / "KELVIDA.DTA");
   std::ostringstream e;
   EXPECT_EQ(recalculatePatientFile(env.fs, {"HELD.BAB"}, out, e), 2);
