@@ -1,0 +1,173 @@
+// Every write path of both programs with each of its file calls failing in
+// turn (disk full, write protected, drive not ready): each file is as it was
+// or completely updated, nothing else is left behind, the failure is named
+// and the program is back at its main menu.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <sstream>
+
+#include "config/config_file.h"
+#include "kelvida/recalc/recalculate.h"
+#include "kelvida/records/patient_record.h"
+#include "kelvida/ui/kelvida.h"
+#include "kvtool/kvtool.h"
+#include "support/fault_sweep.h"
+#include "support/temp_dir.h"
+#include "support/worked_example.h"
+
+namespace kv {
+namespace {
+
+using test::Files;
+using test::Journey;
+using test::SweepTerminal;
+
+auto kelvidaWith(std::vector<std::string> args) {
+  return [args](Console& con, FileSystem& fs, SweepTerminal&) {
+    return !runKelvida(con, fs, Launch{ProgramId::Kelvida, {}, args}).has_value();
+  };
+}
+
+bool kvTool(Console& con, FileSystem& fs, SweepTerminal&) {
+  return !runKvTool(con, fs, {}, KvToolOptions{{}}).has_value();
+}
+
+// The installed example file.
+std::string example() { return test::TempDir(true).read("EXAMPLE.BAB"); }
+
+std::string bytesOf(const PatientRecord& r) {
+  const RecordBytes b = packRecord(r);
+  return std::string(reinterpret_cast<const char*>(b.data()), b.size());
+}
+
+// An earlier study of patient n of the example: another date, and its
+// volume `vd_percent` of the weight after the first dialysis.
+std::string earlierStudy(int n, const char* date, float vd_percent) {
+  PatientRecord r = unpackRecord(reinterpret_cast<const uint8_t*>(example().data()) + (n - 1) * 128);
+  r.date = date;
+  r.vd = r.wt2 * 10.0f * vd_percent;
+  return bytesOf(r);
+}
+
+const std::string kEsc = "\x1b";
+// The worked study typed into data entry over its defaults.
+const std::string kWorkedStudy =
+    "DOE, JOHN\r123\r01/15/24\r\r0\rTESTDLZ\r200\r\r\r\r\r\r\r\r\r80\r30\r75\r72\r70\r\r\r";
+// Patients 1 and 2 of the example selected, then the reports menu.
+const std::string kTwoPatientsToReports = " 1,2\r8";
+
+Journey journey(std::string name, Files start, std::string setup, std::string action,
+                std::function<bool(Console&, FileSystem&, SweepTerminal&)> run) {
+  Journey j;
+  j.name = std::move(name);
+  j.start = std::move(start);
+  j.setup_keys = std::move(setup);
+  j.action_keys = std::move(action);
+  j.run = std::move(run);
+  return j;
+}
+
+void sweep(const Journey& j) {
+  const test::SweepResult r = test::sweepFaults(j);
+  std::printf("[ fault points ] %-28s %3d calls, %3d failing runs\n", j.name.c_str(), r.fault_points, r.runs);
+}
+
+TEST(WriteFaults, SavingOverTheOpenFile) {
+  Journey j = journey("save over the open file", {}, " 2,1\r", "3EXAMPLE\rY\r\r", kelvidaWith({"EXAMPLE"}));
+  j.writes = {"EXAMPLE.BAB"};
+  sweep(j);
+}
+
+TEST(WriteFaults, SavingToANewFile) {
+  Journey j = journey("save to a new file", {}, " 2\r", "3NEW\r\r", kelvidaWith({"EXAMPLE"}));
+  j.writes = {"NEW.BAB"};
+  sweep(j);
+}
+
+TEST(WriteFaults, OverwritingAndAddingToAnotherFile) {
+  const Files start = {{"X.BAB", example().substr(0, 128)}};
+  Journey over = journey("overwrite another file", start, " 2\r", "3X\rOY\r", kelvidaWith({"EXAMPLE"}));
+  over.writes = {"X.BAB"};
+  sweep(over);
+  Journey add = journey("add to another file", start, " 2\r", "3X\rA\r", kelvidaWith({"EXAMPLE"}));
+  add.writes = {"X.BAB"};
+  sweep(add);
+}
+
+TEST(WriteFaults, StoringAStudyFromDataEntry) {
+  Journey j = journey("data entry store", {}, " ", "1WORKED\r" + kWorkedStudy + "N\r", kelvidaWith({}));
+  j.writes = j.growing = {"WORKED.BAB"};
+  sweep(j);
+}
+
+TEST(WriteFaults, ViewChangeWritesTheRecordBack) {
+  Journey j = journey("view/change write-back", {}, " 1\r", "5Z" + kEsc, kelvidaWith({"EXAMPLE"}));
+  j.writes = {"EXAMPLE.BAB"};
+  sweep(j);
+}
+
+// Patient 1 has an individual file with two earlier studies, patient 2
+// none yet; an old summary file of the name is replaced.
+TEST(WriteFaults, SummaryUpdatesTheIndividualFiles) {
+  const Files start = {
+      {"ABERNATH.BAB", earlierStudy(1, "01/07/91", 55) + earlierStudy(1, "02/04/91", 65)},
+      {"S.SUM", std::string(256, 'S')},
+  };
+  Journey j = journey("summary update", start, kTwoPatientsToReports, "43S\rOYNN", kelvidaWith({"EXAMPLE"}));
+  j.writes = {"ABERNATH.BAB", "BRANDT.BAB", "S.SUM"};
+  j.growing = {"ABERNATH.BAB", "BRANDT.BAB"};
+  sweep(j);
+}
+
+// Both patients have individual files; their mean volume percentages are
+// written back into the open file as V-est, record by record.
+TEST(WriteFaults, VolumeReplacementWritesTheOpenFile) {
+  const Files start = {
+      {"ABERNATH.BAB", earlierStudy(1, "01/07/91", 55) + earlierStudy(1, "02/04/91", 65)},
+      {"BRANDT.BAB", earlierStudy(2, "02/04/91", 50)},
+  };
+  Journey j = journey("volume replacement", start, kTwoPatientsToReports, "43S\rNYN", kelvidaWith({"EXAMPLE"}));
+  j.writes = {"EXAMPLE.BAB", "S.SUM"};
+  j.in_place = {"EXAMPLE.BAB"};
+  sweep(j);
+}
+
+TEST(WriteFaults, ExportingTheSelectedPatients) {
+  Journey j = journey("export", {}, " \r8", "7Y\r", kelvidaWith({"EXAMPLE"}));
+  j.writes = {"EXAMPLE.ASC"};
+  sweep(j);
+}
+
+TEST(WriteFaults, KvToolWritesKelvidaDta) {
+  const std::string config = test::TempDir(true).read("KELVIDA.DTA");
+  const std::string added = std::to_string(parseConfiguration(config, 50, nullptr).dialyzers.size() + 1);
+  Journey j = journey("KELVIDA.DTA write", {}, "4\r", added + "\rRT-7\r735\r", kvTool);
+  j.program = Program::KvTool;
+  j.writes = {"KELVIDA.DTA"};
+  sweep(j);
+}
+
+TEST(WriteFaults, RecalculateWritesTheFileBackOrLeavesIt) {
+  const std::string record = bytesOf(test::workedExample());
+  Journey j = journey("--recalculate", {{"W.BAB", record + record}}, "", "", {});
+  j.screen = false;
+  j.run = [](Console&, FileSystem& fs, SweepTerminal& term) {
+    std::ostringstream out, err;
+    const int status = recalculatePatientFile(fs, RecalculateOptions{"W", true, false}, out, err);
+    EXPECT_EQ(status, term.failed ? 2 : 0) << err.str();
+    if (term.failed) {
+      // One line naming the failure, and no study line claiming a result.
+      EXPECT_EQ(out.str(), "");
+      EXPECT_NE(err.str().find("(failure " + std::to_string(term.failure_number) + ")"), std::string::npos)
+          << err.str();
+      EXPECT_EQ(err.str().find('\n'), err.str().size() - 1) << err.str();
+    }
+    return true;
+  };
+  j.writes = {"W.BAB"};
+  sweep(j);
+}
+
+}  // namespace
+}  // namespace kv
