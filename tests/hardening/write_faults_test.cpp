@@ -85,24 +85,40 @@ TEST(WriteFaults, SavingToANewFile) {
   sweep(j);
 }
 
-TEST(WriteFaults, OverwritingAndAddingToAnotherFile) {
-  const Files start = {{"X.BAB", example().substr(0, 128)}};
-  Journey over = journey("overwrite another file", start, " 2\r", "3X\rOY\r", kelvidaWith({"EXAMPLE"}));
-  over.writes = {"X.BAB"};
-  sweep(over);
-  Journey add = journey("add to another file", start, " 2\r", "3X\rA\r", kelvidaWith({"EXAMPLE"}));
-  add.writes = {"X.BAB"};
-  sweep(add);
-}
-
-TEST(WriteFaults, StoringAStudyFromDataEntry) {
-  Journey j = journey("data entry store", {}, " ", "1WORKED\r" + kWorkedStudy + "N\r", kelvidaWith({}));
-  j.writes = j.growing = {"WORKED.BAB"};
+TEST(WriteFaults, SavingOverAnotherFile) {
+  Journey j = journey("overwrite another file", {{"X.BAB", example().substr(0, 128)}}, " 2\r", "3X\rOY\r",
+                      kelvidaWith({"EXAMPLE"}));
+  j.writes = {"X.BAB"};
   sweep(j);
 }
 
+TEST(WriteFaults, SavingAddedToAnotherFile) {
+  Journey j = journey("add to another file", {{"X.BAB", example().substr(0, 128)}}, " 2\r", "3X\rA\r",
+                      kelvidaWith({"EXAMPLE"}));
+  j.writes = {"X.BAB"};
+  sweep(j);
+}
+
+// Main-menu choice 2 with a file open: the records of X.BAB appended to it.
+TEST(WriteFaults, AddingAFileToTheOpenOne) {
+  Journey j = journey("add a file to the open one", {{"X.BAB", example().substr(256, 256)}}, " \r",
+                      "2AX\r\r", kelvidaWith({"EXAMPLE"}));
+  j.writes = j.growing = {"EXAMPLE.BAB"};
+  sweep(j);
+}
+
+// A study added to the open file.
+TEST(WriteFaults, StoringAStudyFromDataEntry) {
+  Journey j = journey("data entry store", {}, " \r", "1A" + kWorkedStudy + "N\r", kelvidaWith({"EXAMPLE"}));
+  j.writes = j.growing = {"EXAMPLE.BAB"};
+  sweep(j);
+}
+
+// The name and the last BUN changed: the record is recalculated when left,
+// so it changes from its first bytes to its last.
 TEST(WriteFaults, ViewChangeWritesTheRecordBack) {
-  Journey j = journey("view/change write-back", {}, " 1\r", "5Z" + kEsc, kelvidaWith({"EXAMPLE"}));
+  const std::string to_last_bun(16, '\r');
+  Journey j = journey("view/change write-back", {}, " 1\r", "5Z\r" + to_last_bun + "9" + kEsc, kelvidaWith({"EXAMPLE"}));
   j.writes = {"EXAMPLE.BAB"};
   sweep(j);
 }
