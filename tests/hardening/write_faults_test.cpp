@@ -149,8 +149,10 @@ TEST(WriteFaults, VolumeReplacementWritesTheOpenFile) {
   sweep(j);
 }
 
+// An earlier export of the file is replaced.
 TEST(WriteFaults, ExportingTheSelectedPatients) {
-  Journey j = journey("export", {}, " \r8", "7Y\r", kelvidaWith({"EXAMPLE"}));
+  Journey j = journey("export", {{"EXAMPLE.ASC", "\"an earlier export\"\r\n"}}, " \r8", "7Y\r",
+                      kelvidaWith({"EXAMPLE"}));
   j.writes = {"EXAMPLE.ASC"};
   sweep(j);
 }
