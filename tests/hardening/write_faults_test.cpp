@@ -70,7 +70,8 @@ Journey journey(std::string name, Files start, std::string setup, std::string ac
 
 void sweep(const Journey& j) {
   const test::SweepResult r = test::sweepFaults(j);
-  std::printf("[ fault points ] %-28s %3d calls, %3d failing runs\n", j.name.c_str(), r.fault_points, r.runs);
+  std::printf("[ fault points ] %-28s %3d calls, %3d failing runs (%d of them tried again)\n", j.name.c_str(),
+              r.fault_points, r.runs, r.retried);
 }
 
 TEST(WriteFaults, SavingOverTheOpenFile) {
@@ -111,6 +112,15 @@ TEST(WriteFaults, AddingAFileToTheOpenOne) {
 TEST(WriteFaults, StoringAStudyFromDataEntry) {
   Journey j = journey("data entry store", {}, " \r", "1A" + kWorkedStudy + "N\r", kelvidaWith({"EXAMPLE"}));
   j.writes = j.growing = {"EXAMPLE.BAB"};
+  sweep(j);
+}
+
+// A study added to another file named at the new-file question, which
+// becomes the open one.
+TEST(WriteFaults, StoringAStudyInAnotherFile) {
+  Journey j = journey("data entry into another file", {{"X.BAB", example().substr(0, 256)}}, " \r",
+                      "1NX\rA" + kWorkedStudy + "N\r", kelvidaWith({"EXAMPLE"}));
+  j.writes = j.growing = {"X.BAB"};
   sweep(j);
 }
 

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <stdexcept>
 
+#include "base/failure.h"
 #include "console/screen.h"
 #include "platform/errno_map.h"
 #include "support/temp_dir.h"
@@ -72,7 +73,11 @@ int SweepTerminal::readKey(const Screen& screen) {
     menu_reached_ = true;
     menu_after_failure = menu == Menu::Main && message_seen;
   }
-  if (!failed && at_ < script.size() + action.size()) {
+  if (failed && retry && !resumed_ && screenText(screen).find("PRESS 'RETURN' TO TRY AGAIN") != std::string::npos) {
+    resumed_ = true;
+    return '\r';
+  }
+  if ((!failed || resumed_) && at_ < script.size() + action.size()) {
     if (at_ >= script.size()) armed = true;
     const char c = at_ < script.size() ? script[at_] : action[at_ - script.size()];
     ++at_;
@@ -109,13 +114,14 @@ struct Outcome {
 
 const char* quitKeys(Program program) { return program == Program::Kelvida ? "Q" : "Q\r"; }
 
-Outcome runOnce(const Journey& j, int nth, int number) {
+Outcome runOnce(const Journey& j, int nth, int number, bool retry = false) {
   TempDir dir(true);
   for (const auto& [name, bytes] : j.start) dir.write(name, bytes);
   SweepTerminal term;
   term.script = j.setup_keys;
   term.action = j.action_keys;
   term.quit = quitKeys(j.program);
+  term.retry = retry;
   term.armed = j.setup_keys.empty() && j.action_keys.empty();
   if (number) term.message = failureMessage(j.program, number, "");
   RecordingPrinter printer;
@@ -208,6 +214,21 @@ SweepResult sweepFaults(const Journey& j) {
         EXPECT_TRUE(mayBeLeft(j, name, bytes, before, clean.files))
             << name << " is torn or should not be there (" << bytes.size() << " bytes)";
       for (const auto& [name, bytes] : before) EXPECT_TRUE(o.files.count(name)) << name << " was lost";
+    }
+    if (j.screen && j.program == Program::Kelvida) {
+      SCOPED_TRACE(testing::Message() << j.name << ": call " << nth << " of " << clean.calls
+                                      << " not ready, then tried again");
+      const Outcome o = runOnce(j, nth, kDiskNotReady, true);
+      ++result.runs;
+      ++result.retried;
+      EXPECT_TRUE(o.lost.empty()) << o.lost;
+      EXPECT_TRUE(o.failed && o.message_seen && o.ended);
+      for (const auto& [name, bytes] : o.files) {
+        const auto a = clean.files.find(name);
+        EXPECT_TRUE(a != clean.files.end() && a->second == bytes)
+            << name << " is not as the fault-free run left it (" << bytes.size() << " bytes)";
+      }
+      for (const auto& [name, bytes] : clean.files) EXPECT_TRUE(o.files.count(name)) << name << " is missing";
     }
   }
   return result;

@@ -27,7 +27,9 @@ Files filesIn(const std::filesystem::path& dir);
 // moment the injected failure happened (the rest of the script was written
 // for the path without it), it answers the screen instead: Return at a
 // "PRESS 'RETURN'" and at the reports menu, Esc at the retry question, the
-// quit keys at a main menu and Esc elsewhere.
+// quit keys at a main menu and Esc elsewhere. With `retry` it answers the
+// retry question with Return and goes on with the script, as the step then
+// runs again.
 class SweepTerminal : public Terminal {
  public:
   void present(const Screen& screen) override;
@@ -41,6 +43,7 @@ class SweepTerminal : public Terminal {
   std::string action;          // the keys of the write phase, the seam armed
   std::string message;         // the failure's text, looked for on every screen
   std::string quit = "Q";      // the main menu's quit key(s)
+  bool retry = false;
   bool armed = false;
   bool failed = false;         // set by the seam when it injected the failure
   int failure_number = 0;      // the number it injected
@@ -52,6 +55,7 @@ class SweepTerminal : public Terminal {
 
  private:
   bool menu_reached_ = false;  // some menu has shown since the failure
+  bool resumed_ = false;       // the retry question was answered with Return
   std::string pending_;
   size_t at_ = 0;
 };
@@ -79,6 +83,7 @@ struct Journey {
 struct SweepResult {
   int fault_points = 0;  // file calls of the write phase in the fault-free run
   int runs = 0;          // runs with one of them failing
+  int retried = 0;       // of them, runs that took the retry after "drive not ready"
 };
 
 // The host errors every fault point is failed with.
@@ -87,7 +92,9 @@ const std::vector<int>& sweptErrnos();
 // Runs the sweep; every failed run must leave each file as it was before or
 // as the fault-free run left it (or, for the journey's growing and in-place
 // files, whole records of either), no other file, the failure's message on
-// the screen and the program back at a main menu.
+// the screen and the program back at a main menu. Each "drive not ready"
+// of KELVIDA is also taken up with a retry: the journey then ends with the
+// files exactly as the fault-free run left them.
 SweepResult sweepFaults(const Journey& journey);
 
 }  // namespace kv::test
