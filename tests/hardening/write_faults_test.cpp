@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "config/config_file.h"
+#include "kelvida/recalc/export_csv.h"
 #include "kelvida/recalc/recalculate.h"
 #include "kelvida/records/patient_record.h"
 #include "kelvida/ui/kelvida.h"
@@ -176,16 +177,16 @@ TEST(WriteFaults, KvToolWritesKelvidaDta) {
   sweep(j);
 }
 
-TEST(WriteFaults, RecalculateWritesTheFileBackOrLeavesIt) {
-  const std::string record = bytesOf(test::workedExample());
-  Journey j = journey("--recalculate", {{"W.BAB", record + record}}, "", "", {});
-  j.screen = false;
-  j.run = [](Console&, FileSystem& fs, SweepTerminal& term) {
+// A command without screen, run as `command(fs, out, err)`: exit status 0
+// without a failure; with one 2, a single line on `err` naming the failure,
+// and no line on `out` claiming a result.
+using Command = std::function<int(FileSystem&, std::ostream&, std::ostream&)>;
+auto headless(Command command) {
+  return [command](Console&, FileSystem& fs, SweepTerminal& term) {
     std::ostringstream out, err;
-    const int status = recalculatePatientFile(fs, RecalculateOptions{"W", true, false}, out, err);
+    const int status = command(fs, out, err);
     EXPECT_EQ(status, term.failed ? 2 : 0) << err.str();
     if (term.failed) {
-      // One line naming the failure, and no study line claiming a result.
       EXPECT_EQ(out.str(), "");
       EXPECT_NE(err.str().find("(failure " + std::to_string(term.failure_number) + ")"), std::string::npos)
           << err.str();
@@ -193,7 +194,28 @@ TEST(WriteFaults, RecalculateWritesTheFileBackOrLeavesIt) {
     }
     return true;
   };
+}
+
+std::string workedFile() { return bytesOf(test::workedExample()) + bytesOf(test::workedExample()); }
+
+TEST(WriteFaults, RecalculateWritesTheFileBackOrLeavesIt) {
+  Journey j = journey("--recalculate", {{"W.BAB", workedFile()}}, "", "",
+                      headless([](FileSystem& fs, std::ostream& out, std::ostream& err) {
+                        return recalculatePatientFile(fs, RecalculateOptions{"W", true, false}, out, err);
+                      }));
+  j.screen = false;
   j.writes = {"W.BAB"};
+  sweep(j);
+}
+
+// An earlier CSV of the file is replaced.
+TEST(WriteFaults, ExportCsvReplacesTheEarlierOneOrLeavesIt) {
+  Journey j = journey("--export-csv", {{"W.BAB", workedFile()}, {"W.CSV", "an earlier export\r\n"}}, "", "",
+                      headless([](FileSystem& fs, std::ostream& out, std::ostream& err) {
+                        return exportPatientFileCsv(fs, ExportCsvOptions{"W", ""}, out, err);
+                      }));
+  j.screen = false;
+  j.writes = {"W.CSV"};
   sweep(j);
 }
 
