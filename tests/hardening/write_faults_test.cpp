@@ -1,7 +1,8 @@
 // Every write path of both programs with each of its file calls failing in
 // turn (disk full, write protected, drive not ready): each file is as it was
 // or completely updated, nothing else is left behind, the failure is named
-// and the program is back at its main menu.
+// and the program is back at its main menu. A drive not ready taken up with
+// a retry ends as if nothing had failed.
 #include <gtest/gtest.h>
 
 #include <cstdio>
