@@ -51,7 +51,9 @@ std::optional<EntryStart> newFile(Kelvida& k) {
       if (decision == TargetDecision::Add) names = readNames(k.patients.file());
       return;
     }
-    fresh = k.fs.openRecords(k.dataDirectory() + name, true);
+    // Tried again after a failure, the file is open already: a second open
+    // would find it locked.
+    if (!fresh.isOpen()) fresh = k.fs.openRecords(k.dataDirectory() + name, true);
     if (decision == TargetDecision::Overwrite) fresh.resize(0);
     if (decision == TargetDecision::Add) names = readNames(fresh);
   });

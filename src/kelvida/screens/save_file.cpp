@@ -166,7 +166,9 @@ void saveSelectedPatients(Kelvida& k) {
   std::optional<Failure> after_rename;
   try {
     guarded(k, [&] {
-      out = k.fs.openRecords(temp, true);
+      // Tried again after a failure, TEMP is open already: a second open
+      // would find it locked.
+      if (!out.isOpen()) out = k.fs.openRecords(temp, true);
       out.resize(0);
     });
     Console& con = k.con;

@@ -1,0 +1,224 @@
+// Every write path of both programs with each of its file calls failing in
+// turn (disk full, write protected, drive not ready): each file is as it was
+// or completely updated, nothing else is left behind, the failure is named
+// and the program is back at its main menu. A drive not ready taken up with
+// a retry ends as if nothing had failed.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <sstream>
+
+#include "config/config_file.h"
+#include "kelvida/recalc/export_csv.h"
+#include "kelvida/recalc/recalculate.h"
+#include "kelvida/records/patient_record.h"
+#include "kelvida/ui/kelvida.h"
+#include "kvtool/kvtool.h"
+#include "support/fault_sweep.h"
+#include "support/temp_dir.h"
+#include "support/worked_example.h"
+
+namespace kv {
+namespace {
+
+using test::Files;
+using test::Journey;
+using test::SweepTerminal;
+
+auto kelvidaWith(std::vector<std::string> args) {
+  return [args](Console& con, FileSystem& fs, SweepTerminal&) {
+    return !runKelvida(con, fs, Launch{ProgramId::Kelvida, {}, args}).has_value();
+  };
+}
+
+bool kvTool(Console& con, FileSystem& fs, SweepTerminal&) {
+  return !runKvTool(con, fs, {}, KvToolOptions{{}}).has_value();
+}
+
+// The installed example file.
+std::string example() { return test::TempDir(true).read("EXAMPLE.BAB"); }
+
+std::string bytesOf(const PatientRecord& r) {
+  const RecordBytes b = packRecord(r);
+  return std::string(reinterpret_cast<const char*>(b.data()), b.size());
+}
+
+// An earlier study of patient n of the example: another date, and its
+// volume `vd_percent` of the weight after the first dialysis.
+std::string earlierStudy(int n, const char* date, float vd_percent) {
+  PatientRecord r = unpackRecord(reinterpret_cast<const uint8_t*>(example().data()) + (n - 1) * 128);
+  r.date = date;
+  r.vd = r.wt2 * 10.0f * vd_percent;
+  return bytesOf(r);
+}
+
+const std::string kEsc = "\x1b";
+// The worked study typed into data entry over its defaults.
+const std::string kWorkedStudy =
+    "DOE, JOHN\r123\r01/15/24\r\r0\rTESTDLZ\r200\r\r\r\r\r\r\r\r\r80\r30\r75\r72\r70\r\r\r";
+// Patients 1 and 2 of the example selected, then the reports menu.
+const std::string kTwoPatientsToReports = " 1,2\r8";
+
+Journey journey(std::string name, Files start, std::string setup, std::string action,
+                std::function<bool(Console&, FileSystem&, SweepTerminal&)> run) {
+  Journey j;
+  j.name = std::move(name);
+  j.start = std::move(start);
+  j.setup_keys = std::move(setup);
+  j.action_keys = std::move(action);
+  j.run = std::move(run);
+  return j;
+}
+
+void sweep(const Journey& j) {
+  const test::SweepResult r = test::sweepFaults(j);
+  std::printf("[ fault points ] %-28s %3d calls, %3d failing runs (%d of them tried again)\n", j.name.c_str(),
+              r.fault_points, r.runs, r.retried);
+}
+
+TEST(WriteFaults, SavingOverTheOpenFile) {
+  Journey j = journey("save over the open file", {}, " 2,1\r", "3EXAMPLE\rY\r\r", kelvidaWith({"EXAMPLE"}));
+  j.writes = {"EXAMPLE.BAB"};
+  sweep(j);
+}
+
+TEST(WriteFaults, SavingToANewFile) {
+  Journey j = journey("save to a new file", {}, " 2\r", "3NEW\r\r", kelvidaWith({"EXAMPLE"}));
+  j.writes = {"NEW.BAB"};
+  sweep(j);
+}
+
+TEST(WriteFaults, SavingOverAnotherFile) {
+  Journey j = journey("overwrite another file", {{"X.BAB", example().substr(0, 128)}}, " 2\r", "3X\rOY\r",
+                      kelvidaWith({"EXAMPLE"}));
+  j.writes = {"X.BAB"};
+  sweep(j);
+}
+
+TEST(WriteFaults, SavingAddedToAnotherFile) {
+  Journey j = journey("add to another file", {{"X.BAB", example().substr(0, 128)}}, " 2\r", "3X\rA\r",
+                      kelvidaWith({"EXAMPLE"}));
+  j.writes = {"X.BAB"};
+  sweep(j);
+}
+
+// Main-menu choice 2 with a file open: the records of X.BAB appended to it.
+TEST(WriteFaults, AddingAFileToTheOpenOne) {
+  Journey j = journey("add a file to the open one", {{"X.BAB", example().substr(256, 256)}}, " \r",
+                      "2AX\r\r", kelvidaWith({"EXAMPLE"}));
+  j.writes = j.growing = {"EXAMPLE.BAB"};
+  sweep(j);
+}
+
+// A study added to the open file.
+TEST(WriteFaults, StoringAStudyFromDataEntry) {
+  Journey j = journey("data entry store", {}, " \r", "1A" + kWorkedStudy + "N\r", kelvidaWith({"EXAMPLE"}));
+  j.writes = j.growing = {"EXAMPLE.BAB"};
+  sweep(j);
+}
+
+// A study added to another file named at the new-file question, which
+// becomes the open one.
+TEST(WriteFaults, StoringAStudyInAnotherFile) {
+  Journey j = journey("data entry into another file", {{"X.BAB", example().substr(0, 256)}}, " \r",
+                      "1NX\rA" + kWorkedStudy + "N\r", kelvidaWith({"EXAMPLE"}));
+  j.writes = j.growing = {"X.BAB"};
+  sweep(j);
+}
+
+// The name and the last BUN changed: the record is recalculated when left,
+// so it changes from its first bytes to its last.
+TEST(WriteFaults, ViewChangeWritesTheRecordBack) {
+  const std::string to_last_bun(16, '\r');
+  Journey j = journey("view/change write-back", {}, " 1\r", "5Z\r" + to_last_bun + "9" + kEsc, kelvidaWith({"EXAMPLE"}));
+  j.writes = {"EXAMPLE.BAB"};
+  sweep(j);
+}
+
+// Patient 1 has an individual file with two earlier studies, patient 2
+// none yet; an old summary file of the name is replaced.
+TEST(WriteFaults, SummaryUpdatesTheIndividualFiles) {
+  const Files start = {
+      {"ABERNATH.BAB", earlierStudy(1, "01/07/91", 55) + earlierStudy(1, "02/04/91", 65)},
+      {"S.SUM", std::string(256, 'S')},
+  };
+  Journey j = journey("summary update", start, kTwoPatientsToReports, "43S\rOYNN", kelvidaWith({"EXAMPLE"}));
+  j.writes = {"ABERNATH.BAB", "BRANDT.BAB", "S.SUM"};
+  j.growing = {"ABERNATH.BAB", "BRANDT.BAB"};
+  sweep(j);
+}
+
+// Both patients have individual files; their mean volume percentages are
+// written back into the open file as V-est, record by record.
+TEST(WriteFaults, VolumeReplacementWritesTheOpenFile) {
+  const Files start = {
+      {"ABERNATH.BAB", earlierStudy(1, "01/07/91", 55) + earlierStudy(1, "02/04/91", 65)},
+      {"BRANDT.BAB", earlierStudy(2, "02/04/91", 50)},
+  };
+  Journey j = journey("volume replacement", start, kTwoPatientsToReports, "43S\rNYN", kelvidaWith({"EXAMPLE"}));
+  j.writes = {"EXAMPLE.BAB", "S.SUM"};
+  j.in_place = {"EXAMPLE.BAB"};
+  sweep(j);
+}
+
+// An earlier export of the file is replaced.
+TEST(WriteFaults, ExportingTheSelectedPatients) {
+  Journey j = journey("export", {{"EXAMPLE.ASC", "\"an earlier export\"\r\n"}}, " \r8", "7Y\r",
+                      kelvidaWith({"EXAMPLE"}));
+  j.writes = {"EXAMPLE.ASC"};
+  sweep(j);
+}
+
+TEST(WriteFaults, KvToolWritesKelvidaDta) {
+  const std::string config = test::TempDir(true).read("KELVIDA.DTA");
+  const std::string added = std::to_string(parseConfiguration(config, 50, nullptr).dialyzers.size() + 1);
+  Journey j = journey("KELVIDA.DTA write", {}, "4\r", added + "\rRT-7\r735\r", kvTool);
+  j.program = Program::KvTool;
+  j.writes = {"KELVIDA.DTA"};
+  sweep(j);
+}
+
+// A command without screen, run as `command(fs, out, err)`: exit status 0
+// without a failure; with one 2, a single line on `err` naming the failure,
+// and no line on `out` claiming a result.
+using Command = std::function<int(FileSystem&, std::ostream&, std::ostream&)>;
+auto headless(Command command) {
+  return [command](Console&, FileSystem& fs, SweepTerminal& term) {
+    std::ostringstream out, err;
+    const int status = command(fs, out, err);
+    EXPECT_EQ(status, term.failed ? 2 : 0) << err.str();
+    if (term.failed) {
+      EXPECT_EQ(out.str(), "");
+      EXPECT_NE(err.str().find("(failure " + std::to_string(term.failure_number) + ")"), std::string::npos)
+          << err.str();
+      EXPECT_EQ(err.str().find('\n'), err.str().size() - 1) << err.str();
+    }
+    return true;
+  };
+}
+
+std::string workedFile() { return bytesOf(test::workedExample()) + bytesOf(test::workedExample()); }
+
+TEST(WriteFaults, RecalculateWritesTheFileBackOrLeavesIt) {
+  Journey j = journey("--recalculate", {{"W.BAB", workedFile()}}, "", "",
+                      headless([](FileSystem& fs, std::ostream& out, std::ostream& err) {
+                        return recalculatePatientFile(fs, RecalculateOptions{"W", true, false}, out, err);
+                      }));
+  j.screen = false;
+  j.writes = {"W.BAB"};
+  sweep(j);
+}
+
+// An earlier CSV of the file is replaced.
+TEST(WriteFaults, ExportCsvReplacesTheEarlierOneOrLeavesIt) {
+  Journey j = journey("--export-csv", {{"W.BAB", workedFile()}, {"W.CSV", "an earlier export\r\n"}}, "", "",
+                      headless([](FileSystem& fs, std::ostream& out, std::ostream& err) {
+                        return exportPatientFileCsv(fs, ExportCsvOptions{"W", ""}, out, err);
+                      }));
+  j.screen = false;
+  j.writes = {"W.CSV"};
+  sweep(j);
+}
+
+}  // namespace
+}  // namespace kv
