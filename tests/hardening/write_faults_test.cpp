@@ -189,7 +189,9 @@ auto headless(Command command) {
     EXPECT_EQ(status, term.failed ? 2 : 0) << err.str();
     if (term.failed) {
       EXPECT_EQ(out.str(), "");
-      EXPECT_NE(err.str().find("(failure " + std::to_string(term.failure_number) + ")"), std::string::npos)
+      const std::string named = "(failure " + std::to_string(term.failure_number);
+      EXPECT_TRUE(err.str().find(named + ")") != std::string::npos ||
+                  err.str().find(named + ": ") != std::string::npos)
           << err.str();
       EXPECT_EQ(err.str().find('\n'), err.str().size() - 1) << err.str();
     }

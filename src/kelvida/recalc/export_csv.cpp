@@ -241,7 +241,7 @@ int exportPatientFileCsv(FileSystem& fs, const ExportCsvOptions& options, std::o
     if (f.number == kBadFileName)
       return fail(printable(options.output) + ": not a valid file name (an 8.3 name such as "
                   "WARD.CSV, with drive or directory, or as a host path)");
-    return fail(shown + ": cannot be written (failure " + std::to_string(f.number) + ")");
+    return fail(shown + ": cannot be written " + failureInWords(f, shown));
   }
   out << count << (count == 1 ? " study" : " studies") << " written to " << printable(csv.name)
       << "\n";

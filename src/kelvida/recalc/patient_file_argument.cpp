@@ -96,14 +96,15 @@ std::string patientFileFailure(const Failure& f, const std::string& name, const 
       return printable(given) +
              ": not a valid patient file name (give it as KELVIDA names it, "
              "such as EXAMPLE.BAB or C:\\DATA\\EXAMPLE.BAB, or as a host path)";
-    default: {
-      // The program's own words for it, plain, where it has them.
-      std::string why = failureMessage(Program::Kelvida, f.number, shown);
-      while (!why.empty() && (why.back() == ' ' || why.back() == ',')) why.pop_back();
-      return shown + ": cannot be read or written (failure " + std::to_string(f.number) +
-             (why.empty() ? "" : ": " + why) + ")";
-    }
+    default:
+      return shown + ": cannot be read or written " + failureInWords(f, shown);
   }
+}
+
+std::string failureInWords(const Failure& f, const std::string& shown) {
+  std::string why = failureMessage(Program::Kelvida, f.number, shown);
+  while (!why.empty() && (why.back() == ' ' || why.back() == ',')) why.pop_back();
+  return "(failure " + std::to_string(f.number) + (why.empty() ? "" : ": " + why) + ")";
 }
 
 }  // namespace kv

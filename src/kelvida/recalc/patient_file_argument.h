@@ -47,4 +47,8 @@ std::optional<SamplingFormat> completePatientFileName(NamedFile& file, const std
 // The one-line message for a failure on the file `name` (typed as `given`).
 std::string patientFileFailure(const Failure& f, const std::string& name, const std::string& given);
 
+// "(failure 70: DISK OR FILE IS WRITE PROTECTED)": the number and, where the
+// program has them, its words for it, for a file shown as `shown`.
+std::string failureInWords(const Failure& f, const std::string& shown);
+
 }  // namespace kv
