@@ -1,6 +1,7 @@
 #include "kelvida/screens/patient_form.h"
 
 #include <cmath>
+#include <cstdio>
 
 #include "base/checked_math.h"
 #include "base/places.h"
@@ -22,6 +23,20 @@ constexpr int kPlaceFormRead = place::kFormRead;
 constexpr int kPlaceFormWrite = place::kFormWrite;
 
 constexpr int kValueColumn = 36;
+constexpr std::size_t kValueWidth = 8;  // a blank before the unit at column 45
+
+// The number text of a value, in fewer digits of exponent form when the
+// field cannot hold it: a stored value near the top of the single range
+// ("-1.701412E+38") would run into the unit behind it.
+std::string fittedNumberText(float v) {
+  std::string text = numberText(v);
+  for (int digits = 5; text.size() > kValueWidth && digits >= 0; --digits) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.*E", digits, static_cast<double>(v));
+    text = buf;
+  }
+  return text;
+}
 
 // --- the patient tables, read and written only here ---
 
@@ -109,7 +124,7 @@ std::string roundedText(double v, double scale, double divisor) {
   } catch (const Failure&) {
     // A stored value no whole number holds is shown, not a reason to fail.
     const float f = static_cast<float>(scaled / divisor);
-    return checked::inRange(f) ? numberText(f) : "0";
+    return checked::inRange(f) ? fittedNumberText(f) : "0";
   }
 }
 
@@ -151,7 +166,7 @@ std::string PatientForm::shownText(int f) const {
   switch (field.value) {
     case FormValue::kText: return withoutTrailingBlanks(rec_.*(field.field->text));
     case FormValue::kWhole: return numberText(static_cast<int>(rec_.*(field.field->whole)));
-    case FormValue::kSingle: return numberText(rec_.*(field.field->single));
+    case FormValue::kSingle: return fittedNumberText(rec_.*(field.field->single));
     case FormValue::kHours: return roundedText(rec_.*(field.field->whole), 1.0 / 6, 10);
     case FormValue::kHundredths: return roundedText(rec_.*(field.field->single), 100, 1);
     case FormValue::kVolumePercent: return roundedText(q_, 1, 10);
