@@ -235,24 +235,31 @@ TEST(HugeNumbers, AreShownInTheirFieldsAndNeverStoredByLooking) {
   struct Case {
     const char* what;
     std::string keys;  // from the main menu
+    std::string file;
     int residual_row;
-    int last_field_row;
+    const char* residual;  // the residual clearance and its unit
+    int first_number_row, last_number_row;
   };
-  const Case cases[] = {{"view/change", "5", 13, 22}, {"prescription", "6", 13, 17}};
+  const Case cases[] = {
+      {"view/change", "5", hugeStudy(), 13, "8.51E+37 ml/min ", 7, 22},
+      {"prescription", "6", hugeStudy(), 13, "8.51E+37 ml/min ", 10, 17},
+      {"view/change of 0xFF", "5", std::string(128, '\xFF'), 13, "-1.7E+38 ml/min ", 7, 22},
+      {"prescription of 0xFF", "6", std::string(128, '\xFF'), 13, "-1.7E+38 ml/min ", 10, 17},
+  };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     TestEnv env;
-    env.dir.write("WARD.BAB", hugeStudy());
+    env.dir.write("WARD.BAB", c.file);
     env.term.type(" \r" + c.keys).then([&](const Screen&) {
-      EXPECT_EQ(env.row(c.residual_row).substr(35, 16), "8.51E+37 ml/min ") << env.dump();
-      expectFieldsFit(env, 2, c.last_field_row);
+      EXPECT_EQ(env.row(c.residual_row).substr(35, 16), c.residual) << env.dump();
+      expectFieldsFit(env, c.first_number_row, c.last_number_row);
     });
     // Enter through every field, changing nothing, then Esc.
     env.term.type(std::string(40, '\r')).type("\x1b").then([&](const Screen&) {
       EXPECT_EQ(env.row(3).substr(34, 9), "MAIN MENU") << env.dump();
     });
     runWith(env, "WARD.BAB");
-    EXPECT_EQ(env.dir.read("WARD.BAB"), hugeStudy());
+    EXPECT_EQ(env.dir.read("WARD.BAB"), c.file);
   }
 }
 
@@ -293,6 +300,27 @@ TEST(HugeNumbers, CalculatedPrintedAndExportedWithAMessageAndNoTornFile) {
     runWith(env, "WARD.BAB");
     EXPECT_FALSE(std::filesystem::exists(env.dir / "WARD.ASC"));
     EXPECT_EQ(env.dir.read("WARD.BAB"), hugeStudy());
+  }
+}
+
+TEST(HugeNumbers, SortingByEachVariableEndsInTheMenuOrNamesTheOverflow) {
+  // A sound study, one of 2^126 and more, one of 0xFF bytes (-1.7E+38).
+  const std::string file = patientBytes("A", 1) + hugeStudy() + std::string(128, '\xFF');
+  constexpr int kPCR = 15;  // its G over VD leaves the single range
+  for (int variable = 1; variable <= 19; ++variable) {
+    SCOPED_TRACE(variable);
+    TestEnv env;
+    env.dir.write("W.BAB", file);
+    env.term.type(" \r7" + std::to_string(variable) + "\r").then([&](const Screen&) {
+      if (variable == kPCR) {
+        EXPECT_EQ(env.row(24).substr(0, 55), "   UNDEFINED ERROR ( 6 ) IN LINE  4201 , PRESS 'RETURN'")
+            << env.dump();
+      } else {
+        EXPECT_EQ(env.row(3).substr(34, 9), "MAIN MENU") << env.dump();
+      }
+    });
+    runWith(env, "W.BAB");
+    EXPECT_EQ(env.dir.read("W.BAB"), file);
   }
 }
 
