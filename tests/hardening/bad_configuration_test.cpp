@@ -7,13 +7,12 @@
 
 #include "kelvida/screens/patient_files.h"
 #include "kelvida/shell/main_menu.h"
+#include "kvtool/tool_env.h"
 #include "runner/program_runner.h"
 #include "support/test_env.h"
 
 namespace kv::test {
 namespace {
-
-std::string rowsOf(const TestEnv& env) { return env.dump(); }
 
 // Rows from..to as one text: trailing blanks dropped, one blank between rows.
 std::string joined(const TestEnv& env, int from, int to) {
@@ -61,24 +60,24 @@ TEST(BadConfiguration, BothProgramsSayWhatTheyFoundAndWriteNothing) {
     TestEnv env;
     env.dir.write("KELVIDA.DTA", c.dta);
     env.term.then([&](const Screen&) {
-      EXPECT_EQ(env.row(3).substr(0, std::string(c.kvtool_row3).size()), c.kvtool_row3) << rowsOf(env);
+      EXPECT_EQ(env.row(3).substr(0, std::string(c.kvtool_row3).size()), c.kvtool_row3) << env.dump();
     });
     env.term.type("U\r");
     if (std::string(c.kelvida).empty()) {
       env.term.then([&](const Screen&) {
         EXPECT_EQ(env.row(24).substr(0, std::string(c.kelvida_row24).size()), c.kelvida_row24)
-            << rowsOf(env);
+            << env.dump();
       });
       env.term.type(" ").then([&](const Screen&) {
-        EXPECT_TRUE(shows(env, "EXAMPLE.BAB")) << rowsOf(env);
+        EXPECT_TRUE(shows(env, "EXAMPLE.BAB")) << env.dump();
       });
     } else {
       env.term.then([&](const Screen&) {
-        EXPECT_EQ(env.row(10).substr(0, 21), "KELVIDA CANNOT START:") << rowsOf(env);
-        EXPECT_EQ(joined(env, 11, 13), c.kelvida) << rowsOf(env);
+        EXPECT_EQ(env.row(10).substr(0, 21), "KELVIDA CANNOT START:") << env.dump();
+        EXPECT_EQ(joined(env, 11, 13), c.kelvida) << env.dump();
       });
       env.term.type(" ").then([&](const Screen&) {
-        EXPECT_EQ(env.row(3).substr(0, std::string(c.kvtool_row3).size()), c.kvtool_row3) << rowsOf(env);
+        EXPECT_EQ(env.row(3).substr(0, std::string(c.kvtool_row3).size()), c.kvtool_row3) << env.dump();
       });
       env.term.type("Q\r");
     }
@@ -101,6 +100,28 @@ TEST(BadConfiguration, BothProgramsSayWhatTheyFoundAndWriteNothing) {
     }
     EXPECT_EQ(alone.dir.read("KELVIDA.DTA"), c.dta);
   }
+}
+
+TEST(BadConfiguration, DialyzerLinesBeyondTheTableSurviveAChange) {
+  ToolEnv e;
+  const std::string dist = e.config();
+  const std::string dta = installedWithDialyzers(dist, 200);
+  e.dir.write("KELVIDA.DTA", dta);
+  e.term.then([&](const Screen&) {
+    EXPECT_EQ(e.row(3).substr(0, 75),
+              "KELVIDA.DTA kept as it stands from dialyzer line 51: more than 50 dialyzers")
+        << e.dump();
+  });
+  // New model parameters: the file is written whole, lines 51 to 200 with it.
+  e.term.type("11\r.45\r-.1\r").then([&](const Screen&) { EXPECT_TRUE(e.shows(7, "MENU")) << e.dump(); });
+  e.term.type("Q\r");
+  e.run();
+  EXPECT_FALSE(e.ran_out);
+  std::string expected = dta;
+  const std::string old_line = "\"\",\"0.40\",\"0.10\"\r\n";
+  ASSERT_NE(expected.find(old_line), std::string::npos);
+  expected.replace(expected.find(old_line), old_line.size(), "\"\",\".45\",\"-.1\"\r\n");
+  EXPECT_EQ(e.config(), expected);
 }
 
 }  // namespace
