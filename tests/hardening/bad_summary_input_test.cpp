@@ -216,6 +216,18 @@ TEST(OddNames, GiveIndividualFilesInsideTheDataDirectoryThatOpenAgain) {
   }
 }
 
+TEST(OddNames, OneThatNamesTheOpenFileIsRefusedAndNothingIsWritten) {
+  TestEnv env;
+  const std::string ward = patientBytes("WARD, ANN", 1) + patientBytes("B", 2);
+  env.dir.write("WARD.BAB", ward);
+  env.term.type(" \r843S\rYN").then([&](const Screen&) {
+    EXPECT_TRUE(shows(env, "FILE 'WARD.BAB' IS CURRENTLY OPEN")) << env.dump();
+  });
+  runWith(env, "WARD.BAB");
+  EXPECT_EQ(env.dir.read("WARD.BAB"), ward);
+  EXPECT_FALSE(std::filesystem::exists(env.dir / "S.SUM"));
+}
+
 // The value of every number field starts at column 36 and leaves a blank
 // before the unit at column 45.
 void expectFieldsFit(const TestEnv& env, int from_row, int to_row) {
