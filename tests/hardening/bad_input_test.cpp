@@ -74,6 +74,41 @@ TEST(BadPatientFiles, AreShownAsFarAsSoundAndLeftUnchanged) {
   }
 }
 
+TEST(BadPatientFiles, AddedToTheOpenFileGiveTheirWholeRecordsAndStayUnchanged) {
+  struct Case {
+    const char* what;
+    std::string bytes;
+    int records;  // whole records it holds
+  };
+  const Case cases[] = {
+      {"cut inside a record", patientFile(3, "C").substr(0, 2 * 128 + 50), 2},
+      {"random bytes", noise(128 * 3 + 17, 21), 3},
+      {"records full of 0xFF", std::string(128 * 2, '\xFF'), 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TestEnv env;
+    const std::string ward = patientFile(2, "W");
+    env.dir.write("WARD.BAB", ward);
+    env.dir.write("BAD.BAB", c.bytes);
+    // Load, then add BAD.BAB to it; Enter at each list.
+    env.term.type(" \r2ABAD\r").then([&](const Screen&) {
+      const std::string last = std::to_string(2 + c.records);
+      // All were selected, so all stay selected.
+      EXPECT_EQ(env.row(2 + 2 + c.records).substr(0, 10), "*" + std::string(4 - last.size(), ' ') + last + "     ")
+          << env.dump();
+      EXPECT_EQ(env.row(3 + 2 + c.records).substr(0, 10), std::string(10, ' '));
+    });
+    runWith(env, "WARD.BAB");
+    EXPECT_EQ(env.dir.read("BAD.BAB"), c.bytes);
+    const std::string now = env.dir.read("WARD.BAB");
+    ASSERT_EQ(now.size(), size_t(2 + c.records) * 128);
+    EXPECT_EQ(now.substr(0, 256), ward);
+    for (int i = 0; i < c.records; ++i)
+      EXPECT_EQ(now.substr(size_t(2 + i) * 128, 119), c.bytes.substr(size_t(i) * 128, 119)) << i;
+  }
+}
+
 TEST(FastKeys, APastedBlockIsTakenKeyByKey) {
   TestEnv env;
   const std::string file = patientFile(3);
