@@ -13,13 +13,12 @@
 #include <string>
 
 #include "kelvida/screens/patient_files.h"
+#include "kelvida/screens/patient_form_env.h"
 #include "kelvida/shell/main_menu.h"
 #include "support/test_env.h"
 
 namespace kv::test {
 namespace {
-
-constexpr int kF10 = extended(scan::F10);
 
 void runWith(TestEnv& env, const std::string& file) {
   try {
@@ -334,6 +333,61 @@ TEST(HugeNumbers, SortingByEachVariableEndsInTheMenuOrNamesTheOverflow) {
     runWith(env, "W.BAB");
     EXPECT_EQ(env.dir.read("W.BAB"), file);
   }
+}
+
+TEST(HugeNumbers, AResultRecalculatedOverOneLeavesNoTailOfIt) {
+  // A sound study whose stored G and VD were damaged to 2^126 and more: the
+  // panel shows them behind "%", F10 computes them anew from the study.
+  std::string bytes;
+  {
+    const RecordBytes b = packRecord(calculatedExample("SOUND", prePostPre()));
+    bytes.assign(reinterpret_cast<const char*>(b.data()), b.size());
+  }
+  for (size_t at : {107, 111}) bytes[at + 3] = '\xFF';
+  TestEnv env;
+  env.dir.write("WARD.BAB", bytes);
+  const char* units[] = {"mg/min", "gm/kg NBW/day", "liters", "% BW", "hrs"};
+  env.term.type(" \r5").then([&](const Screen&) {
+    EXPECT_TRUE(std::regex_match(env.row(4).substr(59, 14), std::regex("%[0-9]\\.[0-9]{6}E\\+38 ")))
+        << env.dump();
+  });
+  env.term.key(kF10).then([&](const Screen&) {
+    for (int i = 0; i < 5; ++i) {
+      const std::string row = env.row(4 + i);
+      EXPECT_TRUE(std::regex_match(row.substr(59, 5), std::regex(" *[0-9]+\\.[0-9][0-9]"))) << row;
+      EXPECT_EQ(row.substr(64, 1 + std::strlen(units[i])), std::string(" ") + units[i]) << row;
+      EXPECT_EQ(row.substr(66 + std::strlen(units[i])), std::string(14 - std::strlen(units[i]), ' ')) << row;
+    }
+  });
+  env.term.key(27);
+  runWith(env, "WARD.BAB");
+}
+
+TEST(HugeNumbers, AnIndexRecalculatedOverOneLeavesNoTailOfIt) {
+  // BUN-2 damaged to near 2^128: the urea reduction ratio runs over its
+  // "%"; BUN-2 typed anew and F10 show every index in its place.
+  std::string bytes;
+  {
+    const RecordBytes b = packRecord(calculatedExample("SOUND", prePostPre()));
+    bytes.assign(reinterpret_cast<const char*>(b.data()), b.size());
+  }
+  bytes[75 + 3] = '\xFF';
+  TestEnv env;
+  env.dir.write("WARD.BAB", bytes);
+  env.term.type(" \r5").then([&](const Screen&) {
+    EXPECT_EQ(env.row(14).substr(59, 2), "%-") << env.dump();
+  });
+  // Field 17 is BUN-2: erased, typed, then F10.
+  env.term.type(std::string(16, '\r')).key(25).type("30").key(kF10).then([&](const Screen&) {
+    for (int row = 10; row <= 14; ++row) {
+      const std::string text = env.row(row);
+      EXPECT_TRUE(std::regex_match(text.substr(59, 5), std::regex(" *([0-9]+\\.[0-9][0-9]|--)"))) << env.dump();
+      EXPECT_EQ(text.substr(64, 15), row == 14 ? " %" + std::string(13, ' ') : std::string(15, ' '))
+          << env.dump();
+    }
+  });
+  env.term.key(27);
+  runWith(env, "WARD.BAB");
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "kelvida/screens/patient_form.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -145,18 +146,35 @@ void showResultsPanel(Kelvida& k, const PatientRecord& r) {
   };
   const float values[5] = {r.g, shownPCR(r.g, r.vd), r.vd / 1000.0f, ratio(r.vd, r.wt2 * 10.0f),
                            r.t_trgt / 60.0f};
-  for (int i = 0; i < 5; ++i) {
-    k.con.locate(4 + i, 60);
-    k.con.print(picture("##.##", values[i]));
-  }
+  static constexpr const char* kUnits[5] = {"mg/min", "gm/kg NBW/day", "liters", "% BW", "hrs"};
+  for (int i = 0; i < 5; ++i) showPanelValue(k, 4 + i, picture("##.##", values[i]), kUnits[i]);
+}
+
+void showPanelValue(Kelvida& k, int row, const std::string& text, std::string_view unit) {
+  k.con.locate(row, 60);
+  k.con.print(text);
+  // A value too wide for its picture runs over its unit; one that fits
+  // puts the unit back and clears what is left of a wider one.
+  if (text.size() > 5) return;
+  const int fg = k.con.screen().foreground(), bg = k.con.screen().background();
+  k.con.color(6);
+  k.con.locate(row, 65);
+  std::string tail = " " + std::string(unit);  // the unit at column 66
+  tail.resize(15, ' ');                         // blanks to column 79
+  k.con.print(tail);
+  k.con.color(fg, bg);
 }
 
 void showEstimatedVolume(Kelvida& k, const PatientRecord& r) {
   k.con.locate(21, 57);
   k.con.color(3);
-  k.con.print(picture("##.#", r.v_est / 1000.0f));
+  const std::string litres = picture("##.#", r.v_est / 1000.0f);
+  k.con.print(litres);
   k.con.color(6);
-  k.con.print(" liters");
+  // Blanks behind, to column 79, so no tail of a wider value stays.
+  std::string unit = " liters";
+  unit.resize(std::max<std::size_t>(unit.size(), 23 - std::min<std::size_t>(23, litres.size())), ' ');
+  k.con.print(unit);
 }
 
 PatientForm::PatientForm(Kelvida& k, FormMode mode) : k_(k), mode_(std::move(mode)) {}
