@@ -390,5 +390,27 @@ TEST(HugeNumbers, AnIndexRecalculatedOverOneLeavesNoTailOfIt) {
   runWith(env, "WARD.BAB");
 }
 
+TEST(HugeNumbers, AnEstimatedVolumeTypedOverOneLeavesNoTailOfIt) {
+  // V-est damaged to near 2^128: shown in litres behind "%"; the percentage
+  // typed anew shows the new volume alone.
+  std::string bytes;
+  {
+    const RecordBytes b = packRecord(calculatedExample("SOUND", prePostPre()));
+    bytes.assign(reinterpret_cast<const char*>(b.data()), b.size());
+  }
+  bytes[83 + 3] = '\xFF';
+  TestEnv env;
+  env.dir.write("WARD.BAB", bytes);
+  env.term.type(" \r5").then([&](const Screen&) {
+    EXPECT_EQ(env.row(21).substr(56, 1), "%") << env.dump();
+  });
+  // Field 19 is the estimated volume as a percentage of the body weight.
+  env.term.type(std::string(18, '\r')).key(25).type("60\r").then([&](const Screen&) {
+    EXPECT_EQ(env.row(21).substr(56, 24), "42.0 liters" + std::string(13, ' ')) << env.dump();
+  });
+  env.term.key(27);
+  runWith(env, "WARD.BAB");
+}
+
 }  // namespace
 }  // namespace kv::test

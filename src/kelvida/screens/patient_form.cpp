@@ -1,6 +1,5 @@
 #include "kelvida/screens/patient_form.h"
 
-#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -173,7 +172,7 @@ void showEstimatedVolume(Kelvida& k, const PatientRecord& r) {
   k.con.color(6);
   // Blanks behind, to column 79, so no tail of a wider value stays.
   std::string unit = " liters";
-  unit.resize(std::max<std::size_t>(unit.size(), 23 - std::min<std::size_t>(23, litres.size())), ' ');
+  if (litres.size() + unit.size() < 23) unit.resize(23 - litres.size(), ' ');
   k.con.print(unit);
 }
 
