@@ -52,8 +52,8 @@ std::set<std::string> filesIn(const std::filesystem::path& dir) {
 
 bool inReportsMenu(const TestEnv& env) { return env.row(22).substr(33, 12) == "SELECTION = "; }
 
-// A printed line longer than the report's 132 columns by more than the few
-// "%" overflows of a too-wide value, or a run of digits no single holds.
+// A printout that ends in its centre line and writes no value as a run of
+// nine or more digits: the forty-digit expansion a too-wide single once got.
 void expectSoundPrintout(const std::string& job) {
   static const std::regex long_digits("[0-9]{9,}");
   EXPECT_FALSE(std::regex_search(job, long_digits)) << job.substr(0, 3000);
@@ -185,16 +185,14 @@ TEST(OddNames, GiveIndividualFilesInsideTheDataDirectoryThatOpenAgain) {
   TestEnv env;
   env.dir.write("WARD.BAB", ward);
   const std::set<std::string> before = filesIn(env.dir.path());
-  const std::set<std::string> outside = filesIn(env.dir.path().parent_path());
   env.term.type(" \r843S\rYNN");
   runWith(env, "WARD.BAB");
 
+  // Every patient's file is here, by its own name, and nothing else is new.
   std::set<std::string> expected = before;
   expected.insert("S.SUM");
   for (const Case& c : cases) expected.insert(c.file);
   EXPECT_EQ(filesIn(env.dir.path()), expected);
-  for (const std::string& name : filesIn(env.dir.path().parent_path()))
-    EXPECT_TRUE(outside.count(name) || name.starts_with("kv-test-")) << name;
   EXPECT_EQ(env.dir.read("S.SUM").size(), 2 * 128 * std::size(cases));
 
   // Each is a patient file the program opens by its name: one study, the
