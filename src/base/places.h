@@ -28,6 +28,10 @@ inline constexpr int kSelectionTooLong = 4102;
 inline constexpr int kTooManySelected = 4103;  // more than the patient limit
 inline constexpr int kSelectionBound = 4104;   // a range bound beyond a whole number
 
+// KELVIDA, the printed reports and the summary files.
+inline constexpr int kIndividualPage = 4401;   // forming a patient's report page
+inline constexpr int kSummaryValue = 4601;     // a patient's mean or SD beyond a single
+
 // KELVIDA, the open patient file (21xx): refusals no screen can reach.
 inline constexpr int kRecordBeyondFile = 2101;  // a record written past the end or the limit
 inline constexpr int kSelectNoRecord = 2102;    // a selected number that is no record of the file
@@ -72,7 +76,7 @@ inline constexpr std::array kAll = {
     Range{kKoAExponential, 0},  Range{kKoAClearance, 0},     Range{kKoADivision, 0},
     Range{kKoARaisedFlow, 0},   Range{kFormRead, 0},         Range{kFormWrite, 0},   Range{kSelectionNoLowerBound, 0}, Range{kSelectionTooLong, 0},
     Range{kTooManySelected, 0}, Range{kSelectionBound, 0},   Range{kRecordBeyondFile, 0},
-    Range{kSelectNoRecord, 0},   Range{kToolReadConfig, 0},
+    Range{kSelectNoRecord, 0},   Range{kIndividualPage, 0}, Range{kSummaryValue, 0},    Range{kToolReadConfig, 0},
     Range{kToolWriteConfig, 0}, Range{kToolMenu, 12},        Range{kToolPrinterList, 0},
     Range{kToolPrinterCodes, 0}, Range{kToolClearance, 0},   Range{kToolCoefficient, 0},
     Range{kToolAdjusted, 0},    Range{kToolPrint, 2},        Range{kToolWeightLoss, 0},

@@ -179,7 +179,8 @@ int wholePart(double v) { return checked::wholeInRange(std::floor(v), 0); }
 // The number is rounded to the picture's places after the point and set
 // right-aligned in the picture's width. A minus sign takes a digit position;
 // a 0 stands before the point of a value below 1 when a position is left for
-// it. A number that does not fit is written in full behind "%". A value that
+// it. A number that does not fit is written in full behind "%", as its number
+// text when it has more than seven digits before the point. A value that
 // rounds to zero is written without a minus sign.
 std::string picture(std::string_view pic, double v) {
   requireFinite(v);
@@ -209,7 +210,12 @@ std::string picture(std::string_view pic, double v) {
   const std::string tail = hasPoint ? "." + frac : "";
   const std::string sign = neg ? "-" : "";
 
-  if (intStr.size() + sign.size() > intPos) return "%" + sign + intStr + tail;
+  if (intStr.size() + sign.size() > intPos) {
+    // Beyond seven digits the rest would be noise of the binary value: the
+    // number text says it, in exponent form.
+    if (intStr.size() > 7) return "%" + sevenDigitText(v);
+    return "%" + sign + intStr + tail;
+  }
   if (intStr.empty() && intPos > sign.size()) intStr = "0";
   std::string body = sign + intStr + tail;
   if (body.size() < pic.size()) body.insert(0, pic.size() - body.size(), ' ');

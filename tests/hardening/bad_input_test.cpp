@@ -9,6 +9,7 @@
 
 #include "kelvida/screens/patient_files.h"
 #include "kelvida/shell/main_menu.h"
+#include "kvtool/tool_env.h"
 #include "support/test_env.h"
 
 namespace kv::test {
@@ -73,6 +74,41 @@ TEST(BadPatientFiles, AreShownAsFarAsSoundAndLeftUnchanged) {
   }
 }
 
+TEST(BadPatientFiles, AddedToTheOpenFileGiveTheirWholeRecordsAndStayUnchanged) {
+  struct Case {
+    const char* what;
+    std::string bytes;
+    int records;  // whole records it holds
+  };
+  const Case cases[] = {
+      {"cut inside a record", patientFile(3, "C").substr(0, 2 * 128 + 50), 2},
+      {"random bytes", noise(128 * 3 + 17, 21), 3},
+      {"records full of 0xFF", std::string(128 * 2, '\xFF'), 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TestEnv env;
+    const std::string ward = patientFile(2, "W");
+    env.dir.write("WARD.BAB", ward);
+    env.dir.write("BAD.BAB", c.bytes);
+    // Load, then add BAD.BAB to it; Enter at each list.
+    env.term.type(" \r2ABAD\r").then([&](const Screen&) {
+      const std::string last = std::to_string(2 + c.records);
+      // All were selected, so all stay selected.
+      EXPECT_EQ(env.row(2 + 2 + c.records).substr(0, 10), "*" + std::string(4 - last.size(), ' ') + last + "     ")
+          << env.dump();
+      EXPECT_EQ(env.row(3 + 2 + c.records).substr(0, 10), std::string(10, ' '));
+    });
+    runWith(env, "WARD.BAB");
+    EXPECT_EQ(env.dir.read("BAD.BAB"), c.bytes);
+    const std::string now = env.dir.read("WARD.BAB");
+    ASSERT_EQ(now.size(), size_t(2 + c.records) * 128);
+    EXPECT_EQ(now.substr(0, 256), ward);
+    for (int i = 0; i < c.records; ++i)
+      EXPECT_EQ(now.substr(size_t(2 + i) * 128, 119), c.bytes.substr(size_t(i) * 128, 119)) << i;
+  }
+}
+
 TEST(FastKeys, APastedBlockIsTakenKeyByKey) {
   TestEnv env;
   const std::string file = patientFile(3);
@@ -120,6 +156,46 @@ TEST(FastKeys, ThousandsOfCharactersForAFileAndAPatientName) {
     runKelvida(env.con, env.fs, Launch{ProgramId::Kelvida, {}, {}});
   } catch (const ScriptEnded&) {
   }
+}
+
+TEST(FastKeys, ThousandsOfCharactersAtTheTypedLinePrompts) {
+  const std::string digits(5000, '7');
+  struct Case {
+    const char* what;
+    std::string keys;      // after the start key, with the selection Enter
+    const char* shown;     // once the line has been taken
+    std::string prompt;    // asked again on the last line
+  };
+  const Case cases[] = {
+      // A number no whole number holds is refused and the prompt comes again.
+      {"sort variable", "\r7" + digits + "\r", "?Redo from start",
+       "SELECT VARIABLE TO SORT; PRESS 'RETURN' FOR MAIN MENU ?"},
+      // A title is text: it is taken, and the report is printed.
+      {"report title", "\r82" + std::string(5000, 'T') + "\r", "PRINT JOB WENT TO", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TestEnv env;
+    const std::string file = patientFile(3);
+    env.dir.write("LONG.BAB", file);
+    env.term.type(" " + c.keys).then([&](const Screen& s) {
+      EXPECT_TRUE(shows(env, c.shown)) << env.dump();
+      if (!c.prompt.empty()) {
+        EXPECT_EQ(env.row(s.row()).substr(0, c.prompt.size()), c.prompt);
+      }
+    });
+    runWith(env, "LONG.BAB");
+    EXPECT_EQ(env.dir.read("LONG.BAB"), file);
+  }
+  // The utilities read every prompt as a typed line.
+  ToolEnv tool;
+  const std::string dta = tool.config();
+  tool.term.type("5\r" + digits + "\r").then([&](const Screen& s) {
+    EXPECT_TRUE(tool.shows(s.row() - 1, "?Redo from start")) << tool.dump();
+    EXPECT_EQ(tool.row(s.row()).substr(0, 32), "ENTER BLOOD FLOW RATE (ml/min): ");
+  });
+  tool.run();
+  EXPECT_EQ(tool.config(), dta);
 }
 
 }  // namespace

@@ -48,7 +48,9 @@ void printSummaryFile(PageWriter& out, const std::vector<RecordBytes>& records,
   out.line();
   heading(out);
 
-  SummaryValues totals{};
+  // Kept wider than a single: means near the top of its range would add up
+  // past it, while their mean never leaves it.
+  std::array<double, kSummaryQuantities> totals{};
   const int count = int(records.size());
   int r = 0;
   for (;;) {
@@ -80,9 +82,9 @@ void printSummaryFile(PageWriter& out, const std::vector<RecordBytes>& records,
   SummaryValues centre{};
   // Twice the totals over the records read: the mean over the patients of
   // their means.
-  const float records_read = float(r - 1);
+  const double records_read = r - 1;
   if (r > 1)
-    for (std::size_t i = 0; i < centre.size(); ++i) centre[i] = totals[i] * 2.0f / records_read;
+    for (std::size_t i = 0; i < centre.size(); ++i) centre[i] = float(totals[i] * 2.0 / records_read);
   out.line("  MEAN CENTER VALUES                              " + valuesText(centre));
   out.job().control(PrinterControl::FormFeed);
   out.job().control(PrinterControl::NormalPrint);

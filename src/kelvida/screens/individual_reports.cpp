@@ -1,5 +1,6 @@
 #include "kelvida/screens/individual_reports.h"
 
+#include "base/places.h"
 #include "kelvida/reports/individual_report.h"
 #include "kelvida/screens/printing.h"
 #include "kelvida/ui/error_handler.h"
@@ -24,7 +25,15 @@ AfterReport individualReports(Kelvida& k) {
     RecordFile::Record bytes{};
     guarded(k, [&] { k.patients.file().read(k.patients.selected(place), bytes); });
     k.current = unpackRecord(bytes.data());
-    guarded(k, [&] { printIndividualPage(page, k.current, k.format, k.config.printer); });
+    guarded(k, [&] {
+      try {
+        printIndividualPage(page, k.current, k.format, k.config.printer);
+      } catch (Failure& f) {
+        // A stored value no whole number holds: the error line names the page.
+        if (f.place == 0) f.place = place::kIndividualPage;
+        throw;
+      }
+    });
     if (!k.stop_after_each_report || place == count) continue;
     con.newline();
     con.print("ANOTHER REPORT (Y/N) Y");

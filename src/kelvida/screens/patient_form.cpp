@@ -1,6 +1,7 @@
 #include "kelvida/screens/patient_form.h"
 
 #include <cmath>
+#include <cstdio>
 
 #include "base/checked_math.h"
 #include "base/places.h"
@@ -22,6 +23,20 @@ constexpr int kPlaceFormRead = place::kFormRead;
 constexpr int kPlaceFormWrite = place::kFormWrite;
 
 constexpr int kValueColumn = 36;
+constexpr std::size_t kValueWidth = 8;  // a blank before the unit at column 45
+
+// The number text of a value, in fewer digits of exponent form when the
+// field cannot hold it: a stored value near the top of the single range
+// ("-1.701412E+38") would run into the unit behind it.
+std::string fittedNumberText(float v) {
+  std::string text = numberText(v);
+  for (int digits = 5; text.size() > kValueWidth && digits >= 0; --digits) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.*E", digits, static_cast<double>(v));
+    text = buf;
+  }
+  return text;
+}
 
 // --- the patient tables, read and written only here ---
 
@@ -109,7 +124,7 @@ std::string roundedText(double v, double scale, double divisor) {
   } catch (const Failure&) {
     // A stored value no whole number holds is shown, not a reason to fail.
     const float f = static_cast<float>(scaled / divisor);
-    return checked::inRange(f) ? numberText(f) : "0";
+    return checked::inRange(f) ? fittedNumberText(f) : "0";
   }
 }
 
@@ -130,18 +145,35 @@ void showResultsPanel(Kelvida& k, const PatientRecord& r) {
   };
   const float values[5] = {r.g, shownPCR(r.g, r.vd), r.vd / 1000.0f, ratio(r.vd, r.wt2 * 10.0f),
                            r.t_trgt / 60.0f};
-  for (int i = 0; i < 5; ++i) {
-    k.con.locate(4 + i, 60);
-    k.con.print(picture("##.##", values[i]));
-  }
+  static constexpr const char* kUnits[5] = {"mg/min", "gm/kg NBW/day", "liters", "% BW", "hrs"};
+  for (int i = 0; i < 5; ++i) showPanelValue(k, 4 + i, picture("##.##", values[i]), kUnits[i]);
+}
+
+void showPanelValue(Kelvida& k, int row, const std::string& text, std::string_view unit) {
+  k.con.locate(row, 60);
+  k.con.print(text);
+  // A value too wide for its picture runs over its unit; one that fits
+  // puts the unit back and clears what is left of a wider one.
+  if (text.size() > 5) return;
+  const int fg = k.con.screen().foreground(), bg = k.con.screen().background();
+  k.con.color(6);
+  k.con.locate(row, 65);
+  std::string tail = " " + std::string(unit);  // the unit at column 66
+  tail.resize(15, ' ');                         // blanks to column 79
+  k.con.print(tail);
+  k.con.color(fg, bg);
 }
 
 void showEstimatedVolume(Kelvida& k, const PatientRecord& r) {
   k.con.locate(21, 57);
   k.con.color(3);
-  k.con.print(picture("##.#", r.v_est / 1000.0f));
+  const std::string litres = picture("##.#", r.v_est / 1000.0f);
+  k.con.print(litres);
   k.con.color(6);
-  k.con.print(" liters");
+  // Blanks behind, to column 79, so no tail of a wider value stays.
+  std::string unit = " liters";
+  if (litres.size() + unit.size() < 23) unit.resize(23 - litres.size(), ' ');
+  k.con.print(unit);
 }
 
 PatientForm::PatientForm(Kelvida& k, FormMode mode) : k_(k), mode_(std::move(mode)) {}
@@ -151,7 +183,7 @@ std::string PatientForm::shownText(int f) const {
   switch (field.value) {
     case FormValue::kText: return withoutTrailingBlanks(rec_.*(field.field->text));
     case FormValue::kWhole: return numberText(static_cast<int>(rec_.*(field.field->whole)));
-    case FormValue::kSingle: return numberText(rec_.*(field.field->single));
+    case FormValue::kSingle: return fittedNumberText(rec_.*(field.field->single));
     case FormValue::kHours: return roundedText(rec_.*(field.field->whole), 1.0 / 6, 10);
     case FormValue::kHundredths: return roundedText(rec_.*(field.field->single), 100, 1);
     case FormValue::kVolumePercent: return roundedText(q_, 1, 10);

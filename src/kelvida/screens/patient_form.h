@@ -6,6 +6,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "kelvida/records/patient_record.h"
@@ -112,8 +113,12 @@ class PatientForm {
 };
 
 // Five results at column 60 of rows 4 to 8 in the current colour: G, PCR,
-// VD in litres, VD as % of Wt-2, T-trgt in hours (0 where a value is missing).
+// VD in litres, VD as % of Wt-2, T-trgt in hours (0 where a value is missing),
+// each with its unit at column 66 in colour 6.
 void showResultsPanel(Kelvida& k, const PatientRecord& r);
+// One value of such a panel at column 60 of the row; when it fits its five
+// places, the unit behind it at column 66 (colour 6) and blanks to column 79.
+void showPanelValue(Kelvida& k, int row, const std::string& text, std::string_view unit);
 
 // V-est in litres at row 21, column 57, then " liters".
 void showEstimatedVolume(Kelvida& k, const PatientRecord& r);

@@ -132,7 +132,7 @@ void showResults(PatientForm& form) {
   Console& con = form.kelvida().con;
   for (int row = 16; row <= 19; ++row) {
     con.locate(row, 36);
-    con.print("     ");
+    con.print(std::string(9, ' '));  // the whole field, up to the unit at column 45
     con.locate(row, 36);
     con.print(row == 16 ? form.shownText(8) : predictionText(form.record(), row));
   }

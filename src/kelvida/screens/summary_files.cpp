@@ -219,7 +219,14 @@ PatientSummary summarisePatient(Kelvida& k, int record, int m, bool adding, bool
     std::memcpy(changed.data() + recordField("V-est").offset, packed.data(), packed.size());
     guarded(k, [&] { k.patients.write(record, changed, k.patients.nameOf(record)); });
   }
-  return {meanRecord(header, sums), sdRecord(sums)};
+  try {
+    return {meanRecord(header, sums), sdRecord(sums)};
+  } catch (Failure& f) {
+    // Studies near the top of the single range sum past it: the error line
+    // names this step, and no summary file is written.
+    if (f.place == 0) f.place = place::kSummaryValue;
+    throw;
+  }
 }
 
 }  // namespace
@@ -325,6 +332,14 @@ AfterReport printOldSummary(Kelvida& k) {
     const std::vector<RecordBytes> records = recordsOf(bytes);
     if (!records.empty()) {
       printSummary(k, summary.name, records);
+      return AfterReport::ReportsMenu;
+    }
+    if (!bytes.empty()) {
+      // Bytes short of one record are no summary, but they are not nothing:
+      // the file stays for whoever can tell what it is.
+      con.newline();
+      con.print(" FILE " + summary.name + " HOLDS NO WHOLE RECORD, LEFT AS IT IS; PRESS 'RETURN'");
+      k.kb.readKey();
       return AfterReport::ReportsMenu;
     }
     con.newline();

@@ -79,8 +79,7 @@ void showIndexValues(Kelvida& k, const PatientRecord& r) {
   const AdequacyIndices indices = adequacyIndices(r, k.format.order);
   for (const IndexLine& line : kIndexLines) {
     const std::optional<double>& v = indices.*line.value;
-    k.con.locate(line.row, 60);
-    k.con.print(v ? picture("##.##", *v) : "  --");
+    showPanelValue(k, line.row, v ? picture("##.##", *v) : "  --", line.row == kUrrRow ? "%" : "");
   }
 }
 
@@ -109,22 +108,11 @@ void draw(PatientForm& form) {
       con.print(field.unit);
     }
   }
-  struct Result {
-    const char* label;
-    const char* unit;
-  };
-  static constexpr Result kResults[] = {{"  g =", "mg/min"},
-                                        {"pcr =", "gm/kg NBW/day"},
-                                        {" VD =", "liters"},
-                                        {"    =", "% BW"},
-                                        {" TB =", "hrs"}};
+  static constexpr const char* kResultLabels[] = {"  g =", "pcr =", " VD =", "    =", " TB ="};
   for (int i = 0; i < 5; ++i) {
     con.color(2);
     con.locate(4 + i, 54);
-    con.print(kResults[i].label);
-    con.color(6);
-    con.locate(4 + i, 66);
-    con.print(kResults[i].unit);
+    con.print(kResultLabels[i]);
   }
   drawIndexLabels(con);
   con.color(3);
@@ -135,6 +123,9 @@ void draw(PatientForm& form) {
 
 void showResults(PatientForm& form) {
   Kelvida& k = form.kelvida();
+  // Over the field as typed, which may have been wider.
+  k.con.locate(22, 35);
+  k.con.print(std::string(10, ' '));
   k.con.locate(22, 35);
   k.con.print(picture("###", form.record().tac_trgt * 100.0f));
   k.con.print(std::string(7, ' '));  // what was typed beyond it, up to the unit
