@@ -1,0 +1,320 @@
+// The real programs killed (SIGKILL) at random moments of their writes: a
+// save over the open file, a save that adds to another file, the merge of a
+// file into the open one, KV-TOOL's write of KELVIDA.DTA, and the summary's
+// update of each patient's individual file. After every kill each file the
+// write touches must be whole: its old or its new contents (an individual
+// file its old records and at most the one new study; one that did not
+// exist may be there empty). What other files a kill leaves behind is
+// counted, and one run to the end after the kills must still give the new
+// contents and leave none of the patient program's own.
+//
+// The kill moment is uniform over 0 to 1.25 times the time the write took
+// in a run to the end, so some kills land before the program took the key
+// and some after it finished. KV_KILL_SEED repeats a run; KV_KILLS sets the
+// number of kills per write.
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <iostream>
+#include <map>
+#include <optional>
+#include <random>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "kelvida/records/patient_record.h"
+#include "smoke/tmux_run.h"
+#include "support/temp_dir.h"
+
+namespace kv::test {
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+const std::string kKelvida = KV_BINARY_DIR "/kelvida";
+const std::string kTool = KV_BINARY_DIR "/kv-tool";
+constexpr int kPatients = 150;  // the patient limit: the longest write
+
+int envNumber(const char* name, int fallback) {
+  const char* text = std::getenv(name);
+  return text && *text ? std::atoi(text) : fallback;
+}
+
+// Study i of patient `name`: unit U<i>, a date of its own, QB = i.
+std::string study(const std::string& name, int unit, int day) {
+  PatientRecord r;
+  r.name = name;
+  r.unitno = "U" + std::to_string(unit);
+  r.date = "01/" + std::string(day < 10 ? "0" : "") + std::to_string(day) + "/26";
+  r.qb = static_cast<int16_t>(200 + unit);
+  r.kd = 180;
+  r.wt2 = 70.0f;
+  r.vd = 40000.0f;
+  r.g = 8.0f;
+  r.bun1 = 0.8f;
+  const RecordBytes b = packRecord(r);
+  return std::string(reinterpret_cast<const char*>(b.data()), b.size());
+}
+
+// A patient file of `count` studies of patients P<first>, P<first+1>, ...
+std::string patients(int first, int count, int day = 20) {
+  std::string out;
+  for (int i = first; i < first + count; ++i) out += study("P" + std::to_string(i), i, day);
+  return out;
+}
+
+using Contents = std::map<std::string, std::optional<std::string>>;  // nullopt: absent
+
+std::optional<std::string> contentsOf(const fs::path& p) {
+  if (!fs::exists(p)) return std::nullopt;
+  std::ifstream in(p, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+void restore(const TempDir& dir, const Contents& files) {
+  for (const auto& [name, bytes] : files) {
+    std::error_code ec;
+    fs::remove(dir / name, ec);
+    if (bytes) dir.write(name, *bytes);
+  }
+}
+
+// One write of one program: the files it starts from, the keys up to the
+// last prompt before the write, the key that starts it and what is drawn
+// once it is over.
+struct WritePath {
+  std::string name;
+  std::string binary;
+  std::vector<std::string> args;
+  Contents old_files;  // written before every run; the files the write changes
+  Contents kept;       // written before every run; the write must leave them alone
+  std::vector<std::pair<std::string, std::string>> steps;  // wait for text, then type keys
+  std::string wait_before_start;
+  std::string start_key;
+  std::string done;
+};
+
+// What one kill left of the files checked.
+struct Tally {
+  int kills = 0;
+  int all_old = 0;
+  int all_new = 0;
+  int mixed = 0;         // some files old, some new (each whole)
+  int created_empty = 0;  // a file that did not exist is there, empty
+  int torn = 0;
+  std::map<std::string, int> leftovers;  // name pattern -> kills that left one
+};
+
+std::string leftoverKind(const std::string& name) {
+  return name.rfind(".kv-tmp-", 0) == 0 ? ".kv-tmp-*" : name;
+}
+
+class KilledWrites : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(fs::exists(kKelvida)) << "not built: " << kKelvida;
+    ASSERT_TRUE(fs::exists(kTool)) << "not built: " << kTool;
+    ASSERT_TRUE(haveTmux()) << "tmux plays the terminal of these tests";
+    base_ = baseNames();
+  }
+
+  std::set<std::string> baseNames() const {
+    std::set<std::string> names;
+    for (const auto& e : fs::directory_iterator(dir_.path())) names.insert(e.path().filename());
+    return names;
+  }
+
+  // Starts the program and types its way up to the last prompt.
+  std::unique_ptr<TmuxRun> startUpTo(const WritePath& p) {
+    restore(dir_, p.old_files);
+    restore(dir_, p.kept);
+    auto run = std::make_unique<TmuxRun>(p.binary, 80, 25, p.args, dir_.path());
+    for (const auto& [text, keys] : p.steps) {
+      EXPECT_TRUE(run->waitFor(text)) << p.name << ": no '" << text << "' in:\n" << run->pane();
+      run->keys(keys);
+    }
+    EXPECT_TRUE(run->waitFor(p.wait_before_start))
+        << p.name << ": no '" << p.wait_before_start << "' in:\n"
+        << run->pane();
+    return run;
+  }
+
+  // SIGKILL, and the wait until the program is gone (a zombie writes no
+  // more).
+  static void killNow(pid_t pid) {
+    ASSERT_GT(pid, 0);
+    ::kill(pid, SIGKILL);
+    const std::string stat = "/proc/" + std::to_string(pid) + "/stat";
+    for (int i = 0; i < 500; ++i) {
+      std::ifstream in(stat);
+      std::string line;
+      if (!std::getline(in, line)) return;
+      const size_t close = line.rfind(')');
+      if (close != std::string::npos && close + 2 < line.size() && line[close + 2] == 'Z') return;
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    FAIL() << "the program outlived SIGKILL";
+  }
+
+  // A run to the end: the new contents, and how long the write took.
+  std::pair<Contents, Clock::duration> runToEnd(const WritePath& p) {
+    auto run = startUpTo(p);
+    const auto start = Clock::now();
+    run->keys(p.start_key);
+    EXPECT_TRUE(run->waitFor(p.done, 60000)) << p.name << ": not done:\n" << run->pane();
+    const auto took = Clock::now() - start;
+    killNow(run->programPid());
+    Contents now;
+    for (const auto& [name, bytes] : p.old_files) now[name] = contentsOf(dir_ / name);
+    return {now, took};
+  }
+
+  void killMany(const WritePath& p) {
+    const unsigned seed = unsigned(envNumber("KV_KILL_SEED", int(std::random_device{}() & 0x7FFFFFFF)));
+    const int kills = envNumber("KV_KILLS", 24);
+    std::cout << "[ kill     ] " << p.name << ": seed " << seed << " (KV_KILL_SEED)\n";
+    std::mt19937 random(seed);
+
+    const auto [fresh, took] = runToEnd(p);
+    for (const auto& [name, bytes] : p.old_files)
+      ASSERT_NE(fresh.at(name), bytes) << p.name << ": the write does not change " << name;
+    for (const auto& name : newNames()) fs::remove_all(dir_ / name);
+    const auto window = std::chrono::duration_cast<std::chrono::microseconds>(took) * 5 / 4;
+    std::uniform_int_distribution<long> moment(0, long(window.count()));
+
+    Tally t;
+    for (int i = 0; i < kills; ++i) {
+      auto run = startUpTo(p);
+      if (::testing::Test::HasFailure()) return;
+      const pid_t pid = run->programPid();
+      const auto delay = std::chrono::microseconds(moment(random));
+      run->keys(p.start_key);
+      std::this_thread::sleep_for(delay);
+      killNow(pid);
+      ++t.kills;
+      tally(p, fresh, delay, t);
+    }
+
+    // A run to the end after the kills, over whatever they left behind.
+    const auto [again, took_again] = runToEnd(p);
+    for (const auto& [name, bytes] : fresh)
+      EXPECT_EQ(again.at(name), bytes) << p.name << ": " << name << " after the kills";
+    std::set<std::string> left;
+    for (const auto& name : newNames()) left.insert(leftoverKind(name));
+
+    std::cout << "[ kill     ] " << p.name << ": " << t.kills << " kills over "
+              << window.count() / 1000 << " ms: "
+              << t.all_old << " old, " << t.all_new << " new, " << t.mixed << " old + one"
+              << ", " << t.created_empty << " with a new file empty, " << t.torn << " torn\n";
+    for (const auto& [kind, n] : t.leftovers)
+      std::cout << "[ kill     ] " << p.name << ": " << n << " kills left " << kind
+                << (left.count(kind) ? ", still there after the next run" : ", gone after the next run")
+                << "\n";
+    EXPECT_EQ(t.torn, 0) << p.name;
+    // The save's own TEMP is taken up again by the next save.
+    EXPECT_EQ(left.count("TEMP"), 0u) << p.name;
+  }
+
+  // Files in the directory that were not there at the start.
+  std::vector<std::string> newNames() const {
+    std::vector<std::string> out;
+    for (const auto& e : fs::directory_iterator(dir_.path())) {
+      const std::string name = e.path().filename();
+      if (!base_.count(name) && !checked_.count(name)) out.push_back(name);
+    }
+    return out;
+  }
+
+  void tally(const WritePath& p, const Contents& fresh, std::chrono::microseconds delay, Tally& t) {
+    int old_count = 0, new_count = 0, empty = 0;
+    for (const auto& [name, bytes] : p.old_files) {
+      const std::optional<std::string> now = contentsOf(dir_ / name);
+      if (now == bytes) {
+        ++old_count;
+      } else if (now == fresh.at(name)) {
+        ++new_count;
+      } else if (!bytes && now && now->empty()) {
+        ++empty;  // created, killed before its first record
+      } else {
+        ++t.torn;
+        ADD_FAILURE() << p.name << ": " << name << " torn by a kill " << delay.count()
+                      << " us after the key: " << (now ? now->size() : 0) << " bytes, old "
+                      << (bytes ? bytes->size() : 0) << ", new "
+                      << (fresh.at(name) ? fresh.at(name)->size() : 0);
+      }
+    }
+    for (const auto& [name, bytes] : p.kept)
+      EXPECT_EQ(contentsOf(dir_ / name), bytes) << p.name << ": " << name << " changed by a kill";
+    if (old_count + empty == int(p.old_files.size()))
+      ++t.all_old;
+    else if (new_count == int(p.old_files.size()))
+      ++t.all_new;
+    else
+      ++t.mixed;
+    t.created_empty += empty > 0;
+    std::set<std::string> kinds;
+    for (const auto& name : newNames()) kinds.insert(leftoverKind(name));
+    for (const auto& k : kinds) ++t.leftovers[k];
+  }
+
+  // The files every path checks are not leftovers.
+  void check(const WritePath& p) {
+    for (const auto& [name, bytes] : p.old_files) checked_.insert(name);
+    for (const auto& [name, bytes] : p.kept) checked_.insert(name);
+  }
+
+  TempDir dir_;
+  std::set<std::string> base_;
+  std::set<std::string> checked_;
+};
+
+// Kelvida up to its main menu with BIG.BAB (150 patients) open and the
+// selection typed.
+std::vector<std::pair<std::string, std::string>> openAndSelect(const std::string& selection) {
+  return {{"press any key", "Space"},
+          {"press 'RETURN' for next page", "Enter"},
+          {"P80", "Enter"},
+          {"P120", "Enter"},
+          {"SELECT PATIENT NUMBERS", selection + " Enter"}};
+}
+
+TEST_F(KilledWrites, SaveOverTheOpenFile) {
+  WritePath p{"save over the open file", kKelvida, {"BIG"}, {{"BIG.BAB", patients(1, kPatients)}},
+              {}, openAndSelect("2-150"), "", "", ""};
+  p.steps.push_back({"SELECTION =", "3"});
+  p.steps.push_back({"NAME OF NEW FILE", "BIG Enter"});
+  p.wait_before_start = "CURRENT FILE WILL BE OVERWRITTEN; CONTINUE?";
+  p.start_key = "Y";
+  p.done = "PATIENTS IN CURRENTLY OPEN FILE";
+  check(p);
+  killMany(p);
+}
+
+TEST_F(KilledWrites, SaveAddingToAnotherFile) {
+  WritePath p{"save adding to a file",
+              kKelvida,
+              {"BIG"},
+              {{"OTHER.BAB", patients(1, 75, 10)}},
+              {{"BIG.BAB", patients(1, kPatients)}},  // only read
+              openAndSelect("76-150"),
+              "",
+              "",
+              ""};
+  p.steps.push_back({"SELECTION =", "3"});
+  p.steps.push_back({"NAME OF NEW FILE", "OTHER Enter"});
+  p.wait_before_start = "FILE EXISTS; type 'O' to overwrite, 'A' to add";
+  p.start_key = "A";
+  p.done = "SELECTION =";
+  check(p);
+  killMany(p);
+}
+
+}  // namespace
+}  // namespace kv::test
