@@ -8,14 +8,15 @@
 // counted, and one run to the end after the kills must still give the new
 // contents and leave none of the patient program's own.
 //
-// The kill moment is uniform over 0 to 1.25 times the time the write took
-// in a run to the end, so some kills land before the program took the key
-// and some after it finished. KV_KILL_SEED repeats a run; KV_KILLS sets the
+// The kill moments spread over 0 to 1.25 times the time the write took in
+// a run to the end (half of them uniform, half on a log scale), so some
+// kills land before the program took the key and some after it finished. KV_KILL_SEED repeats a run; KV_KILLS sets the
 // number of kills per write.
 #include <gtest/gtest.h>
 #include <signal.h>
 
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -112,6 +113,10 @@ struct Tally {
   std::map<std::string, int> leftovers;  // name pattern -> kills that left one
 };
 
+// A file by its size and time of change, to tell a leftover of this kill
+// from one an earlier kill left.
+using Stamps = std::map<std::string, std::pair<uintmax_t, fs::file_time_type>>;
+
 std::string leftoverKind(const std::string& name) {
   return name.rfind(".kv-tmp-", 0) == 0 ? ".kv-tmp-*" : name;
 }
@@ -137,12 +142,16 @@ class KilledWrites : public ::testing::Test {
     restore(dir_, p.kept);
     auto run = std::make_unique<TmuxRun>(p.binary, 80, 25, p.args, dir_.path());
     for (const auto& [text, keys] : p.steps) {
-      EXPECT_TRUE(run->waitFor(text)) << p.name << ": no '" << text << "' in:\n" << run->pane();
+      if (!run->waitFor(text)) {
+        ADD_FAILURE() << p.name << ": no '" << text << "' in:\n" << run->pane();
+        return nullptr;
+      }
       run->keys(keys);
     }
-    EXPECT_TRUE(run->waitFor(p.wait_before_start))
-        << p.name << ": no '" << p.wait_before_start << "' in:\n"
-        << run->pane();
+    if (!run->waitFor(p.wait_before_start)) {
+      ADD_FAILURE() << p.name << ": no '" << p.wait_before_start << "' in:\n" << run->pane();
+      return nullptr;
+    }
     return run;
   }
 
@@ -166,6 +175,7 @@ class KilledWrites : public ::testing::Test {
   // A run to the end: the new contents, and how long the write took.
   std::pair<Contents, Clock::duration> runToEnd(const WritePath& p) {
     auto run = startUpTo(p);
+    if (!run) return {};
     const auto start = Clock::now();
     run->keys(p.start_key);
     EXPECT_TRUE(run->waitFor(p.done, 60000)) << p.name << ": not done:\n" << run->pane();
@@ -183,27 +193,38 @@ class KilledWrites : public ::testing::Test {
     std::mt19937 random(seed);
 
     const auto [fresh, took] = runToEnd(p);
+    if (::testing::Test::HasFailure()) return;
     for (const auto& [name, bytes] : p.old_files)
       ASSERT_NE(fresh.at(name), bytes) << p.name << ": the write does not change " << name;
     for (const auto& name : newNames()) fs::remove_all(dir_ / name);
     const auto window = std::chrono::duration_cast<std::chrono::microseconds>(took) * 5 / 4;
-    std::uniform_int_distribution<long> moment(0, long(window.count()));
+    // Half the moments uniform over the window, half even on a log scale
+    // from 20 us: a write over in the first milliseconds after its key is
+    // hit as often as a long one.
+    std::uniform_real_distribution<double> uniform(0.0, 1.0);
+    const double span = double(window.count());
+    auto moment = [&](std::mt19937& r) {
+      const double u = uniform(r);
+      return long(uniform(r) < 0.5 ? u * span : 20.0 * std::pow(span / 20.0, u));
+    };
 
     Tally t;
     for (int i = 0; i < kills; ++i) {
+      const Stamps before = leftoverStamps();
       auto run = startUpTo(p);
-      if (::testing::Test::HasFailure()) return;
+      if (!run) return;
       const pid_t pid = run->programPid();
       const auto delay = std::chrono::microseconds(moment(random));
       run->keys(p.start_key);
       std::this_thread::sleep_for(delay);
       killNow(pid);
       ++t.kills;
-      tally(p, fresh, delay, t);
+      tally(p, fresh, delay, before, t);
     }
 
     // A run to the end after the kills, over whatever they left behind.
     const auto [again, took_again] = runToEnd(p);
+    if (::testing::Test::HasFailure()) return;
     for (const auto& [name, bytes] : fresh)
       EXPECT_EQ(again.at(name), bytes) << p.name << ": " << name << " after the kills";
     std::set<std::string> left;
@@ -222,6 +243,13 @@ class KilledWrites : public ::testing::Test {
     EXPECT_EQ(left.count("TEMP"), 0u) << p.name;
   }
 
+  Stamps leftoverStamps() const {
+    Stamps out;
+    for (const auto& name : newNames())
+      out[name] = {fs::file_size(dir_ / name), fs::last_write_time(dir_ / name)};
+    return out;
+  }
+
   // Files in the directory that were not there at the start.
   std::vector<std::string> newNames() const {
     std::vector<std::string> out;
@@ -232,7 +260,8 @@ class KilledWrites : public ::testing::Test {
     return out;
   }
 
-  void tally(const WritePath& p, const Contents& fresh, std::chrono::microseconds delay, Tally& t) {
+  void tally(const WritePath& p, const Contents& fresh, std::chrono::microseconds delay,
+             const Stamps& before, Tally& t) {
     int old_count = 0, new_count = 0, empty = 0;
     for (const auto& [name, bytes] : p.old_files) {
       const std::optional<std::string> now = contentsOf(dir_ / name);
@@ -260,7 +289,10 @@ class KilledWrites : public ::testing::Test {
       ++t.mixed;
     t.created_empty += empty > 0;
     std::set<std::string> kinds;
-    for (const auto& name : newNames()) kinds.insert(leftoverKind(name));
+    for (const auto& [name, stamp] : leftoverStamps()) {
+      const auto was = before.find(name);
+      if (was == before.end() || was->second != stamp) kinds.insert(leftoverKind(name));
+    }
     for (const auto& k : kinds) ++t.leftovers[k];
   }
 
@@ -312,6 +344,81 @@ TEST_F(KilledWrites, SaveAddingToAnotherFile) {
   p.wait_before_start = "FILE EXISTS; type 'O' to overwrite, 'A' to add";
   p.start_key = "A";
   p.done = "SELECTION =";
+  check(p);
+  killMany(p);
+}
+
+TEST_F(KilledWrites, MergeIntoTheOpenFile) {
+  WritePath p{"merge into the open file",
+              kKelvida,
+              {"HALF"},
+              {{"HALF.BAB", patients(1, 75)}},
+              {{"OTHER.BAB", patients(76, 75, 10)}},  // only read
+              {{"press any key", "Space"},
+               {"press 'RETURN' for next page", "Enter"},
+               {"SELECT PATIENT NUMBERS", "Enter"},
+               {"SELECTION =", "2"},
+               {"to add to it", "A"}},
+              "NAME OF EXISTING FILE",
+              "OTHER Enter",
+              "PATIENTS IN CURRENTLY OPEN FILE"};
+  check(p);
+  killMany(p);
+}
+
+// The installed KELVIDA.DTA with its dialyzer table grown to 35 entries, one
+// short of the most the screen takes.
+std::string configurationOf35() {
+  std::ifstream in(KV_SOURCE_DIR "/dist/KELVIDA.DTA", std::ios::binary);
+  std::string text(std::istreambuf_iterator<char>(in), {});
+  int lines = 0;  // CR LF ends a line; a control string may hold a LF
+  for (size_t at = text.find("\r\n"); at != std::string::npos; at = text.find("\r\n", at + 2)) ++lines;
+  for (int i = lines - 1; i <= 35; ++i) text += "\"DZ-" + std::to_string(i) + "\"," + std::to_string(400 + i) + "\r\n";
+  return text;
+}
+
+TEST_F(KilledWrites, UtilitiesWriteTheConfiguration) {
+  WritePath p{"KELVIDA.DTA write",
+              kTool,
+              {},
+              {{"KELVIDA.DTA", configurationOf35()}},
+              {},
+              {{"GO TO KELVIDA PROGRAM", "4 Enter"},
+               {"( 36 )        ADD NEW DIALYZER", "36 Enter"},
+               {"ENTER NAME OF DIALYZER", "RT-7 Enter"}},
+              "ENTER MASS TRANSFER COEFFICIENT:",
+              "735 Enter",
+              "GO TO KELVIDA PROGRAM"};
+  check(p);
+  killMany(p);
+}
+
+TEST_F(KilledWrites, SummaryUpdatesEachIndividualFile) {
+  WritePath p{"summary update",
+              kKelvida,
+              {"BIG"},
+              {{"SUMM.SUM", std::string(256, 'x')}},
+              {{"BIG.BAB", patients(1, kPatients)}},  // only read
+              openAndSelect("'*'"),  // quoted for the shell that runs tmux
+              "",
+              "",
+              ""};
+  // Two studies of each patient on file, days 1 and 2; every tenth patient
+  // has no individual file yet.
+  for (int i = 1; i <= kPatients; ++i) {
+    const std::string name = "P" + std::to_string(i);
+    p.old_files[name + ".BAB"] =
+        i % 10 == 0 ? std::nullopt : std::optional(study(name, i, 1) + study(name, i, 2));
+  }
+  p.steps.push_back({"SELECTION =", "8"});
+  p.steps.push_back({"PATIENT REPORTS MENU", "4"});
+  p.steps.push_back({"ENTER MAXIMUM NUMBER OF RECORDS", "3"});
+  p.steps.push_back({"ENTER NEW SUMMARY FILE", "SUMM Enter"});
+  p.steps.push_back({"FILE EXISTS; type 'O' to overwrite", "O"});
+  p.steps.push_back({"UPDATE EACH PATIENT FILE?", "Y"});
+  p.wait_before_start = "REPLACE ESTIMATED VD WITH AVERAGE";
+  p.start_key = "N";
+  p.done = "WOULD YOU LIKE A HARDCOPY";
   check(p);
   killMany(p);
 }
