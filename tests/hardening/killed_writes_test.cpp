@@ -4,24 +4,28 @@
 // update of each patient's individual file. After every kill each file the
 // write touches must be whole: its old or its new contents (an individual
 // file its old records and at most the one new study; one that did not
-// exist may be there empty). What other files a kill leaves behind is
-// counted, and one run to the end after the kills must still give the new
-// contents and leave none of the patient program's own.
+// exist may be there empty), and the files it only reads unchanged. What
+// else a kill leaves in the directory is counted; one run to the end after
+// the kills must still give the new contents, and the save's TEMP must be
+// gone after it.
 //
 // The kill moments spread over 0 to 1.25 times the time the write took in
 // a run to the end (half of them uniform, half on a log scale), so some
-// kills land before the program took the key and some after it finished. KV_KILL_SEED repeats a run; KV_KILLS sets the
-// number of kills per write.
+// kills land before the program took the key and some after it finished.
+// KV_KILL_SEED repeats a run; KV_KILLS sets the number of kills per write.
 #include <gtest/gtest.h>
 #include <signal.h>
 
 #include <chrono>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
-#include <functional>
+#include <fstream>
 #include <iostream>
+#include <iterator>
 #include <map>
+#include <memory>
 #include <optional>
 #include <random>
 #include <set>
@@ -48,7 +52,7 @@ int envNumber(const char* name, int fallback) {
   return text && *text ? std::atoi(text) : fallback;
 }
 
-// Study i of patient `name`: unit U<i>, a date of its own, QB = i.
+// A study of patient `name` in unit U<unit> on day `day` of January.
 std::string study(const std::string& name, int unit, int day) {
   PatientRecord r;
   r.name = name;
@@ -87,19 +91,21 @@ void restore(const TempDir& dir, const Contents& files) {
   }
 }
 
+using Steps = std::vector<std::pair<std::string, std::string>>;  // wait for text, then type keys
+
 // One write of one program: the files it starts from, the keys up to the
 // last prompt before the write, the key that starts it and what is drawn
 // once it is over.
 struct WritePath {
-  std::string name;
-  std::string binary;
-  std::vector<std::string> args;
-  Contents old_files;  // written before every run; the files the write changes
-  Contents kept;       // written before every run; the write must leave them alone
-  std::vector<std::pair<std::string, std::string>> steps;  // wait for text, then type keys
-  std::string wait_before_start;
-  std::string start_key;
-  std::string done;
+  std::string name{};
+  std::string binary{};
+  std::vector<std::string> args{};
+  Contents old_files{};  // written before every run; the files the write changes
+  Contents kept{};       // written before every run; the write must leave them alone
+  Steps steps{};
+  std::string wait_before_start{};
+  std::string start_key{};
+  std::string done{};
 };
 
 // What one kill left of the files checked.
@@ -107,8 +113,8 @@ struct Tally {
   int kills = 0;
   int all_old = 0;
   int all_new = 0;
-  int mixed = 0;         // some files old, some new (each whole)
-  int created_empty = 0;  // a file that did not exist is there, empty
+  int mixed = 0;          // some files old, some new (each whole)
+  int created_empty = 0;  // kills after which a file that did not exist is there, empty
   int torn = 0;
   std::map<std::string, int> leftovers;  // name pattern -> kills that left one
 };
@@ -187,10 +193,13 @@ class KilledWrites : public ::testing::Test {
   }
 
   void killMany(const WritePath& p) {
-    const unsigned seed = unsigned(envNumber("KV_KILL_SEED", int(std::random_device{}() & 0x7FFFFFFF)));
+    const unsigned seed =
+        unsigned(envNumber("KV_KILL_SEED", int(std::random_device{}() & 0x7FFFFFFF)));
     const int kills = envNumber("KV_KILLS", 24);
     std::cout << "[ kill     ] " << p.name << ": seed " << seed << " (KV_KILL_SEED)\n";
     std::mt19937 random(seed);
+    for (const Contents* files : {&p.old_files, &p.kept})
+      for (const auto& [name, bytes] : *files) checked_.insert(name);
 
     const auto [fresh, took] = runToEnd(p);
     if (::testing::Test::HasFailure()) return;
@@ -231,12 +240,13 @@ class KilledWrites : public ::testing::Test {
     for (const auto& name : newNames()) left.insert(leftoverKind(name));
 
     std::cout << "[ kill     ] " << p.name << ": " << t.kills << " kills over "
-              << window.count() / 1000 << " ms: "
-              << t.all_old << " old, " << t.all_new << " new, " << t.mixed << " old + one"
+              << window.count() / 1000 << " ms: " << t.all_old << " old, " << t.all_new << " new, "
+              << t.mixed << " old + one"
               << ", " << t.created_empty << " with a new file empty, " << t.torn << " torn\n";
     for (const auto& [kind, n] : t.leftovers)
       std::cout << "[ kill     ] " << p.name << ": " << n << " kills left " << kind
-                << (left.count(kind) ? ", still there after the next run" : ", gone after the next run")
+                << (left.count(kind) ? ", still there after the next run"
+                                     : ", gone after the next run")
                 << "\n";
     EXPECT_EQ(t.torn, 0) << p.name;
     // The save's own TEMP is taken up again by the next save.
@@ -296,20 +306,19 @@ class KilledWrites : public ::testing::Test {
     for (const auto& k : kinds) ++t.leftovers[k];
   }
 
-  // The files every path checks are not leftovers.
-  void check(const WritePath& p) {
-    for (const auto& [name, bytes] : p.old_files) checked_.insert(name);
-    for (const auto& [name, bytes] : p.kept) checked_.insert(name);
-  }
-
   TempDir dir_;
   std::set<std::string> base_;
-  std::set<std::string> checked_;
+  std::set<std::string> checked_;  // the files of the write: no leftovers
 };
 
-// Kelvida up to its main menu with BIG.BAB (150 patients) open and the
-// selection typed.
-std::vector<std::pair<std::string, std::string>> openAndSelect(const std::string& selection) {
+Steps operator+(Steps a, const Steps& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+
+// Kelvida from its start to the main menu with a file of 150 patients open
+// and the selection typed.
+Steps openAndSelect(const std::string& selection) {
   return {{"press any key", "Space"},
           {"press 'RETURN' for next page", "Enter"},
           {"P80", "Enter"},
@@ -318,52 +327,44 @@ std::vector<std::pair<std::string, std::string>> openAndSelect(const std::string
 }
 
 TEST_F(KilledWrites, SaveOverTheOpenFile) {
-  WritePath p{"save over the open file", kKelvida, {"BIG"}, {{"BIG.BAB", patients(1, kPatients)}},
-              {}, openAndSelect("2-150"), "", "", ""};
-  p.steps.push_back({"SELECTION =", "3"});
-  p.steps.push_back({"NAME OF NEW FILE", "BIG Enter"});
-  p.wait_before_start = "CURRENT FILE WILL BE OVERWRITTEN; CONTINUE?";
-  p.start_key = "Y";
-  p.done = "PATIENTS IN CURRENTLY OPEN FILE";
-  check(p);
-  killMany(p);
+  killMany({.name = "save over the open file",
+            .binary = kKelvida,
+            .args = {"BIG"},
+            .old_files = {{"BIG.BAB", patients(1, kPatients)}},
+            .steps = openAndSelect("2-150") +
+                     Steps{{"SELECTION =", "3"}, {"NAME OF NEW FILE", "BIG Enter"}},
+            .wait_before_start = "CURRENT FILE WILL BE OVERWRITTEN; CONTINUE?",
+            .start_key = "Y",
+            .done = "PATIENTS IN CURRENTLY OPEN FILE"});
 }
 
 TEST_F(KilledWrites, SaveAddingToAnotherFile) {
-  WritePath p{"save adding to a file",
-              kKelvida,
-              {"BIG"},
-              {{"OTHER.BAB", patients(1, 75, 10)}},
-              {{"BIG.BAB", patients(1, kPatients)}},  // only read
-              openAndSelect("76-150"),
-              "",
-              "",
-              ""};
-  p.steps.push_back({"SELECTION =", "3"});
-  p.steps.push_back({"NAME OF NEW FILE", "OTHER Enter"});
-  p.wait_before_start = "FILE EXISTS; type 'O' to overwrite, 'A' to add";
-  p.start_key = "A";
-  p.done = "SELECTION =";
-  check(p);
-  killMany(p);
+  killMany({.name = "save adding to a file",
+            .binary = kKelvida,
+            .args = {"BIG"},
+            .old_files = {{"OTHER.BAB", patients(1, 75, 10)}},
+            .kept = {{"BIG.BAB", patients(1, kPatients)}},
+            .steps = openAndSelect("76-150") +
+                     Steps{{"SELECTION =", "3"}, {"NAME OF NEW FILE", "OTHER Enter"}},
+            .wait_before_start = "FILE EXISTS; type 'O' to overwrite, 'A' to add",
+            .start_key = "A",
+            .done = "SELECTION ="});
 }
 
 TEST_F(KilledWrites, MergeIntoTheOpenFile) {
-  WritePath p{"merge into the open file",
-              kKelvida,
-              {"HALF"},
-              {{"HALF.BAB", patients(1, 75)}},
-              {{"OTHER.BAB", patients(76, 75, 10)}},  // only read
-              {{"press any key", "Space"},
-               {"press 'RETURN' for next page", "Enter"},
-               {"SELECT PATIENT NUMBERS", "Enter"},
-               {"SELECTION =", "2"},
-               {"to add to it", "A"}},
-              "NAME OF EXISTING FILE",
-              "OTHER Enter",
-              "PATIENTS IN CURRENTLY OPEN FILE"};
-  check(p);
-  killMany(p);
+  killMany({.name = "merge into the open file",
+            .binary = kKelvida,
+            .args = {"HALF"},
+            .old_files = {{"HALF.BAB", patients(1, 75)}},
+            .kept = {{"OTHER.BAB", patients(76, 75, 10)}},
+            .steps = {{"press any key", "Space"},
+                      {"press 'RETURN' for next page", "Enter"},
+                      {"SELECT PATIENT NUMBERS", "Enter"},
+                      {"SELECTION =", "2"},
+                      {"to add to it", "A"}},
+            .wait_before_start = "NAME OF EXISTING FILE",
+            .start_key = "OTHER Enter",
+            .done = "PATIENTS IN CURRENTLY OPEN FILE"});
 }
 
 // The installed KELVIDA.DTA with its dialyzer table grown to 35 entries, one
@@ -372,37 +373,41 @@ std::string configurationOf35() {
   std::ifstream in(KV_SOURCE_DIR "/dist/KELVIDA.DTA", std::ios::binary);
   std::string text(std::istreambuf_iterator<char>(in), {});
   int lines = 0;  // CR LF ends a line; a control string may hold a LF
-  for (size_t at = text.find("\r\n"); at != std::string::npos; at = text.find("\r\n", at + 2)) ++lines;
-  for (int i = lines - 1; i <= 35; ++i) text += "\"DZ-" + std::to_string(i) + "\"," + std::to_string(400 + i) + "\r\n";
+  for (size_t at = text.find("\r\n"); at != std::string::npos; at = text.find("\r\n", at + 2))
+    ++lines;
+  for (int i = lines - 1; i <= 35; ++i)
+    text += "\"DZ-" + std::to_string(i) + "\"," + std::to_string(400 + i) + "\r\n";
   return text;
 }
 
 TEST_F(KilledWrites, UtilitiesWriteTheConfiguration) {
-  WritePath p{"KELVIDA.DTA write",
-              kTool,
-              {},
-              {{"KELVIDA.DTA", configurationOf35()}},
-              {},
-              {{"GO TO KELVIDA PROGRAM", "4 Enter"},
-               {"( 36 )        ADD NEW DIALYZER", "36 Enter"},
-               {"ENTER NAME OF DIALYZER", "RT-7 Enter"}},
-              "ENTER MASS TRANSFER COEFFICIENT:",
-              "735 Enter",
-              "GO TO KELVIDA PROGRAM"};
-  check(p);
-  killMany(p);
+  killMany({.name = "KELVIDA.DTA write",
+            .binary = kTool,
+            .old_files = {{"KELVIDA.DTA", configurationOf35()}},
+            .steps = {{"GO TO KELVIDA PROGRAM", "4 Enter"},
+                      {"( 36 )        ADD NEW DIALYZER", "36 Enter"},
+                      {"ENTER NAME OF DIALYZER", "RT-7 Enter"}},
+            .wait_before_start = "ENTER MASS TRANSFER COEFFICIENT:",
+            .start_key = "735 Enter",
+            .done = "GO TO KELVIDA PROGRAM"});
 }
 
 TEST_F(KilledWrites, SummaryUpdatesEachIndividualFile) {
-  WritePath p{"summary update",
-              kKelvida,
-              {"BIG"},
-              {{"SUMM.SUM", std::string(256, 'x')}},
-              {{"BIG.BAB", patients(1, kPatients)}},  // only read
-              openAndSelect("'*'"),  // quoted for the shell that runs tmux
-              "",
-              "",
-              ""};
+  WritePath p{.name = "summary update",
+              .binary = kKelvida,
+              .args = {"BIG"},
+              .old_files = {{"SUMM.SUM", std::string(256, 'x')}},
+              .kept = {{"BIG.BAB", patients(1, kPatients)}},
+              .steps = openAndSelect("'*'") +  // quoted for the shell that runs tmux
+                       Steps{{"SELECTION =", "8"},
+                             {"PATIENT REPORTS MENU", "4"},
+                             {"ENTER MAXIMUM NUMBER OF RECORDS", "3"},
+                             {"ENTER NEW SUMMARY FILE", "SUMM Enter"},
+                             {"FILE EXISTS; type 'O' to overwrite", "O"},
+                             {"UPDATE EACH PATIENT FILE?", "Y"}},
+              .wait_before_start = "REPLACE ESTIMATED VD WITH AVERAGE",
+              .start_key = "N",
+              .done = "WOULD YOU LIKE A HARDCOPY"};
   // Two studies of each patient on file, days 1 and 2; every tenth patient
   // has no individual file yet.
   for (int i = 1; i <= kPatients; ++i) {
@@ -410,16 +415,6 @@ TEST_F(KilledWrites, SummaryUpdatesEachIndividualFile) {
     p.old_files[name + ".BAB"] =
         i % 10 == 0 ? std::nullopt : std::optional(study(name, i, 1) + study(name, i, 2));
   }
-  p.steps.push_back({"SELECTION =", "8"});
-  p.steps.push_back({"PATIENT REPORTS MENU", "4"});
-  p.steps.push_back({"ENTER MAXIMUM NUMBER OF RECORDS", "3"});
-  p.steps.push_back({"ENTER NEW SUMMARY FILE", "SUMM Enter"});
-  p.steps.push_back({"FILE EXISTS; type 'O' to overwrite", "O"});
-  p.steps.push_back({"UPDATE EACH PATIENT FILE?", "Y"});
-  p.wait_before_start = "REPLACE ESTIMATED VD WITH AVERAGE";
-  p.start_key = "N";
-  p.done = "WOULD YOU LIKE A HARDCOPY";
-  check(p);
   killMany(p);
 }
 
