@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
@@ -113,7 +114,8 @@ struct Tally {
   int kills = 0;
   int all_old = 0;
   int all_new = 0;
-  int mixed = 0;          // some files old, some new (each whole)
+  int mixed = 0;                        // some files old, some new (each whole)
+  int mixed_least = 0, mixed_most = 0;  // files new after a mixed kill
   int created_empty = 0;  // kills after which a file that did not exist is there, empty
   int torn = 0;
   std::map<std::string, int> leftovers;  // name pattern -> kills that left one
@@ -241,8 +243,11 @@ class KilledWrites : public ::testing::Test {
 
     std::cout << "[ kill     ] " << p.name << ": " << t.kills << " kills over "
               << window.count() / 1000 << " ms: " << t.all_old << " old, " << t.all_new << " new, "
-              << t.mixed << " old + one"
-              << ", " << t.created_empty << " with a new file empty, " << t.torn << " torn\n";
+              << t.mixed << " old + one";
+    if (t.mixed > 0)
+      std::cout << " (" << t.mixed_least << " to " << t.mixed_most << " of " << p.old_files.size()
+                << " files new)";
+    std::cout << ", " << t.created_empty << " with a new file empty, " << t.torn << " torn\n";
     for (const auto& [kind, n] : t.leftovers)
       std::cout << "[ kill     ] " << p.name << ": " << n << " kills left " << kind
                 << (left.count(kind) ? ", still there after the next run"
@@ -295,8 +300,10 @@ class KilledWrites : public ::testing::Test {
       ++t.all_old;
     else if (new_count == int(p.old_files.size()))
       ++t.all_new;
-    else
-      ++t.mixed;
+    else {
+      t.mixed_least = t.mixed++ == 0 ? new_count : std::min(t.mixed_least, new_count);
+      t.mixed_most = std::max(t.mixed_most, new_count);
+    }
     t.created_empty += empty > 0;
     std::set<std::string> kinds;
     for (const auto& [name, stamp] : leftoverStamps()) {
