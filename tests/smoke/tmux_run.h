@@ -46,16 +46,18 @@ inline std::string lower(std::string s) {
 }
 
 // One program in a tmux pane of its own server, in a fresh working
-// directory holding the installed files, started with `args`. When the
-// program ends, a plain shell takes over the pane: it shows whether the
-// terminal was restored.
+// directory holding the installed files (or in `work` when given), started
+// with `args`. When the program ends, a plain shell takes over the pane: it
+// shows whether the terminal was restored.
 class TmuxRun {
  public:
-  TmuxRun(const std::string& binary, int cols, int rows, const std::vector<std::string>& args = {}) {
+  TmuxRun(const std::string& binary, int cols, int rows, const std::vector<std::string>& args = {},
+          const std::filesystem::path& work = {}) {
     std::string command = shellQuoted(binary);
     for (const std::string& a : args) command += " " + shellQuoted(a);
     socket_ = (dir_ / "tmux.socket").string();  // a server of its own, gone with the directory
-    std::ofstream(dir_ / "run.sh") << "#!/bin/sh\necho $$ > kv.pid\nexec " << command << "\n";
+    const std::string cd = work.empty() ? "" : "cd " + shellQuoted(work.string()) + " || exit 1\n";
+    std::ofstream(dir_ / "run.sh") << "#!/bin/sh\necho $$ > kv.pid\n" << cd << "exec " << command << "\n";
     std::filesystem::permissions(dir_ / "run.sh", std::filesystem::perms::owner_all);
     // The trap keeps the pane's shell alive through a Ctrl+C meant for the program.
     std::string inner = "trap : INT; cd " + shellQuoted(dir_.path().string()) +
@@ -85,7 +87,8 @@ class TmuxRun {
     return false;
   }
   void keys(const std::string& args) const { tmux("send-keys -t kv " + args); }
-  // The working directory of the program.
+  // The directory of the pane's files (and of the program, unless `work`
+  // was given).
   const std::filesystem::path& dir() const { return dir_.path(); }
   pid_t programPid() const {
     std::ifstream in(dir_ / "kv.pid");

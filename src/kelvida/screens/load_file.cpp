@@ -1,5 +1,8 @@
 #include "kelvida/screens/load_file.h"
 
+#include <string>
+#include <vector>
+
 #include "kelvida/screens/file_prompt.h"
 #include "kelvida/screens/patient_tables.h"
 #include "kelvida/screens/patient_list.h"
@@ -34,6 +37,57 @@ void loadPatientFile(Kelvida& k) {
   listAndSelect(k);
 }
 
+namespace {
+
+std::string bytesOf(const RecordFile::Record& rec) {
+  return std::string(reinterpret_cast<const char*>(rec.data()), rec.size());
+}
+
+// The open file as it now lies on disk taken up again, with its names.
+void retakeOpenFile(Kelvida& k, const std::string& path) {
+  k.patients.releaseFile();
+  try {
+    k.patients.retakeFile(k.fs.openRecords(path, false));
+    k.patients.replaceNames(readNames(k.patients.file()));
+  } catch (const Failure&) {
+    k.patients.close();  // no tables of a file that cannot be held
+    throw;
+  }
+}
+
+// The open file's records followed by `added`, written as a new file that
+// replaces the open one in one step: a failure - or the program killed - on
+// the way leaves the open file as it was, never with only part of the
+// records added.
+void appendWhole(Kelvida& k, const std::vector<RecordFile::Record>& added) {
+  const std::string path = k.dataDirectory() + k.patients.name();
+  std::string image;
+  for (int n = 1; n <= k.patients.count(); ++n) {
+    guarded(k, [&] {
+      RecordFile::Record rec{};
+      k.patients.file().read(n, rec);
+      image += bytesOf(rec);
+    });
+  }
+  for (const RecordFile::Record& rec : added) image += bytesOf(rec);
+  try {
+    guarded(k, [&] { k.fs.writeAtomic(path, image); });
+  } catch (...) {
+    // A failure of the directory sync after the rename: the new file is in
+    // place all the same, and the handle held reads the old one.
+    bool replaced = false;
+    try {
+      replaced = k.fs.readAll(path) == image;
+    } catch (const Failure&) {
+    }
+    if (replaced) retakeOpenFile(k, path);
+    throw;
+  }
+  retakeOpenFile(k, path);
+}
+
+}  // namespace
+
 void addPatientFile(Kelvida& k) {
   const std::string name = k.block.entered_file_name;
   const bool self = name == k.patients.name();
@@ -46,9 +100,11 @@ void addPatientFile(Kelvida& k) {
   guarded(k, [&] { c = from.recordCount(); });
 
   const int count_before = k.patients.count();
+  const bool all_selected = k.patients.selectionCount() == count_before;
+  std::vector<RecordFile::Record> added;
   bool limit = false;
   for (int i = 1; i <= c; ++i) {
-    if (k.patients.full()) {
+    if (count_before + int(added.size()) >= kPatientLimit) {
       limit = true;
       break;
     }
@@ -59,15 +115,16 @@ void addPatientFile(Kelvida& k) {
         ended = true;
         return;
       }
-      k.patients.append(wholeRecordCopy(rec));
+      added.push_back(wholeRecordCopy(rec));
     });
     if (!done || ended) break;
   }
   second.close();
+  if (!added.empty()) appendWhole(k, added);
   if (limit) {
     patientLimitNotice(k);
     k.patients.clearSelection();
-  } else if (k.patients.selectionCount() == count_before) {
+  } else if (all_selected) {
     k.patients.selectAll();
   } else {
     k.patients.clearSelection();

@@ -11,8 +11,9 @@ struct Kelvida;
 void loadPatientFile(Kelvida& k);
 
 // Appends the records of the entered file name to the open file (on disk at
-// once) and shows the patient list. Adding the open file to itself copies
-// the records it held when adding began.
+// once, the whole file replaced in one step) and shows the patient list.
+// Adding the open file to itself copies the records it held when adding
+// began.
 void addPatientFile(Kelvida& k);
 
 // Main-menu choice 2: load a file, or, with patients in memory, first the

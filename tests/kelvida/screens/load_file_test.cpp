@@ -156,6 +156,34 @@ TEST_F(LoadTest, WriteProtectedAddLosesNothing) {
   EXPECT_EQ(env.dir.read("W.BAB"), original);
 }
 
+// The disk fills after the first bytes of the add reached it: the open file
+// keeps its records alone, none of the added ones, and the program goes on
+// with it.
+TEST_F(LoadTest, AddThatFailsPartWayAddsNothing) {
+  const std::string original = patientFile(5, "W");
+  env.dir.write("W.BAB", original);
+  env.dir.write("X.BAB", patientFile(3, "X"));
+  load("W.BAB", "*\r");
+  int writes = 0;
+  env.seam.fail = [&writes](FaultSeam::Op o, const std::string& n) {
+    const bool writing = o == FaultSeam::Op::Write || o == FaultSeam::Op::Sync || o == FaultSeam::Op::Rename;
+    return n == "W.BAB" && writing && ++writes > 1 ? int(kDiskFull) : 0;
+  };
+  env.term.type("\r");
+  k.block.entered_file_name = "X.BAB";
+  runOp([&] { addPatientFile(k); });
+  EXPECT_TRUE(test::shows(env, "DISK FULL")) << env.dump();
+  EXPECT_EQ(env.dir.read("W.BAB"), original);
+  EXPECT_EQ(k.patients.count(), 5);
+  EXPECT_EQ(k.patients.selectionCount(), 5);
+  env.seam.fail = nullptr;
+  env.term.type("\r");
+  runOp([&] { addPatientFile(k); });
+  EXPECT_EQ(env.dir.read("W.BAB"), original + patientFile(3, "X"));
+  EXPECT_EQ(k.patients.count(), 8);
+  EXPECT_EQ(k.patients.nameOf(8).substr(0, 3), "X3 ");
+}
+
 TEST_F(LoadTest, MenuChoiceAddOrReplace) {
   env.dir.write("A.BAB", patientFile(2, "A"));
   env.dir.write("B.BAB", patientFile(3, "B"));
