@@ -102,11 +102,12 @@ TEST(WriteFaults, SavingAddedToAnotherFile) {
   sweep(j);
 }
 
-// Main-menu choice 2 with a file open: the records of X.BAB appended to it.
+// Main-menu choice 2 with a file open: the records of X.BAB added to it,
+// the open file replaced whole, so it is old or new and never part grown.
 TEST(WriteFaults, AddingAFileToTheOpenOne) {
   Journey j = journey("add a file to the open one", {{"X.BAB", example().substr(256, 256)}}, " \r",
                       "2AX\r\r", kelvidaWith({"EXAMPLE"}));
-  j.writes = j.growing = {"EXAMPLE.BAB"};
+  j.writes = {"EXAMPLE.BAB"};
   sweep(j);
 }
 
