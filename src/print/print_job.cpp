@@ -1,6 +1,7 @@
 #include "print/print_job.h"
 
 #include <exception>
+#include <string>
 
 #include "base/failure.h"
 #include "print/pdf_document.h"
@@ -21,9 +22,26 @@ PrintJob::~PrintJob() {
   }
 }
 
+namespace {
+
+// Printed text never carries a printer command: a control byte stored in a
+// name or a sheet (ESC, SI, CAN ...) prints as '?'. Tabs, line ends and form
+// feeds stay, as they only move the paper.
+std::string withoutPrinterCommands(std::string_view bytes) {
+  std::string out(bytes);
+  for (char& c : out) {
+    const auto b = static_cast<unsigned char>(c);
+    if ((b < 32 && b != '\t' && b != '\n' && b != '\r' && b != '\f') || b == 127) c = '?';
+  }
+  return out;
+}
+
+}  // namespace
+
 void PrintJob::text(std::string_view bytes) {
-  if (!renders()) console_.printer().write(bytes);
-  items_.push_back(PrintItem::ofText(bytes));
+  const std::string safe = withoutPrinterCommands(bytes);
+  if (!renders()) console_.printer().write(safe);
+  items_.push_back(PrintItem::ofText(safe));
 }
 
 void PrintJob::control(PrinterControl control) {

@@ -86,6 +86,15 @@ TEST_F(PrintJobTest, EmptyControlSendsNothing) {
   EXPECT_EQ(job.items(), (std::vector<PrintItem>{control(C::MarginCol5), text("A")}));
 }
 
+// A control byte in printed text (a stored name, a sheet) is no printer
+// command; only the paper-moving ones pass.
+TEST_F(PrintJobTest, TextCarriesNoPrinterCommand) {
+  PrintJob job(con, spottedPrinter());
+  job.text(std::string("NAME\x1b@\x0f\x18\x7f\x00X\tY\r\n\f", 16));
+  job.control(C::FormFeed);
+  EXPECT_EQ(printer.current, "NAME?@????X\tY\r\n\f<FF>");
+}
+
 // The printer record in force at the start holds for the whole job.
 TEST_F(PrintJobTest, JobKeepsItsPrinterRecord) {
   PrinterRecord p = spottedPrinter();
