@@ -9,11 +9,10 @@
 namespace kv {
 namespace {
 
-using test::haveTmux;
 using test::TmuxRun;
 
 TEST(TmuxSmoke, F10MidEditRecalculatesAndTheEditGoesOn) {
-  if (!haveTmux()) GTEST_SKIP() << "tmux is not installed";
+  KV_NEED_TMUX();
   TmuxRun run(KV_BINARY_DIR "/kelvida", 80, 25, {"EXAMPLE"});
   ASSERT_TRUE(run.waitFor("press any key")) << run.pane();
   run.keys("Space");

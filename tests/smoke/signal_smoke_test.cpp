@@ -1,0 +1,113 @@
+// Ctrl+C, SIGTERM and SIGHUP end the real program at the main menu and in
+// the middle of editing a field: the terminal is back in its normal mode
+// and the patient file holds whole records, each the old one or the one
+// written when its patient was left.
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <set>
+#include <string>
+
+#include "kelvida/records/patient_record.h"
+#include "smoke/tmux_run.h"
+
+namespace kv {
+namespace {
+
+using test::TmuxRun;
+
+enum class Place { MainMenu, FieldAfterAWrite };
+
+struct SignalCase {
+  const char* name;
+  Place place;
+  int signal;  // 0: Ctrl+C typed in the pane
+};
+
+const SignalCase kCases[] = {
+    {"CtrlCAtTheMainMenu", Place::MainMenu, 0},
+    {"SigtermAtTheMainMenu", Place::MainMenu, SIGTERM},
+    {"SighupAtTheMainMenu", Place::MainMenu, SIGHUP},
+    {"CtrlCInAField", Place::FieldAfterAWrite, 0},
+    {"SigtermInAField", Place::FieldAfterAWrite, SIGTERM},
+    {"SighupInAField", Place::FieldAfterAWrite, SIGHUP},
+};
+
+void PrintTo(const SignalCase& c, std::ostream* os) { *os << c.name; }
+
+// The files of the working directory, less those of the test itself.
+std::set<std::string> programFiles(const std::filesystem::path& dir) {
+  const std::set<std::string> harness = {"kv.pid", "run.sh", "stty.before", "stty.after", "tmux.socket"};
+  std::set<std::string> names;
+  for (const auto& e : std::filesystem::recursive_directory_iterator(dir)) {
+    std::string name = std::filesystem::relative(e.path(), dir).string();
+    if (!harness.count(name)) names.insert(name);
+  }
+  return names;
+}
+
+PatientRecord recordOf(const std::string& file, int n) {
+  return unpackRecord(reinterpret_cast<const uint8_t*>(file.data()) + (n - 1) * 128);
+}
+
+class SignalSmoke : public testing::TestWithParam<SignalCase> {};
+
+TEST_P(SignalSmoke, RestoresTheTerminalAndTearsNoFile) {
+  KV_NEED_TMUX();
+  const SignalCase& c = GetParam();
+  TmuxRun run(KV_BINARY_DIR "/kelvida", 80, 25, {"EXAMPLE"});
+  const std::string original = test::fileText(run.dir() / "EXAMPLE.BAB");
+  ASSERT_EQ(original.size(), 12u * 128);
+  ASSERT_TRUE(run.waitFor("press any key")) << run.pane();
+  run.keys("Space");
+  ASSERT_TRUE(run.waitFor("SELECT PATIENT NUMBERS")) << run.pane();
+  run.keys("Enter");
+  ASSERT_TRUE(run.waitFor("SELECTION =")) << run.pane();
+  const std::set<std::string> files = programFiles(run.dir());
+
+  if (c.place == Place::FieldAfterAWrite) {
+    run.keys("5");
+    ASSERT_TRUE(run.waitFor("VIEW/CHANGE DATA FOR PT #  1")) << run.pane();
+    // Weight before the 1st dialysis (row 15) emptied and typed anew;
+    // paging on writes the recalculated patient 1.
+    for (int i = 0; i < 12; ++i) run.keys("Down");
+    run.keys("C-y");
+    run.type("73");
+    ASSERT_TRUE(run.waitFor("WEIGHT BEFORE 1ST DIALYSIS:        73 ")) << run.pane();
+    run.keys("PgDn");
+    ASSERT_TRUE(run.waitFor("VIEW/CHANGE DATA FOR PT #  2")) << run.pane();
+    // Patient 2's weight half typed over when the signal comes.
+    for (int i = 0; i < 12; ++i) run.keys("Down");
+    run.keys("C-y");
+    run.type("99");
+    ASSERT_TRUE(run.waitFor("WEIGHT BEFORE 1ST DIALYSIS:        99 ")) << run.pane();
+  }
+
+  const pid_t pid = run.programPid();
+  ASSERT_GT(pid, 0);
+  if (c.signal == 0) {
+    run.keys("C-c");
+  } else {
+    ASSERT_EQ(kill(pid, c.signal), 0);
+  }
+  EXPECT_TRUE(test::terminalRestored(run));
+  EXPECT_NE(kill(pid, 0), 0) << "the program still runs";
+
+  EXPECT_EQ(programFiles(run.dir()), files) << "a file was left behind or went missing";
+  const std::string now = test::fileText(run.dir() / "EXAMPLE.BAB");
+  ASSERT_EQ(now.size(), original.size());
+  if (c.place == Place::MainMenu) {
+    EXPECT_EQ(now, original);
+  } else {
+    const PatientRecord first = recordOf(now, 1);
+    EXPECT_EQ(first.wt1, 73.0f);
+    EXPECT_NE(first.vd, recordOf(original, 1).vd) << "patient 1 was not recalculated";
+    EXPECT_EQ(now.substr(128), original.substr(128)) << "patient 2 on is as it was";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(AtAMenuAndInAField, SignalSmoke, testing::ValuesIn(kCases),
+                         [](const testing::TestParamInfo<SignalCase>& info) { return info.param.name; });
+
+}  // namespace
+}  // namespace kv
