@@ -169,7 +169,10 @@ int runPrograms(ProgramId first, int argc, char** argv) {
   SpoolPrinter printer(spoolFolder(options), options.printer_command, nullptr, options.rendering);
   std::string farewell;
   try {
-    NcursesTerminal terminal;
+    // A signal that ends the program leaves no print job cut short.
+    NcursesTerminal::Options terminal_options;
+    terminal_options.before_signal_death = abandonPrintJobOnSignal;
+    NcursesTerminal terminal(terminal_options);
     Console console(terminal, printer);
     runProgramLoop(console, fs, Launch{first, {}, args});
     // What the last screen said stays readable on the restored terminal.

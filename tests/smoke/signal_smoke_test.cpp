@@ -1,12 +1,16 @@
-// Ctrl+C, SIGTERM and SIGHUP end the real program at the main menu and in
-// the middle of editing a field: the terminal is back in its normal mode
-// and the patient file holds whole records, each the old one or the one
-// written when its patient was left.
+// Ctrl+C, SIGTERM and SIGHUP end the real program at the main menu, in
+// the middle of editing a field and between the pages of a print job: the
+// terminal is back in its normal mode, the patient file holds whole
+// records, each the old one or the one written when its patient was left,
+// and no print job cut short lies in the spool folder.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <csignal>
+#include <fstream>
 #include <set>
 #include <string>
+#include <thread>
 
 #include "kelvida/records/patient_record.h"
 #include "smoke/tmux_run.h"
@@ -16,12 +20,13 @@ namespace {
 
 using test::TmuxRun;
 
-enum class Place { MainMenu, FieldAfterAWrite };
+enum class Place { MainMenu, FieldAfterAWrite, BetweenPrintedPages };
 
 struct SignalCase {
   const char* name;
   Place place;
   int signal;  // 0: Ctrl+C typed in the pane
+  const char* print_to = "raw";
 };
 
 const SignalCase kCases[] = {
@@ -31,17 +36,22 @@ const SignalCase kCases[] = {
     {"CtrlCInAField", Place::FieldAfterAWrite, 0},
     {"SigtermInAField", Place::FieldAfterAWrite, SIGTERM},
     {"SighupInAField", Place::FieldAfterAWrite, SIGHUP},
+    {"CtrlCBetweenPrintedPages", Place::BetweenPrintedPages, 0},
+    {"SigtermBetweenPrintedPages", Place::BetweenPrintedPages, SIGTERM},
+    {"SighupBetweenPrintedPages", Place::BetweenPrintedPages, SIGHUP},
+    {"SigtermBetweenPagesOfAPdf", Place::BetweenPrintedPages, SIGTERM, "pdf"},
 };
 
 void PrintTo(const SignalCase& c, std::ostream* os) { *os << c.name; }
 
-// The files of the working directory, less those of the test itself.
+// The files of the working directory and the spool folder, less those of
+// the test itself.
 std::set<std::string> programFiles(const std::filesystem::path& dir) {
   const std::set<std::string> harness = {"kv.pid", "run.sh", "stty.before", "stty.after", "tmux.socket"};
   std::set<std::string> names;
   for (const auto& e : std::filesystem::recursive_directory_iterator(dir)) {
     std::string name = std::filesystem::relative(e.path(), dir).string();
-    if (!harness.count(name)) names.insert(name);
+    if (!e.is_directory() && !harness.count(name)) names.insert(name);
   }
   return names;
 }
@@ -55,7 +65,7 @@ class SignalSmoke : public testing::TestWithParam<SignalCase> {};
 TEST_P(SignalSmoke, RestoresTheTerminalAndTearsNoFile) {
   KV_NEED_TMUX();
   const SignalCase& c = GetParam();
-  TmuxRun run(KV_BINARY_DIR "/kelvida", 80, 25, {"EXAMPLE"});
+  TmuxRun run(KV_BINARY_DIR "/kelvida", 80, 25, {"EXAMPLE", "--print-to", c.print_to});
   const std::string original = test::fileText(run.dir() / "EXAMPLE.BAB");
   ASSERT_EQ(original.size(), 12u * 128);
   ASSERT_TRUE(run.waitFor("press any key")) << run.pane();
@@ -83,6 +93,16 @@ TEST_P(SignalSmoke, RestoresTheTerminalAndTearsNoFile) {
     ASSERT_TRUE(run.waitFor("WEIGHT BEFORE 1ST DIALYSIS:        99 ")) << run.pane();
   }
 
+  if (c.place == Place::BetweenPrintedPages) {
+    run.keys("8");
+    ASSERT_TRUE(run.waitFor("PATIENT REPORTS MENU")) << run.pane();
+    run.keys("3");
+    ASSERT_TRUE(run.waitFor("PREPARE PRINTER FOR LISTING")) << run.pane();
+    run.keys("Enter");
+    // The first page is printed, the job goes on after the answer.
+    ASSERT_TRUE(run.waitFor("ANOTHER REPORT (Y/N) Y")) << run.pane();
+  }
+
   const pid_t pid = run.programPid();
   ASSERT_GT(pid, 0);
   if (c.signal == 0) {
@@ -96,7 +116,7 @@ TEST_P(SignalSmoke, RestoresTheTerminalAndTearsNoFile) {
   EXPECT_EQ(programFiles(run.dir()), files) << "a file was left behind or went missing";
   const std::string now = test::fileText(run.dir() / "EXAMPLE.BAB");
   ASSERT_EQ(now.size(), original.size());
-  if (c.place == Place::MainMenu) {
+  if (c.place != Place::FieldAfterAWrite) {
     EXPECT_EQ(now, original);
   } else {
     const PatientRecord first = recordOf(now, 1);
@@ -106,7 +126,34 @@ TEST_P(SignalSmoke, RestoresTheTerminalAndTearsNoFile) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(AtAMenuAndInAField, SignalSmoke, testing::ValuesIn(kCases),
+// A print command whose job is cut short by a signal is stopped before its
+// input ends, so that it cannot take half a job for a whole one. This
+// command prints only what reached its end of input: it names the job
+// PRINTED then.
+TEST(SignalSmoke, SigtermBetweenPrintedPagesStopsThePrintCommand) {
+  KV_NEED_TMUX();
+  TmuxRun run(KV_BINARY_DIR "/kelvida", 80, 25, {"EXAMPLE", "--printer-command", "./print.sh"});
+  std::ofstream(run.dir() / "print.sh") << "#!/bin/sh\ncat > job.part && mv job.part PRINTED\n";
+  std::filesystem::permissions(run.dir() / "print.sh", std::filesystem::perms::owner_all);
+  ASSERT_TRUE(run.waitFor("press any key")) << run.pane();
+  run.keys("Space");
+  ASSERT_TRUE(run.waitFor("SELECT PATIENT NUMBERS")) << run.pane();
+  run.keys("Enter");
+  ASSERT_TRUE(run.waitFor("SELECTION =")) << run.pane();
+  run.keys("8");
+  ASSERT_TRUE(run.waitFor("PATIENT REPORTS MENU")) << run.pane();
+  run.keys("3");
+  ASSERT_TRUE(run.waitFor("PREPARE PRINTER FOR LISTING")) << run.pane();
+  run.keys("Enter");
+  ASSERT_TRUE(run.waitFor("ANOTHER REPORT (Y/N) Y")) << run.pane();
+  ASSERT_EQ(kill(run.programPid(), SIGTERM), 0);
+  EXPECT_TRUE(test::terminalRestored(run));
+  // The command, had it gone on, would have renamed its job at once.
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  EXPECT_FALSE(std::filesystem::exists(run.dir() / "PRINTED")) << "half a job was printed";
+}
+
+INSTANTIATE_TEST_SUITE_P(AtTheKeyWaits, SignalSmoke, testing::ValuesIn(kCases),
                          [](const testing::TestParamInfo<SignalCase>& info) { return info.param.name; });
 
 }  // namespace
