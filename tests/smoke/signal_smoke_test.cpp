@@ -126,6 +126,65 @@ TEST_P(SignalSmoke, RestoresTheTerminalAndTearsNoFile) {
   }
 }
 
+// The utilities at their menu and with a dialyzer's name half typed: the
+// configuration file, written only when the dialyzer is complete, is as
+// it was.
+struct UtilitiesCase {
+  const char* name;
+  bool in_a_typed_line;
+  int signal;  // 0: Ctrl+C typed in the pane
+};
+
+const UtilitiesCase kUtilitiesCases[] = {
+    {"CtrlCAtTheMenu", false, 0},        {"SigtermAtTheMenu", false, SIGTERM},
+    {"SighupAtTheMenu", false, SIGHUP},  {"CtrlCInATypedLine", true, 0},
+    {"SigtermInATypedLine", true, SIGTERM}, {"SighupInATypedLine", true, SIGHUP},
+};
+
+void PrintTo(const UtilitiesCase& c, std::ostream* os) { *os << c.name; }
+
+class UtilitiesSignalSmoke : public testing::TestWithParam<UtilitiesCase> {};
+
+TEST_P(UtilitiesSignalSmoke, RestoresTheTerminalAndTearsNoFile) {
+  KV_NEED_TMUX();
+  const UtilitiesCase& c = GetParam();
+  TmuxRun run(KV_BINARY_DIR "/kv-tool", 80, 25);
+  const std::string config = test::fileText(run.dir() / "KELVIDA.DTA");
+  ASSERT_FALSE(config.empty());
+  ASSERT_TRUE(run.waitFor("SELECTION =")) << run.pane();
+  const std::set<std::string> files = programFiles(run.dir());
+  if (c.in_a_typed_line) {
+    run.keys("4 Enter");
+    ASSERT_TRUE(run.waitFor("ADD NEW DIALYZER")) << run.pane();
+    // The number of the new entry, shown in "( N )        ADD NEW DIALYZER".
+    std::string number;
+    for (const std::string& r : run.rows()) {
+      size_t at = r.find(" )        ADD NEW DIALYZER");
+      size_t open = r.find("( ");
+      if (at != std::string::npos && open != std::string::npos) number = r.substr(open + 2, at - open - 2);
+    }
+    ASSERT_FALSE(number.empty()) << run.pane();
+    run.type(number + "\r");
+    ASSERT_TRUE(run.waitFor("ENTER NAME OF DIALYZER")) << run.pane();
+    run.type("RT-");
+    ASSERT_TRUE(run.waitFor("MAX): RT-")) << run.pane();
+  }
+  const pid_t pid = run.programPid();
+  ASSERT_GT(pid, 0);
+  if (c.signal == 0) {
+    run.keys("C-c");
+  } else {
+    ASSERT_EQ(kill(pid, c.signal), 0);
+  }
+  EXPECT_TRUE(test::terminalRestored(run));
+  EXPECT_NE(kill(pid, 0), 0) << "the program still runs";
+  EXPECT_EQ(programFiles(run.dir()), files) << "a file was left behind or went missing";
+  EXPECT_EQ(test::fileText(run.dir() / "KELVIDA.DTA"), config);
+}
+
+INSTANTIATE_TEST_SUITE_P(AtTheKeyWaits, UtilitiesSignalSmoke, testing::ValuesIn(kUtilitiesCases),
+                         [](const testing::TestParamInfo<UtilitiesCase>& info) { return info.param.name; });
+
 // A print command whose job is cut short by a signal is stopped before its
 // input ends, so that it cannot take half a job for a whole one. This
 // command prints only what reached its end of input: it names the job
