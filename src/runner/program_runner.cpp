@@ -16,6 +16,7 @@
 #include "platform/installed_files.h"
 #include "platform/options.h"
 #include "platform/printer_spool.h"
+#include "platform/process.h"
 
 namespace kv {
 
@@ -108,6 +109,13 @@ Launch backToKvTool(Console& console, const Launch& refused, const std::string& 
   return Launch{ProgramId::KvTool, refused.block, {}};
 }
 
+// A signal that ends the program leaves no print job cut short and no
+// pager holding the terminal.
+void beforeSignalDeath() {
+  abandonPrintJobOnSignal();
+  stopOutsideProgramOnSignal();
+}
+
 }  // namespace
 
 void runProgramLoop(Console& console, FileSystem& fs, Launch first) {
@@ -169,9 +177,8 @@ int runPrograms(ProgramId first, int argc, char** argv) {
   SpoolPrinter printer(spoolFolder(options), options.printer_command, nullptr, options.rendering);
   std::string farewell;
   try {
-    // A signal that ends the program leaves no print job cut short.
     NcursesTerminal::Options terminal_options;
-    terminal_options.before_signal_death = abandonPrintJobOnSignal;
+    terminal_options.before_signal_death = beforeSignalDeath;
     NcursesTerminal terminal(terminal_options);
     Console console(terminal, printer);
     runProgramLoop(console, fs, Launch{first, {}, args});

@@ -8,9 +8,11 @@
 #include <chrono>
 #include <csignal>
 #include <fstream>
+#include <iterator>
 #include <set>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "kelvida/records/patient_record.h"
 #include "smoke/tmux_run.h"
@@ -184,6 +186,54 @@ TEST_P(UtilitiesSignalSmoke, RestoresTheTerminalAndTearsNoFile) {
 
 INSTANTIATE_TEST_SUITE_P(AtTheKeyWaits, UtilitiesSignalSmoke, testing::ValuesIn(kUtilitiesCases),
                          [](const testing::TestParamInfo<UtilitiesCase>& info) { return info.param.name; });
+
+// The process ids of the children of `pid`.
+std::vector<pid_t> childrenOf(pid_t pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/task/" + std::to_string(pid) + "/children");
+  std::vector<pid_t> children;
+  for (pid_t child; in >> child;) children.push_back(child);
+  return children;
+}
+
+// Gone, or a zombie nobody has reaped yet.
+bool processGone(pid_t pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+  std::string stat((std::istreambuf_iterator<char>(in)), {});
+  size_t end = stat.rfind(')');
+  return stat.empty() || (end != std::string::npos && stat.compare(end + 1, 3, " Z ") == 0);
+}
+
+// The handbook in the outside pager: Ctrl+C there is the pager's and the
+// utilities go on after it; SIGTERM ends the utilities and the pager with
+// them, and the terminal is back in its normal mode.
+TEST(UtilitiesSignalSmoke, CtrlCInThePagerIsThePagersAndSigtermEndsBoth) {
+  KV_NEED_TMUX();
+  if (!test::output("command -v less").size()) GTEST_SKIP() << "less is not installed";
+  for (int signal : {SIGINT, SIGTERM}) {
+    SCOPED_TRACE(signal == SIGINT ? "Ctrl+C" : "SIGTERM");
+    TmuxRun run(KV_BINARY_DIR "/kv-tool", 80, 25);
+    ASSERT_TRUE(run.waitFor("SELECTION =")) << run.pane();
+    run.keys("1 2 Enter");
+    ASSERT_TRUE(run.waitFor("HANDBOOK.TXT")) << run.pane();
+    const pid_t pid = run.programPid();
+    const std::vector<pid_t> pager = childrenOf(pid);
+    ASSERT_EQ(pager.size(), 1u) << "the pager runs";
+    if (signal == SIGINT) {
+      run.keys("C-c");
+      std::this_thread::sleep_for(std::chrono::milliseconds(200));
+      EXPECT_EQ(kill(pid, 0), 0) << "the utilities were ended";
+      run.keys("q");
+      ASSERT_TRUE(run.waitFor("press any key to continue")) << run.pane();
+      run.keys("Enter");
+      ASSERT_TRUE(run.waitFor("SELECTION =")) << run.pane();
+      run.keys("Q Enter");
+    } else {
+      ASSERT_EQ(kill(pid, SIGTERM), 0);
+    }
+    EXPECT_TRUE(test::terminalRestored(run));
+    EXPECT_TRUE(processGone(pager[0])) << "the pager lives on";
+  }
+}
 
 // A print command whose job is cut short by a signal is stopped before its
 // input ends, so that it cannot take half a job for a whole one. This
