@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
+#include <ctime>
 
 namespace kv {
 
@@ -91,7 +92,17 @@ int runProgram(const std::vector<std::string>& argv) {
 void stopOutsideProgramOnSignal() noexcept {
   pid_t pid = g_outside_program;
   g_outside_program = -1;
-  if (pid > 0) ::kill(pid, SIGTERM);
+  if (pid <= 0 || ::kill(pid, SIGTERM) != 0) return;
+  // It gives the terminal back (a pager leaves its screen) before this
+  // program ends and its shell writes the prompt: a second at most, then
+  // it is killed.
+  const timespec tick{0, 10 * 1000 * 1000};
+  for (int i = 0; i < 100; ++i) {
+    if (::waitpid(pid, nullptr, WNOHANG) != 0) return;
+    ::nanosleep(&tick, nullptr);
+  }
+  ::kill(pid, SIGKILL);
+  ::waitpid(pid, nullptr, 0);
 }
 
 namespace {

@@ -12,8 +12,9 @@ namespace kv {
 // when it cannot be started (empty argv, not found, not executable). While
 // it runs, SIGINT and SIGQUIT are ignored here and left to it.
 int runProgram(const std::vector<std::string>& argv);
-// Sends SIGTERM to the program runProgram waits for, if any, for a program
-// that a signal is about to end. Async-signal-safe.
+// Ends the program runProgram waits for, if any, for a program that a
+// signal is about to end: SIGTERM, and SIGKILL when it has not ended within
+// a second. Async-signal-safe.
 void stopOutsideProgramOnSignal() noexcept;
 
 // Starts argv without waiting, its standard input from `stdin_fd` and its
