@@ -61,7 +61,7 @@ class Spool {
   // The job just ended: row 25 names its file, the one new file in the
   // spool folder. Its contents, or empty (with a failure) when that fails.
   std::string newJob() {
-    EXPECT_TRUE(run_.waitFor("PRINT JOB WENT TO FILE")) << run_.pane();
+    EXPECT_TRUE(run_.waitFor("PRINT JOB WENT TO ")) << run_.pane();
     std::vector<std::string> fresh;
     for (const auto& e : std::filesystem::directory_iterator(run_.dir() / "spool")) {
       const std::string name = e.path().filename().string();
@@ -71,7 +71,12 @@ class Spool {
       ADD_FAILURE() << fresh.size() << " new spool files\n" << run_.pane();
       return "";
     }
-    EXPECT_NE(row(run_, 25).find(fresh[0]), std::string::npos) << run_.pane();
+    // Row 25 names it (a long folder is shortened in front).
+    const std::string said = row(run_, 25);
+    EXPECT_EQ(said.rfind("PRINT JOB WENT TO ", 0), 0u) << run_.pane();
+    EXPECT_TRUE(said.size() > fresh[0].size() &&
+                said.compare(said.size() - fresh[0].size(), fresh[0].size(), fresh[0]) == 0)
+        << said << "\n" << fresh[0];
     return fileText(run_.dir() / "spool" / fresh[0]);
   }
 
