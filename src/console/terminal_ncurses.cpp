@@ -38,6 +38,7 @@ struct RestoreState {
   char reset[512]{};
   size_t reset_len = 0;
   volatile sig_atomic_t active = 0;  // the display mode is on
+  void (*before_death)() = nullptr;   // Options::before_signal_death
 };
 RestoreState g_restore;
 bool g_open = false;  // one terminal at a time
@@ -63,6 +64,7 @@ void restoreTerminalNow() {
 
 extern "C" void restoreAndReraise(int sig) {
   int saved_errno = errno;
+  if (g_restore.before_death) g_restore.before_death();
   restoreTerminalNow();
   errno = saved_errno;
   // SA_RESETHAND put the default action back; the signal is blocked while
@@ -73,6 +75,7 @@ extern "C" void restoreAndReraise(int sig) {
 // An exception leaving main ends in std::terminate: restore first, so that
 // its message lands on the ordinary screen.
 void restoreAndTerminate() {
+  if (g_restore.before_death) g_restore.before_death();
   restoreTerminalNow();
   if (g_previous_terminate) g_previous_terminate();
   std::abort();
@@ -158,6 +161,7 @@ NcursesTerminal::NcursesTerminal(const Options& options) {
   g_restore.have_modes = tcgetattr(g_restore.fd, &g_restore.modes) == 0;
   // Before newterm, so that the library leaves INT and TERM to us.
   catch_signals_ = options.catch_signals;
+  g_restore.before_death = options.before_signal_death;
   if (catch_signals_) installSignalHandlers();
   screen_ = newterm(options.term, options.out, options.in);
   if (!screen_) {

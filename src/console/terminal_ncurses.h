@@ -26,6 +26,9 @@ class NcursesTerminal : public Terminal {
     // Restore the terminal on INT/TERM/HUP/QUIT and on crashes, then die of
     // the signal as usual. Only one terminal may be open at a time.
     bool catch_signals = true;
+    // With catch_signals: run first by the handler of a signal that ends
+    // the program (and before std::terminate). Must be async-signal-safe.
+    void (*before_signal_death)() = nullptr;
   };
 
   // The process's own terminal (stdin/stdout, $TERM). TerminalUnusable when

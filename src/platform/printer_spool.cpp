@@ -41,7 +41,40 @@ bool pathTaken(const std::filesystem::path& file) {
   struct stat st;
   return ::lstat(file.c_str(), &st) == 0;
 }
+
+// The job under way, for abandonPrintJobOnSignal: a signal handler can
+// read only plain memory, so the file and the command are copied here
+// while `armed` is 0 and armed afterwards.
+struct UnfinishedJob {
+  volatile sig_atomic_t armed = 0;
+  const void* owner = nullptr;
+  char file[4096]{};  // empty: no file to remove
+  pid_t child = -1;
+};
+UnfinishedJob g_unfinished;
+
+void armUnfinishedJob(const void* owner, const std::filesystem::path& file, pid_t child) {
+  g_unfinished.armed = 0;
+  g_unfinished.owner = owner;
+  const std::string& name = file.native();
+  size_t n = name.size() < sizeof g_unfinished.file ? name.size() : 0;
+  name.copy(g_unfinished.file, n);
+  g_unfinished.file[n] = '\0';
+  g_unfinished.child = child;
+  g_unfinished.armed = 1;
+}
+
+void disarmUnfinishedJob(const void* owner) {
+  if (g_unfinished.owner == owner) g_unfinished.armed = 0;
+}
 }  // namespace
+
+void abandonPrintJobOnSignal() noexcept {
+  if (!g_unfinished.armed) return;
+  g_unfinished.armed = 0;
+  if (g_unfinished.file[0] != '\0') ::unlink(g_unfinished.file);
+  if (g_unfinished.child > 0) ::kill(g_unfinished.child, SIGTERM);
+}
 
 // Where the print command's messages go ("request id is ..." would paint
 // over the screen). Without a writable log they are dropped rather than
@@ -90,6 +123,7 @@ void SpoolPrinter::startJob() {
     }
     fd_ = p[1];
     job_file_.clear();
+    armUnfinishedJob(this, {}, child_);
     return;
   }
   if (!makeSpoolFolder(spool_dir_)) notReady(spool_dir_.string());
@@ -111,6 +145,7 @@ void SpoolPrinter::startJob() {
       fd_ = fd;
       job_file_ = file;
       part_file_ = rendersFile() ? part : std::filesystem::path();
+      armUnfinishedJob(this, part, -1);
       return;
     }
     if (errno != EEXIST) notReady(file.string());
@@ -119,6 +154,7 @@ void SpoolPrinter::startJob() {
 }
 
 void SpoolPrinter::abandonJob() noexcept {
+  disarmUnfinishedJob(this);
   if (fd_ >= 0) ::close(fd_);
   fd_ = -1;
   if (!part_file_.empty()) ::unlink(part_file_.c_str());
@@ -155,6 +191,7 @@ void SpoolPrinter::write(std::string_view bytes) {
 
 void SpoolPrinter::endJob() {
   if (fd_ < 0) return;
+  disarmUnfinishedJob(this);  // every byte is written: the job is whole
   int fd = fd_;
   fd_ = -1;
   if (child_ > 0) {

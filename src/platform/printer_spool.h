@@ -66,4 +66,10 @@ class SpoolPrinter : public PrinterPort {
   std::filesystem::path part_file_;  // a rendered job's file until it is whole
 };
 
+// Ends the print job under way, if any, for a program that a signal is
+// about to end: its spool file is removed, so that no job cut short lies
+// in the spool folder under a job's name, and the print command is stopped,
+// so that half a job does not reach the paper. Async-signal-safe.
+void abandonPrintJobOnSignal() noexcept;
+
 }  // namespace kv

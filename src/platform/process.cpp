@@ -8,8 +8,14 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
+#include <ctime>
 
 namespace kv {
+
+namespace {
+// The outside program runProgram waits for, for stopOutsideProgramOnSignal.
+volatile pid_t g_outside_program = -1;
+}  // namespace
 
 pid_t startProgram(const std::vector<std::string>& argv, int stdin_fd, int output_fd) {
   if (argv.empty() || argv[0].empty()) return -1;
@@ -28,7 +34,8 @@ pid_t startProgram(const std::vector<std::string>& argv, int stdin_fd, int outpu
   }
   if (pid == 0) {
     ::close(report[0]);
-    std::signal(SIGPIPE, SIG_DFL);
+    // An ignored signal stays ignored across exec: the child gets them all.
+    for (int sig : {SIGPIPE, SIGINT, SIGQUIT}) std::signal(sig, SIG_DFL);
     bool redirected = (stdin_fd < 0 || stdin_fd == 0 || ::dup2(stdin_fd, 0) >= 0) &&
                       (output_fd < 0 || (::dup2(output_fd, 1) >= 0 && ::dup2(output_fd, 2) >= 0));
     if (!redirected) {
@@ -66,8 +73,36 @@ int waitProgram(pid_t pid) {
 }
 
 int runProgram(const std::vector<std::string>& argv) {
+  // As system() does: while the outside program has the terminal, Ctrl+C
+  // and Ctrl+\ are its own and do not end this program.
+  struct sigaction ignore {}, old_int {}, old_quit {};
+  ignore.sa_handler = SIG_IGN;
+  sigemptyset(&ignore.sa_mask);
+  ::sigaction(SIGINT, &ignore, &old_int);
+  ::sigaction(SIGQUIT, &ignore, &old_quit);
   pid_t pid = startProgram(argv);
-  return pid < 0 ? -1 : waitProgram(pid);
+  g_outside_program = pid;
+  int status = pid < 0 ? -1 : waitProgram(pid);
+  g_outside_program = -1;
+  ::sigaction(SIGINT, &old_int, nullptr);
+  ::sigaction(SIGQUIT, &old_quit, nullptr);
+  return status;
+}
+
+void stopOutsideProgramOnSignal() noexcept {
+  pid_t pid = g_outside_program;
+  g_outside_program = -1;
+  if (pid <= 0 || ::kill(pid, SIGTERM) != 0) return;
+  // It gives the terminal back (a pager leaves its screen) before this
+  // program ends and its shell writes the prompt: a second at most, then
+  // it is killed.
+  const timespec tick{0, 10 * 1000 * 1000};
+  for (int i = 0; i < 100; ++i) {
+    if (::waitpid(pid, nullptr, WNOHANG) != 0) return;
+    ::nanosleep(&tick, nullptr);
+  }
+  ::kill(pid, SIGKILL);
+  ::waitpid(pid, nullptr, 0);
 }
 
 namespace {

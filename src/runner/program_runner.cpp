@@ -17,6 +17,7 @@
 #include "platform/installed_files.h"
 #include "platform/options.h"
 #include "platform/printer_spool.h"
+#include "platform/process.h"
 
 namespace kv {
 
@@ -109,6 +110,13 @@ Launch backToKvTool(Console& console, const Launch& refused, const std::string& 
   return Launch{ProgramId::KvTool, refused.block, {}};
 }
 
+// A signal that ends the program leaves no print job cut short and no
+// pager holding the terminal.
+void beforeSignalDeath() {
+  abandonPrintJobOnSignal();
+  stopOutsideProgramOnSignal();
+}
+
 }  // namespace
 
 void runProgramLoop(Console& console, FileSystem& fs, Launch first) {
@@ -170,7 +178,9 @@ int runPrograms(ProgramId first, int argc, char** argv) {
   SpoolPrinter printer(spoolFolder(options), options.printer_command, nullptr, options.rendering);
   std::string farewell;
   try {
-    NcursesTerminal terminal;
+    NcursesTerminal::Options terminal_options;
+    terminal_options.before_signal_death = beforeSignalDeath;
+    NcursesTerminal terminal(terminal_options);
     Console console(terminal, printer);
     runProgramLoop(console, fs, Launch{first, {}, args});
     // What the last screen said stays readable on the restored terminal.

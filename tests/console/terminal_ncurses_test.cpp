@@ -269,12 +269,22 @@ struct EndingCase {
   int sig;
 };
 
+// The child's hook for a signal that ends it writes one byte here.
+int g_before_death_fd = -1;
+void beforeDeath() {
+  char b = 'h';
+  if (write(g_before_death_fd, &b, 1) != 1) _exit(92);
+}
+
 // The child opens the terminal, reports, waits for the go and ends as told.
-void runChild(Pty& pty, const EndingCase& c, int ready_fd, int go_fd) {
+void runChild(Pty& pty, const EndingCase& c, int ready_fd, int go_fd, int before_death_fd) {
   rlimit no_core{0, 0};
   setrlimit(RLIMIT_CORE, &no_core);
+  g_before_death_fd = before_death_fd;
   {
-    NcursesTerminal term(pty.options("xterm-256color", true));
+    NcursesTerminal::Options options = pty.options("xterm-256color", true);
+    options.before_signal_death = beforeDeath;
+    NcursesTerminal term(options);
     Screen s = menuScreen();
     s.setCursorVisible(false);  // so that each ending must show it again
     term.present(s);
@@ -304,12 +314,14 @@ TEST(NcursesTerminal, RestoresTheTerminalOnEveryEnding) {
     termios start = pty.modes();
     ASSERT_TRUE(start.c_lflag & ICANON);
     ASSERT_TRUE(start.c_lflag & ECHO);
-    int ready[2], go[2];
+    int ready[2], go[2], hook[2];
     ASSERT_EQ(pipe(ready), 0);
     ASSERT_EQ(pipe(go), 0);
+    ASSERT_EQ(pipe(hook), 0);
     pid_t pid = fork();
     ASSERT_GE(pid, 0);
-    if (pid == 0) runChild(pty, c, ready[1], go[0]);
+    if (pid == 0) runChild(pty, c, ready[1], go[0], hook[1]);
+    close(hook[1]);
     char b = 0;
     ASSERT_EQ(read(ready[0], &b, 1), 1);
     std::string shown = pty.drain();
@@ -318,8 +330,12 @@ TEST(NcursesTerminal, RestoresTheTerminalOnEveryEnding) {
     ASSERT_EQ(write(go[1], "g", 1), 1);
     int status = 0;
     ASSERT_EQ(waitpid(pid, &status, 0), pid);
-    for (int fd : {ready[0], ready[1], go[0], go[1]}) close(fd);
-    if (c.ending == Ending::Signal || c.ending == Ending::Terminate) {
+    char hook_bytes[4];
+    const ssize_t hook_ran = read(hook[0], hook_bytes, sizeof hook_bytes);
+    for (int fd : {ready[0], ready[1], go[0], go[1], hook[0]}) close(fd);
+    const bool dies = c.ending == Ending::Signal || c.ending == Ending::Terminate;
+    EXPECT_EQ(hook_ran > 0, dies) << "the hook runs before a death by signal, and only then";
+    if (dies) {
       ASSERT_TRUE(WIFSIGNALED(status)) << status;
       EXPECT_EQ(WTERMSIG(status), c.sig);
     } else {

@@ -92,6 +92,34 @@ TEST(SpoolPrinter, TheSeamIsAskedBeforeEveryWrite) {
   EXPECT_EQ(readHost(files[0]), "AC");
 }
 
+// What a signal that ends the program in the middle of a job leaves: no
+// spool file of the job, raw or rendered, and nothing printed by the
+// command; a job already ended stays.
+TEST(SpoolPrinter, ASignalInTheMiddleOfAJobLeavesNoHalfJob) {
+  TempDir t{false};
+  SpoolPrinter done(t.path() / "done");
+  done.write("WHOLE");
+  done.endJob();
+  for (PrintFormat format : {PrintFormat::Raw, PrintFormat::Text}) {
+    const fs::path spool = t.path() / (format == PrintFormat::Raw ? "raw" : "text");
+    SpoolPrinter printer(spool, {}, nullptr, PrintRendering{format});
+    printer.write("PAGE 1\r\n");
+    ASSERT_EQ(spoolFiles(spool).size(), 1u);
+    abandonPrintJobOnSignal();
+    EXPECT_EQ(spoolFiles(spool), std::vector<fs::path>{}) << spool;
+  }
+  abandonPrintJobOnSignal();  // none under way: nothing
+  EXPECT_EQ(readHost(done.lastJobFile()), "WHOLE");
+
+  // A command that prints only at the end of its input.
+  const fs::path printed = t.path() / "printed";
+  SpoolPrinter command(t.path() / "spool", {"sh", "-c", "cat > \"$0.part\" && mv \"$0.part\" \"$0\"", printed.string()});
+  command.write("PAGE 1\r\n");
+  abandonPrintJobOnSignal();
+  EXPECT_EQ(failureOf([&] { command.endJob(); }), kDeviceFault);  // it was stopped
+  EXPECT_FALSE(fs::exists(printed));
+}
+
 TEST(PrinterCommand, BytesGoThroughThePipeWithoutAShell) {
   TempDir t{false};
   const fs::path out = t.path() / "printed $HOME;x";  // a shell would mangle this name

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <csignal>
+
 #include "platform/options.h"
 #include "platform/process.h"
 
@@ -17,6 +19,23 @@ TEST(RunProgram, ExitStatusWithoutAShell) {
   EXPECT_EQ(runProgram({"/nonexistent/kv-viewer", "HANDBOOK.TXT"}), -1);
   EXPECT_EQ(runProgram({"kv-no-such-program"}), -1);
   EXPECT_EQ(runProgram({}), -1);
+}
+
+// While the outside program runs, Ctrl+C (SIGINT to the whole group) is
+// the program's: this process ignores it and the program dies of it.
+// Afterwards this process's own handling is back.
+TEST(RunProgram, TheProgramGetsCtrlCAndThisProcessIgnoresIt) {
+  struct sigaction counting {}, before {};
+  static volatile sig_atomic_t caught = 0;
+  counting.sa_handler = [](int) { caught = caught + 1; };
+  sigemptyset(&counting.sa_mask);
+  ASSERT_EQ(sigaction(SIGINT, &counting, &before), 0);
+  // SIGINT to this process, then to the shell itself.
+  EXPECT_EQ(runProgram({"sh", "-c", "kill -INT $PPID; kill -INT $$; exit 3"}), 128 + SIGINT);
+  EXPECT_EQ(caught, 0);
+  raise(SIGINT);
+  EXPECT_EQ(caught, 1) << "this process's handler is back";
+  sigaction(SIGINT, &before, nullptr);
 }
 
 TEST(RunProgram, ProgramAvailableSearchesThePath) {

@@ -11,11 +11,10 @@
 namespace kv {
 namespace {
 
-using test::haveTmux;
 using test::TmuxRun;
 
 TEST(TmuxSmoke, PrintCommandOutputGoesToItsLogNotTheScreen) {
-  if (!haveTmux()) GTEST_SKIP() << "tmux is not installed";
+  KV_NEED_TMUX();
   // cat writes the whole job to its standard output.
   TmuxRun run(KV_BINARY_DIR "/kv-tool", 80, 25, {"--printer-command", "cat"});
   ASSERT_TRUE(run.waitFor("SELECTION =")) << run.pane();

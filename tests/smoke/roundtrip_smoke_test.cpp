@@ -13,7 +13,6 @@
 namespace kv {
 namespace {
 
-using test::haveTmux;
 using test::TmuxRun;
 
 std::string readFile(const std::filesystem::path& p) {
@@ -22,7 +21,7 @@ std::string readFile(const std::filesystem::path& p) {
 }
 
 TEST(TmuxSmoke, RoundTripThroughTheUtilitiesReopensTheFile) {
-  if (!haveTmux()) GTEST_SKIP() << "tmux is not installed";
+  KV_NEED_TMUX();
   TmuxRun run(KV_BINARY_DIR "/kelvida", 80, 25, {"EXAMPLE"});
   const std::string dist_config = readFile(run.dir() / "KELVIDA.DTA");
   const size_t count = parseConfiguration(dist_config, 50, nullptr).dialyzers.size();

@@ -12,14 +12,13 @@
 namespace kv {
 namespace {
 
-using test::haveTmux;
 using test::lower;
 using test::TmuxRun;
 
 const std::string kKelvida = KV_BINARY_DIR "/kelvida";
 
 TEST(TmuxSmoke, KelvidaStartsShowsTheMainMenuAndQuitsCleanly) {
-  if (!haveTmux()) GTEST_SKIP() << "tmux is not installed";
+  KV_NEED_TMUX();
   TmuxRun run(kKelvida, 80, 25);
   ASSERT_TRUE(run.waitFor("press any key")) << run.pane();
   std::vector<std::string> rows = run.rows();
@@ -40,7 +39,7 @@ TEST(TmuxSmoke, KelvidaStartsShowsTheMainMenuAndQuitsCleanly) {
 }
 
 TEST(TmuxSmoke, SmallTerminalAsksToBeEnlargedAndIgnoresKeysMeanwhile) {
-  if (!haveTmux()) GTEST_SKIP() << "tmux is not installed";
+  KV_NEED_TMUX();
   TmuxRun run(kKelvida, 70, 20);
   ASSERT_TRUE(run.waitFor("Please enlarge the terminal to 80x25")) << run.pane();
   run.keys("x");
@@ -53,21 +52,23 @@ TEST(TmuxSmoke, SmallTerminalAsksToBeEnlargedAndIgnoresKeysMeanwhile) {
 }
 
 TEST(TmuxSmoke, SigtermRestoresTheTerminal) {
-  if (!haveTmux()) GTEST_SKIP() << "tmux is not installed";
+  KV_NEED_TMUX();
   TmuxRun run(kKelvida, 80, 25);
   ASSERT_TRUE(run.waitFor("press any key")) << run.pane();
   pid_t pid = run.programPid();
   ASSERT_GT(pid, 0);
   ASSERT_EQ(kill(pid, SIGTERM), 0);
+  EXPECT_TRUE(test::terminalRestored(run));
   EXPECT_TRUE(run.shellWorks()) << run.pane();
   EXPECT_NE(kill(pid, 0), 0) << "the program still runs";
 }
 
 TEST(TmuxSmoke, CtrlCRestoresTheTerminal) {
-  if (!haveTmux()) GTEST_SKIP() << "tmux is not installed";
+  KV_NEED_TMUX();
   TmuxRun run(kKelvida, 80, 25);
   ASSERT_TRUE(run.waitFor("press any key")) << run.pane();
   run.keys("C-c");
+  EXPECT_TRUE(test::terminalRestored(run));
   EXPECT_TRUE(run.shellWorks()) << run.pane();
 }
 
