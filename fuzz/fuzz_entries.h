@@ -177,27 +177,35 @@ inline std::string selection(const uint8_t* data, size_t size) {
   return {};
 }
 
-// The number reader: a value within single precision, or an overflow failure.
+// The number reader: a value within single precision, or an overflow
+// failure; a text that is one number whole has the value it begins with.
 inline std::string numberReader(const uint8_t* data, size_t size) {
   const std::string_view text = asText(data, size);
   constexpr double kSingleMax = std::numeric_limits<float>::max();
+  bool read = false;
+  double leading = 0;
   try {
-    const double v = numericValue(text);
-    if (!std::isfinite(v) || std::fabs(v) > kSingleMax) return "a value beyond single precision";
+    leading = numericValue(text);
+    read = true;
+    if (!std::isfinite(leading) || std::fabs(leading) > kSingleMax) return "a value beyond single precision";
   } catch (const Failure& f) {
     if (f.number != kOverflow) return "numericValue refused with failure " + std::to_string(f.number);
   }
   try {
     double v = 0;
-    if (isNumberText(text, &v) && (!std::isfinite(v) || std::fabs(v) > kSingleMax))
-      return "isNumberText accepted a value beyond single precision";
+    if (isNumberText(text, &v)) {
+      if (!std::isfinite(v) || std::fabs(v) > kSingleMax)
+        return "isNumberText accepted a value beyond single precision";
+      if (!read || v != leading) return "isNumberText and numericValue read different values";
+    }
   } catch (const Failure& f) {
     return "isNumberText threw failure " + std::to_string(f.number);
   }
   return {};
 }
 
-// The clock-time reader of data entry, and its suggestion read back.
+// The clock-time reader of data entry, and its suggestion read back as the
+// same minutes (within a day: above 1440 the suggestion wraps).
 inline std::string clockReader(const uint8_t* data, size_t size) {
   const std::string text(asText(data, size));
   int minutes = 0;
@@ -209,7 +217,9 @@ inline std::string clockReader(const uint8_t* data, size_t size) {
   }
   if (minutes >= 0) {
     try {
-      (void)clockMinutes(suggestedClockText(minutes));
+      const int wrapped = minutes > 1440 ? minutes % 1440 : minutes;
+      if (clockMinutes(suggestedClockText(minutes)) != wrapped)
+        return "a suggested clock text reads back as other minutes";
     } catch (const Failure& f) {
       return "a suggested clock text does not read back: failure " + std::to_string(f.number);
     }
