@@ -10,22 +10,41 @@
 // from any folder: build-fuzz/fuzz_<name> [corpus folder] -max_total_time=600.
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <limits>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "base/failure.h"
+#include "base/text_helpers.h"
 #include "config/config_file.h"
 #include "console/key_decode.h"
 #include "console/terminal.h"
 #include "kelvida/model/kinetic_model.h"
 #include "kelvida/model/model_ui.h"
+#include "console/console.h"
+#include "console/scripted_terminal.h"
+#include "kelvida/records/packed_single.h"
+#include "kelvida/records/patient_file.h"
 #include "kelvida/records/patient_record.h"
+#include "kelvida/records/record_fields.h"
 #include "kelvida/records/selection.h"
+#include "kelvida/records/summary_file.h"
+#include "kelvida/reports/summary_file_printout.h"
 #include "kelvida/screens/data_entry.h"
+#include "kelvida/screens/summary_files.h"
+#include "kelvida/ui/error_handler.h"
+#include "kelvida/ui/kelvida.h"
+#include "platform/dosfs.h"
+#include "print/page_writer.h"
+#include "print/print_job.h"
 #include "kvtool/printer_codes.h"
+#include "print/printer_control.h"
 #include "text/numtext.h"
 
 namespace kv::fuzz {
@@ -55,8 +74,7 @@ inline std::string configurationRoundTrip(const uint8_t* data, size_t size) {
     const Configuration& b = second.config;
     if (a.data_directory != b.data_directory || a.parameters.slope != b.parameters.slope ||
         a.parameters.intercept != b.parameters.intercept || a.dialyzers.size() != b.dialyzers.size() ||
-        a.printer.printer_name != b.printer.printer_name ||
-        a.printer.normal_print != b.printer.normal_print)
+        a.printer != b.printer)
       return "values changed by a rewrite";
     for (size_t i = 0; i < a.dialyzers.size(); ++i)
       if (a.dialyzers[i].name != b.dialyzers[i].name ||
@@ -67,11 +85,27 @@ inline std::string configurationRoundTrip(const uint8_t* data, size_t size) {
   return {};
 }
 
-// KPRINT.DRV: every record has its twelve items; a cut record is named.
+// KPRINT.DRV: the records read, written back as a list of twelve quoted
+// items each, read back whole as the same records.
 inline std::string printerList(const uint8_t* data, size_t size) {
   std::string problem;
   const std::vector<PrinterRecord> records = parsePrinterList(asText(data, size), &problem);
   if (records.size() > size) return "more printer records than bytes";
+  std::string image;
+  for (const PrinterRecord& p : records) {
+    QuotedLine line;
+    line.add(p.printer_name);
+    if (!storableItem(p.printer_name)) return {};  // an item the layout cannot carry
+    for (int c = 0; c <= int(PrinterControl::NormalPrint); ++c) {
+      const std::string& control = controlString(p, PrinterControl(c));
+      if (!storableItem(control)) return {};
+      line.add(control);
+    }
+    image += line.line();
+  }
+  std::string second_problem;
+  if (parsePrinterList(image, &second_problem) != records) return "printer records changed by a rewrite";
+  if (!second_problem.empty()) return "the written list reads with a problem: " + second_problem;
   return {};
 }
 
@@ -143,27 +177,35 @@ inline std::string selection(const uint8_t* data, size_t size) {
   return {};
 }
 
-// The number reader: a value within single precision, or an overflow failure.
+// The number reader: a value within single precision, or an overflow
+// failure; a text that is one number whole has the value it begins with.
 inline std::string numberReader(const uint8_t* data, size_t size) {
   const std::string_view text = asText(data, size);
   constexpr double kSingleMax = std::numeric_limits<float>::max();
+  bool read = false;
+  double leading = 0;
   try {
-    const double v = numericValue(text);
-    if (!std::isfinite(v) || std::fabs(v) > kSingleMax) return "a value beyond single precision";
+    leading = numericValue(text);
+    read = true;
+    if (!std::isfinite(leading) || std::fabs(leading) > kSingleMax) return "a value beyond single precision";
   } catch (const Failure& f) {
     if (f.number != kOverflow) return "numericValue refused with failure " + std::to_string(f.number);
   }
   try {
     double v = 0;
-    if (isNumberText(text, &v) && (!std::isfinite(v) || std::fabs(v) > kSingleMax))
-      return "isNumberText accepted a value beyond single precision";
+    if (isNumberText(text, &v)) {
+      if (!std::isfinite(v) || std::fabs(v) > kSingleMax)
+        return "isNumberText accepted a value beyond single precision";
+      if (!read || v != leading) return "isNumberText and numericValue read different values";
+    }
   } catch (const Failure& f) {
     return "isNumberText threw failure " + std::to_string(f.number);
   }
   return {};
 }
 
-// The clock-time reader of data entry, and its suggestion read back.
+// The clock-time reader of data entry, and its suggestion read back as the
+// same minutes (within a day: above 1440 the suggestion wraps).
 inline std::string clockReader(const uint8_t* data, size_t size) {
   const std::string text(asText(data, size));
   int minutes = 0;
@@ -175,7 +217,9 @@ inline std::string clockReader(const uint8_t* data, size_t size) {
   }
   if (minutes >= 0) {
     try {
-      (void)clockMinutes(suggestedClockText(minutes));
+      const int wrapped = minutes > 1440 ? minutes % 1440 : minutes;
+      if (clockMinutes(suggestedClockText(minutes)) != wrapped)
+        return "a suggested clock text reads back as other minutes";
     } catch (const Failure& f) {
       return "a suggested clock text does not read back: failure " + std::to_string(f.number);
     }
@@ -209,7 +253,253 @@ inline std::string keyDecoder(const uint8_t* data, size_t size) {
   return {};
 }
 
-// Places for the targets still to come: the summary-file reader and its
-// printout, and the individual-file update, each an entry of this form.
+// The pictures' widths of the fifteen quantities of a summary line, and
+// its width when every value fits: 50 characters of texts, then each value
+// followed by two blanks.
+inline constexpr size_t kSummaryValueWidths[kSummaryQuantities] = {3, 5, 4, 4, 3, 3, 3, 4,
+                                                                   3, 3, 4, 5, 3, 3, 4};
+inline constexpr size_t kSummaryTextWidth = 50;
+
+// The fixed lines of a summary printout: titles, heading, underline, empty.
+inline bool fixedSummaryLine(const std::string& line, const std::string& date) {
+  static const std::string kFixed[] = {
+      "                                                DIALYSIS KELVIDA SUMMARY REPORT",
+      "                                                            MEANS & SD",
+      " PATIENT NAME     UNIT #     FIRST      LAST      #/    wt     dW    DUR  INT   QB   KD"
+      "    KR   TAC APRE  PCR   VD     ----IDEAL----",
+      "                             DATE       DATE      WK    ----Kg----   --hrs---  "
+      "----ml/min----   -mg/dl-   g/kg  %BW    TAC  PRE  hrs",
+      std::string(132, '_'),
+      ""};
+  for (const std::string& f : kFixed)
+    if (line == f) return true;
+  return line == std::string(62, ' ') + date;
+}
+
+// A summary file: its whole records, each read into its texts and values
+// and packed again into the same bytes; then its printout: the frame of
+// controls, a form feed before every 35th record, one mean line per
+// patient, an SD line and an empty line or an empty line alone, each line
+// with its values in their columns.
+inline std::string summaryPrintout(const uint8_t* data, size_t size) {
+  const std::vector<RecordBytes> records = summaryRecords(asText(data, size));
+  if (records.size() != size / kRecordSize) return "whole records lost or made up";
+  size_t sd_lines = 0;
+  for (size_t i = 0; i < records.size(); ++i) {
+    const SummaryLine line = readSummaryRecord(records[i]);
+    const std::string bytes(reinterpret_cast<const char*>(records[i].data()), kRecordSize);
+    if (line.name != bytes.substr(0, 17) || line.unitno != bytes.substr(17, 8) ||
+        line.first_date != bytes.substr(25, 8) || line.last_date != bytes.substr(33, 8))
+      return "a text field read from the wrong bytes";
+    for (size_t q = 0; q < line.values.size(); ++q) {
+      const uint8_t* at = records[i].data() + 41 + 4 * q;
+      PackedSingle bytes_at;
+      std::memcpy(bytes_at.data(), at, 4);
+      // Exponent bytes 0 to 2 lie below the normal single range: they read
+      // as 0 or below the normal range, or round up to its smallest value.
+      if (at[3] <= 2) {
+        if (std::fabs(line.values[q]) > std::numeric_limits<float>::min())
+          return "a value below the single range read as a normal one";
+      } else if (packSingle(line.values[q]) != bytes_at) {
+        return "a value changed by unpack and pack";
+      }
+    }
+    if (i % 2 == 1 && line.name != std::string(17, ' ')) ++sd_lines;
+  }
+
+  ScriptedTerminal term;
+  RecordingPrinter printer;
+  Console con(term, printer);
+  PrintJob job(con, PrinterRecord{});
+  PageWriter out(job);
+  const std::string date = "12-22-2026";
+  try {
+    printSummaryFile(out, records, date);
+  } catch (const Failure& f) {
+    // Totals beyond single precision (values near its limit) are an
+    // overflow, reported as such; nothing else may stop the printout.
+    if (f.number == kOverflow) return {};
+    return "the printout stopped with failure " + std::to_string(f.number);
+  }
+
+  const std::vector<PrintItem>& items = job.items();
+  const auto isControl = [&](size_t i, PrinterControl c) { return items[i].control == c; };
+  if (items.size() < 4 || !isControl(0, PrinterControl::MarginCol0) ||
+      !isControl(1, PrinterControl::CompressedPrint) ||
+      !isControl(items.size() - 2, PrinterControl::FormFeed) ||
+      !isControl(items.size() - 1, PrinterControl::NormalPrint))
+    return "the printout is not framed by its controls";
+  const size_t patients = (records.size() + 1) / 2;
+  const size_t page_turns = (2 * patients + 1) / 35;
+  size_t form_feeds = 0, data_lines = 0, lines = 0;
+  for (const PrintItem& item : items) {
+    if (item.control) {
+      form_feeds += item.control == PrinterControl::FormFeed;
+      continue;
+    }
+    if (item.text.size() < 2 || item.text.substr(item.text.size() - 2) != "\r\n")
+      return "a printed line without CR LF";
+    ++lines;
+    const std::string line = item.text.substr(0, item.text.size() - 2);
+    if (fixedSummaryLine(line, date)) continue;
+    ++data_lines;
+    if (line.find('%', kSummaryTextWidth) != std::string::npos) continue;  // a value too wide
+    size_t column = kSummaryTextWidth;
+    for (size_t width : kSummaryValueWidths) {
+      column += width;
+      if (line.size() < column + 2 || line.compare(column, 2, "  ") != 0)
+        return "a value out of its columns: " + line;
+      column += 2;
+    }
+    if (line.size() != column) return "a summary line of the wrong width: " + line;
+  }
+  if (form_feeds != page_turns + 1) return "the pages turn at the wrong records";
+  // Titles and date (4 lines), a heading of 4 lines per page, per patient a
+  // mean line and an empty line, an SD line where the SD record is not
+  // blank, then the underline and the centre values.
+  if (lines != 4 + 4 * (page_turns + 1) + 2 * patients + sd_lines + 2)
+    return "lines missing or made up";
+  if (data_lines != patients + sd_lines + 1) return "mean or SD lines missing or made up";
+  return {};
+}
+
+// A scratch folder of this process for the entries that work on files,
+// emptied before each input and removed at exit (kept on a crash).
+inline const std::filesystem::path& scratchFolder() {
+  static const std::filesystem::path* folder = [] {
+    const std::filesystem::path base = std::filesystem::is_directory("/dev/shm")
+                                           ? std::filesystem::path("/dev/shm")
+                                           : std::filesystem::temp_directory_path();
+    std::string pattern = (base / "kv-fuzz-XXXXXX").string();
+    if (::mkdtemp(pattern.data()) == nullptr) std::abort();
+    auto* made = new std::filesystem::path(pattern);  // lives to the end of the process
+    std::atexit([] {
+      std::error_code ignored;
+      std::filesystem::remove_all(scratchFolder(), ignored);
+    });
+    return made;
+  }();
+  return *folder;
+}
+
+inline std::string readHostFile(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+inline void writeHostFile(const std::filesystem::path& path, const std::string& bytes) {
+  std::ofstream(path, std::ios::binary).write(bytes.data(), std::streamsize(bytes.size()));
+}
+
+// The individual-file update of a summary run, through the whole screen on
+// a scratch folder. Byte 0: studies summed 2-9 (bits 0-2), adding (bit 3),
+// volume replacement (bit 4), post-pre-post (bit 5); byte 1: the open file
+// holds 1-3 studies, whose records follow; the bytes behind them are the
+// individual file of the first study's name, a torn tail and all. What the
+// individual file held stays; only whole copies of studies are appended;
+// the open file changes in V-est alone; the summary holds a mean and an SD
+// record per patient summed, the SD record blank or counting 3 to m studies.
+inline std::string individualUpdate(const uint8_t* data, size_t size) {
+  if (size < 2) return {};
+  const int m = 2 + (data[0] & 7);
+  const bool adding = (data[0] & 8) != 0, replace_volume = (data[0] & 16) != 0;
+  const SamplingFormat format = (data[0] & 32) != 0 ? postPrePost() : prePostPre();
+  const size_t studies = 1 + data[1] % 3;
+  std::string open_bytes(studies * kRecordSize, '\0');
+  const size_t given = std::min(size - 2, open_bytes.size());
+  if (given != 0) std::memcpy(open_bytes.data(), data + 2, given);
+  const std::string history(asText(data + 2 + given, size - 2 - given));
+
+  const std::string open_name = "WARD" + format.extension;
+  const std::string history_name =
+      individualFileName(unpackRecord(reinterpret_cast<const uint8_t*>(open_bytes.data())).name, format);
+  if (upperLetters(history_name) == open_name) return {};  // the open file itself, held locked
+  const std::filesystem::path& dir = scratchFolder();
+  for (const auto& entry : std::filesystem::directory_iterator(dir)) std::filesystem::remove_all(entry.path());
+  writeHostFile(dir / open_name, open_bytes);
+  if (!history.empty()) writeHostFile(dir / upperLetters(history_name), history);
+
+  ScriptedTerminal term;
+  RecordingPrinter printer;
+  Console con(term, printer);
+  FileSystem fs{DriveMap(dir)};
+  Kelvida k(con, fs);
+  k.format = format;
+  k.block.entered_file_name = open_name;
+  k.system_date = [] { return std::string("12-22-2026"); };
+  RecordFile open_file = fs.openRecords(open_name, false);
+  const NameList names = readNames(open_file);
+  k.patients.open(std::move(open_file), open_name, names);
+  k.patients.selectAll();
+  term.type(std::string(1, char('0' + m)) + "S\r" + (adding ? "Y" : "N") + (replace_volume ? "Y" : "N") +
+            "N");
+  try {
+    (void)prepareSummary(k);
+  } catch (const ToMenu&) {
+    // a failure reported on the screen, back to the menu
+  } catch (const Failure&) {
+    // left to the menu's handler
+  } catch (const ScriptEnded&) {
+    return "the run waits for a key it should not ask: " + con.screen().rowText(24) +
+           con.screen().rowText(25);
+  }
+  k.patients.close();
+
+  // The open file: V-est of a study may change, and only with replacement.
+  const std::string open_after = readHostFile(dir / open_name);
+  if (open_after.size() != open_bytes.size()) return "the open file changed its length";
+  const RecordField& v_est = recordField("V-est");
+  for (size_t i = 0; i < open_bytes.size(); ++i) {
+    const size_t at = i % kRecordSize;
+    const bool in_v_est = at >= v_est.offset && at < v_est.offset + v_est.width;
+    if (open_after[i] != open_bytes[i] && !(replace_volume && in_v_est))
+      return "the open file changed outside V-est";
+  }
+
+  // The individual file: its whole records stay; behind them the torn tail
+  // stays or whole copies of studies follow, each with nine zero bytes.
+  const size_t whole = history.size() / kRecordSize * kRecordSize;
+  const std::filesystem::path history_path = dir / upperLetters(history_name);
+  if (!std::filesystem::exists(history_path)) {
+    if (adding || whole != 0) return "an individual file removed";
+  } else {
+    const std::string after = readHostFile(history_path);
+    if (after.size() < whole || after.compare(0, whole, history, 0, whole) != 0)
+      return "a study of the individual file changed";
+    if (after != history) {
+      if (!adding) return "the individual file changed without adding";
+      if ((after.size() - whole) % kRecordSize != 0) return "a torn record left in the individual file";
+      if ((after.size() - whole) / kRecordSize > studies) return "more studies appended than selected";
+      for (size_t at = whole; at < after.size(); at += kRecordSize) {
+        bool copy = false;
+        for (size_t j = 0; j < studies && !copy; ++j)
+          copy = after.compare(at, kRecordDataSize, open_bytes, j * kRecordSize, kRecordDataSize) == 0 &&
+                 after.compare(at + kRecordDataSize, kRecordSize - kRecordDataSize,
+                               std::string(kRecordSize - kRecordDataSize, '\0')) == 0;
+        if (!copy) return "an appended record is no copy of a study";
+      }
+    }
+  }
+
+  // The summary: a mean and an SD record per patient summed.
+  const std::filesystem::path summary_path = dir / "S.SUM";
+  if (!std::filesystem::exists(summary_path)) return {};  // the run stopped on a failure
+  const std::string summary = readHostFile(summary_path);
+  if (summary.size() % (2 * kRecordSize) != 0) return "a summary file of odd length";
+  if (summary.size() / (2 * kRecordSize) > studies) return "more patients summarised than selected";
+  for (size_t at = 0; at < summary.size(); at += 2 * kRecordSize) {
+    bool named = false;
+    for (size_t j = 0; j < studies && !named; ++j)
+      named = summary.compare(at, kNameWidth, open_bytes, j * kRecordSize, kNameWidth) == 0;
+    if (!named) return "a mean record without the name of a study";
+    const std::string sd = summary.substr(at + kRecordSize, kRecordSize);
+    if (sd.compare(0, 117, std::string(117, ' ')) == 0) continue;
+    const int count = sd[24] - '0';
+    if (sd.compare(0, 17, "        SD       ") != 0 || sd.compare(17, 7, "     ( ") != 0 ||
+        sd.compare(25, 16, " files )        ") != 0 || count < 3 || count > m)
+      return "an SD record that does not count 3 to m studies";
+  }
+  return {};
+}
 
 }  // namespace kv::fuzz

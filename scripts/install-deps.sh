@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
-# Makes sure the Debian packages the build, the tests, the benchmarks and the
-# package need are installed. Installs the missing ones with apt-get when it
-# runs as root or sudo works without a password; otherwise prints the one
-# apt-get line to run and ends with status 1. Running it again changes
-# nothing once everything is there.
+# Makes sure the Debian packages the build, the tests, the benchmarks, the
+# fuzz targets and the package need are installed. Installs the missing ones
+# with apt-get when it runs as root or sudo works without a password;
+# otherwise prints the one apt-get line to run and ends with status 1.
+# Running it again changes nothing once everything is there.
 set -euo pipefail
 
 packages=(
@@ -12,6 +12,7 @@ packages=(
   libhpdf-dev                  # PDF print destination (libharu)
   libgtest-dev libbenchmark-dev tmux poppler-utils  # tests and benchmarks
   dpkg-dev file                # cpack -G DEB: dpkg-shlibdeps and file
+  clang libclang-rt-14-dev     # fuzz targets: libFuzzer and the sanitizers' runtime
 )
 
 if ! command -v dpkg-query >/dev/null; then

@@ -19,6 +19,8 @@ struct PrinterRecord {
   std::string margin_col5;
   std::string margin_col10;
   std::string normal_print;
+
+  bool operator==(const PrinterRecord&) const = default;
 };
 
 struct DialyzerEntry {

@@ -30,6 +30,8 @@ const Target kTargets[] = {
     {"clock", fuzz::clockReader},
     {"code_list", fuzz::codeList},
     {"key_decode", fuzz::keyDecoder},
+    {"summary_printout", fuzz::summaryPrintout},
+    {"individual_update", fuzz::individualUpdate},
 };
 
 std::vector<uint8_t> fileBytes(const std::filesystem::path& path) {

@@ -100,4 +100,11 @@ SummaryLine readSummaryRecord(const RecordBytes& bytes) {
   return line;
 }
 
+std::vector<RecordBytes> summaryRecords(std::string_view bytes) {
+  std::vector<RecordBytes> records(bytes.size() / kRecordSize);
+  for (std::size_t i = 0; i < records.size(); ++i)
+    std::memcpy(records[i].data(), bytes.data() + i * kRecordSize, kRecordSize);
+  return records;
+}
+
 }  // namespace kv

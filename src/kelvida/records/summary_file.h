@@ -5,6 +5,7 @@
 #include <array>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "kelvida/records/patient_record.h"
 #include "kelvida/records/sampling_format.h"
@@ -54,5 +55,9 @@ struct SummaryLine {
   SummaryValues values{};
 };
 SummaryLine readSummaryRecord(const RecordBytes& bytes);
+
+// The whole records of a summary file's bytes, in file order; a short tail
+// is no record.
+std::vector<RecordBytes> summaryRecords(std::string_view bytes);
 
 }  // namespace kv

@@ -103,13 +103,6 @@ void printSummary(Kelvida& k, const std::string& name, const std::vector<RecordB
   guarded(k, [&] { job.finish(); });
 }
 
-std::vector<RecordBytes> recordsOf(const std::string& bytes) {
-  std::vector<RecordBytes> records(bytes.size() / kRecordSize);
-  for (std::size_t i = 0; i < records.size(); ++i)
-    std::memcpy(records[i].data(), bytes.data() + i * kRecordSize, kRecordSize);
-  return records;
-}
-
 // Appends a study at n x 128, n the whole records the file holds: a torn
 // tail a failed append left is cut first, and a failed append is cut back,
 // so a half-written record never counts as a study.
@@ -329,7 +322,7 @@ AfterReport printOldSummary(Kelvida& k) {
     const std::string file_name = k.dataDirectory() + summary.name;
     std::string bytes;
     guarded(k, [&] { bytes = k.fs.readAll(file_name); });
-    const std::vector<RecordBytes> records = recordsOf(bytes);
+    const std::vector<RecordBytes> records = summaryRecords(bytes);
     if (!records.empty()) {
       printSummary(k, summary.name, records);
       return AfterReport::ReportsMenu;
