@@ -10,10 +10,14 @@ packages=(
   build-essential cmake        # compiler, make, CMake/CTest/CPack
   libncurses-dev               # the real terminal (ncursesw)
   libhpdf-dev                  # PDF print destination (libharu)
-  libgtest-dev libbenchmark-dev tmux poppler-utils  # tests and benchmarks
+  libgtest-dev libbenchmark-dev tmux less poppler-utils  # tests and benchmarks
   dpkg-dev file                # cpack -G DEB: dpkg-shlibdeps and file
-  clang libclang-rt-14-dev     # fuzz targets: libFuzzer and the sanitizers' runtime
 )
+# --fuzz: also what the fuzz targets need (libFuzzer and the sanitizers'
+# runtime), which a unit running the programs does not.
+if [ "${1:-}" = "--fuzz" ]; then
+  packages+=(clang libclang-rt-14-dev)
+fi
 
 if ! command -v dpkg-query >/dev/null; then
   echo "install-deps: not a Debian system; install the equivalents of: ${packages[*]}" >&2

@@ -12,7 +12,7 @@ namespace {
 using test::TmuxRun;
 
 TEST(TmuxSmoke, KvToolWithoutKelvidaDtaEndsWithTheInitHint) {
-  if (!test::haveTmux()) GTEST_SKIP() << "tmux is not installed";
+  KV_NEED_TMUX();
   const std::string tool = KV_BINARY_DIR "/kv-tool";
   TmuxRun run("/bin/sh", 80, 25, {"-c", "rm KELVIDA.DTA && exec " + test::shellQuoted(tool)});
   ASSERT_TRUE(run.waitFor("FILE 'KELVIDA.DTA' NOT FOUND")) << run.pane();
