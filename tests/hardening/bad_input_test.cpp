@@ -7,6 +7,7 @@
 #include <random>
 #include <string>
 
+#include "hardening/bad_input_support.h"
 #include "kelvida/screens/patient_files.h"
 #include "kelvida/shell/main_menu.h"
 #include "kvtool/tool_env.h"
@@ -14,20 +15,6 @@
 
 namespace kv::test {
 namespace {
-
-void runWith(TestEnv& env, const char* file) {
-  try {
-    runKelvida(env.con, env.fs, Launch{ProgramId::Kelvida, {}, {file}});
-  } catch (const ScriptEnded&) {
-  }
-}
-
-std::string noise(size_t n, unsigned seed) {
-  std::mt19937 gen(seed);
-  std::string out(n, '\0');
-  for (char& c : out) c = static_cast<char>(gen() & 0xFF);
-  return out;
-}
 
 // A record whose number fields are all exponent byte 255 (beyond what a
 // single can be) or all 0xFF, behind a sound one.

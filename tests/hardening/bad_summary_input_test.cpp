@@ -12,6 +12,7 @@
 #include <set>
 #include <string>
 
+#include "hardening/bad_input_support.h"
 #include "kelvida/screens/patient_files.h"
 #include "kelvida/screens/patient_form_env.h"
 #include "kelvida/shell/main_menu.h"
@@ -20,19 +21,6 @@
 namespace kv::test {
 namespace {
 
-void runWith(TestEnv& env, const std::string& file) {
-  try {
-    runKelvida(env.con, env.fs, Launch{ProgramId::Kelvida, {}, {file}});
-  } catch (const ScriptEnded&) {
-  }
-}
-
-std::string noise(size_t n, unsigned seed) {
-  std::mt19937 gen(seed);
-  std::string out(n, '\0');
-  for (char& c : out) c = static_cast<char>(gen() & 0xFF);
-  return out;
-}
 
 // A study of patient HUGE whose every packed single has exponent byte 255:
 // 2^126 and more, which no measurement is and whose sums leave the range.

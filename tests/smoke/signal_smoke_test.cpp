@@ -62,6 +62,21 @@ PatientRecord recordOf(const std::string& file, int n) {
   return unpackRecord(reinterpret_cast<const uint8_t*>(file.data()) + (n - 1) * 128);
 }
 
+// Ctrl+C (signal 0) or the signal to the program: it ends, the terminal is
+// as it was and the program's files are the ones it had.
+void signalEndsItCleanly(const test::TmuxRun& run, int signal, const std::set<std::string>& files) {
+  const pid_t pid = run.programPid();
+  ASSERT_GT(pid, 0);
+  if (signal == 0) {
+    run.keys("C-c");
+  } else {
+    ASSERT_EQ(kill(pid, signal), 0);
+  }
+  EXPECT_TRUE(test::terminalRestored(run));
+  EXPECT_NE(kill(pid, 0), 0) << "the program still runs";
+  EXPECT_EQ(programFiles(run.dir()), files) << "a file was left behind or went missing";
+}
+
 class SignalSmoke : public testing::TestWithParam<SignalCase> {};
 
 TEST_P(SignalSmoke, RestoresTheTerminalAndTearsNoFile) {
@@ -105,17 +120,7 @@ TEST_P(SignalSmoke, RestoresTheTerminalAndTearsNoFile) {
     ASSERT_TRUE(run.waitFor("ANOTHER REPORT (Y/N) Y")) << run.pane();
   }
 
-  const pid_t pid = run.programPid();
-  ASSERT_GT(pid, 0);
-  if (c.signal == 0) {
-    run.keys("C-c");
-  } else {
-    ASSERT_EQ(kill(pid, c.signal), 0);
-  }
-  EXPECT_TRUE(test::terminalRestored(run));
-  EXPECT_NE(kill(pid, 0), 0) << "the program still runs";
-
-  EXPECT_EQ(programFiles(run.dir()), files) << "a file was left behind or went missing";
+  signalEndsItCleanly(run, c.signal, files);
   const std::string now = test::fileText(run.dir() / "EXAMPLE.BAB");
   ASSERT_EQ(now.size(), original.size());
   if (c.place != Place::FieldAfterAWrite) {
@@ -171,16 +176,7 @@ TEST_P(UtilitiesSignalSmoke, RestoresTheTerminalAndTearsNoFile) {
     run.type("RT-");
     ASSERT_TRUE(run.waitFor("MAX): RT-")) << run.pane();
   }
-  const pid_t pid = run.programPid();
-  ASSERT_GT(pid, 0);
-  if (c.signal == 0) {
-    run.keys("C-c");
-  } else {
-    ASSERT_EQ(kill(pid, c.signal), 0);
-  }
-  EXPECT_TRUE(test::terminalRestored(run));
-  EXPECT_NE(kill(pid, 0), 0) << "the program still runs";
-  EXPECT_EQ(programFiles(run.dir()), files) << "a file was left behind or went missing";
+  signalEndsItCleanly(run, c.signal, files);
   EXPECT_EQ(test::fileText(run.dir() / "KELVIDA.DTA"), config);
 }
 
