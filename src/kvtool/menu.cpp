@@ -229,6 +229,8 @@ void writeConfig(KvTool& tool) {
 NextProgram runKvTool(Console& console, FileSystem& fs, HandOverBlock block,
                       const KvToolOptions& options) {
   KvTool tool{console, fs, block, options, {}, {}, 15, {}, block.data_directory, {}, {}};
+  // What a KELVIDA.DTA write cut short by a crash or a kill left behind.
+  fs.removeStaleTemporaries("", kStaleTemporaryAge);
   NextProgram next;
   try {
     for (;;) {

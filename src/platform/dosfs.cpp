@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <ctime>
 
 #include "base/text_helpers.h"
 #include "platform/errno_map.h"
@@ -371,6 +372,36 @@ std::string FileSystem::readAll(std::string_view dos_name) const {
   return out;
 }
 
+namespace {
+// The hidden name writeAtomic gives its temporary file (never a valid 8.3
+// name, so listings never show it).
+constexpr std::string_view kTemporaryPrefix = ".kv-tmp-";
+}  // namespace
+
+int FileSystem::removeStaleTemporaries(std::string_view dos_dir, std::chrono::seconds age) const {
+  std::filesystem::path dir;
+  try {
+    Resolved r = lookup(std::string(dos_dir) + "*", true);
+    if (!r.dir_exists) return 0;
+    dir = r.path;
+  } catch (const Failure&) {
+    return 0;
+  }
+  DIR* d = ::opendir(dir.c_str());
+  if (!d) return 0;
+  const time_t before = ::time(nullptr) - static_cast<time_t>(age.count());
+  int removed = 0;
+  while (dirent* e = ::readdir(d)) {
+    const std::string name = e->d_name;
+    if (!name.starts_with(kTemporaryPrefix)) continue;
+    struct stat st {};
+    if (::lstat((dir / name).c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_mtime > before) continue;
+    if (::unlink((dir / name).c_str()) == 0) ++removed;
+  }
+  ::closedir(d);
+  return removed;
+}
+
 void FileSystem::writeAtomic(std::string_view dos_name, std::string_view bytes) {
   std::string name(dos_name);
   askSeam(seam_, Op::Create, name);
@@ -381,8 +412,7 @@ void FileSystem::writeAtomic(std::string_view dos_name, std::string_view bytes) 
   if (replacing && lockState(r.path) == Lock::HeldByOther)
     throw Failure(kFileAlreadyOpen, 0, "file is open: " + name);
   const std::filesystem::path dir = r.path.parent_path();
-  // A hidden name that is never a valid 8.3 name, so listings never show it.
-  std::string temp = (dir / ".kv-tmp-XXXXXX").string();
+  std::string temp = (dir / (std::string(kTemporaryPrefix) + "XXXXXX")).string();
   int fd = ::mkstemp(temp.data());
   if (fd < 0) throwErrno(errno, name);
   try {

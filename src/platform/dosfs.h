@@ -5,6 +5,7 @@
 // Every failure is thrown as kv::Failure with the number of errno_map.h; a
 // name DOS would refuse never reaches the host (Failure 64).
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <map>
@@ -99,6 +100,9 @@ class RecordFile {
   std::pair<uint64_t, uint64_t> id_{};
 };
 
+// A temporary file of writeAtomic this old belongs to no write in progress.
+inline constexpr std::chrono::seconds kStaleTemporaryAge{3600};
+
 class FileSystem {
  public:
   explicit FileSystem(DriveMap drives, const FaultSeam* seam = nullptr);
@@ -161,6 +165,11 @@ class FileSystem {
   // data, never world-readable by default); a replaced file keeps its group
   // and mode.
   void writeAtomic(std::string_view dos_name, std::string_view bytes);
+  // Removes the temporary files of writeAtomic that a crash or a kill left
+  // in the folder of `dos_dir` ("" the working directory, "C:\DATA\"): the
+  // hidden copies older than `age`, which no write still in progress can
+  // own. Answers how many went; a folder that cannot be read is left alone.
+  int removeStaleTemporaries(std::string_view dos_dir, std::chrono::seconds age) const;
 
   // Opens a record file. create = false: Failure 53 when missing. create =
   // true: a missing file is created empty (mode 0660 less the umask); an

@@ -318,6 +318,28 @@ TEST(AtomicWrite, AFailedDirectorySyncIsReportedWithTheNewContentsInPlace) {
   EXPECT_EQ(hostEntries(t.path()), std::vector<std::string>{"KELVIDA.DTA"});
 }
 
+// What a killed write left: its hidden copy goes once it is older than any
+// write in progress can be; a younger one, other files and folders stay.
+TEST(AtomicWrite, StaleTemporariesOfKilledWritesAreRemoved) {
+  TempDir t{false};
+  fs::create_directories(t.path() / "DATA");
+  FileSystem fsys{DriveMap(t.path())};
+  const auto old_time = fs::file_time_type::clock::now() - std::chrono::hours(2);
+  for (const fs::path& p : {t.path() / ".kv-tmp-AAAAAA", t.path() / "DATA" / ".kv-tmp-BBBBBB",
+                            t.path() / "X.BAB", t.path() / ".kv-tmp-NEWONE"}) {
+    writeHost(p, "copy");
+    if (p.filename() != ".kv-tmp-NEWONE") fs::last_write_time(p, old_time);
+  }
+  fs::create_directories(t.path() / ".kv-tmp-FOLDER");
+  fs::last_write_time(t.path() / ".kv-tmp-FOLDER", old_time);
+
+  EXPECT_EQ(fsys.removeStaleTemporaries("", kStaleTemporaryAge), 1);
+  EXPECT_EQ(fsys.removeStaleTemporaries("C:\\DATA\\", kStaleTemporaryAge), 1);
+  EXPECT_EQ(fsys.removeStaleTemporaries("C:\\NOSUCH\\", kStaleTemporaryAge), 0);
+  EXPECT_EQ(hostEntries(t.path()), (std::vector<std::string>{".kv-tmp-FOLDER", ".kv-tmp-NEWONE", "DATA", "X.BAB"}));
+  EXPECT_TRUE(hostEntries(t.path() / "DATA").empty());
+}
+
 TEST(FaultSeam, EveryFileOperationAsksFirstWithItsDosName) {
   TempDir t{false};
   writeHost(t.path() / "A.BAB", "x");

@@ -98,6 +98,10 @@ void startUp(Kelvida& k) {
     throw StartupError("KELVIDA.DTA is damaged: a model parameter is out of range");
   }
   if (k.block.data_directory.empty()) k.block.data_directory = k.config.data_directory;
+  // The hidden copies of writes a crash or a kill cut short, patient data
+  // among them, do not pile up unseen.
+  k.fs.removeStaleTemporaries("", kStaleTemporaryAge);
+  if (!k.dataDirectory().empty()) k.fs.removeStaleTemporaries(k.dataDirectory(), kStaleTemporaryAge);
   if (read.more_dialyzers) {
     con.locate(24, 1);
     con.print("KELVIDA.DTA holds more than " + std::to_string(kMainDialyzerPlaces) +

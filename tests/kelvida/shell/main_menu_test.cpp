@@ -109,6 +109,22 @@ TEST(StartUp, ReentryShowsNoBannerAndKeepsTheHandedOverDirectory) {
   run(env, HandOverBlock{"", 1, "C:\\DATA\\"});
 }
 
+// The hidden copies of writes a kill cut short, in the working and the data
+// directory, are gone after the start once they are stale.
+TEST(StartUp, RemovesStaleTemporariesOfKilledWrites) {
+  TestEnv env;
+  std::filesystem::create_directories(env.dir / "DATA");
+  const auto stale = std::filesystem::file_time_type::clock::now() - std::chrono::hours(2);
+  for (const char* name : {".kv-tmp-CONFIG", "DATA/.kv-tmp-RECORD"}) {
+    env.dir.write(name, "copy of a file");
+    std::filesystem::last_write_time(env.dir / name, stale);
+  }
+  env.term.type(" Q");
+  run(env, HandOverBlock{"", 0, "C:\\DATA\\"});
+  EXPECT_FALSE(std::filesystem::exists(env.dir / ".kv-tmp-CONFIG"));
+  EXPECT_FALSE(std::filesystem::exists(env.dir / "DATA" / ".kv-tmp-RECORD"));
+}
+
 TEST(StartUp, MenuIsDrawnOnBlackWhateverColourAStepLeft) {
   TestEnv env(false);
   Kelvida k(env.con, env.fs);
