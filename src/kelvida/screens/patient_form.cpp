@@ -272,6 +272,9 @@ bool PatientForm::showPatient() {
   mode_.draw(*this);
   k_.kb.clearStatusRows();
   keyBar();
+  // A stored study whose targets are flagged says so when it is shown, so a
+  // negative time on the screen never stands unexplained.
+  showTargetFlag();
   f_ = 1;
   return true;
 }

@@ -179,6 +179,21 @@ TEST_F(ViewChangeTest, F10ShowsTheTargetWithoutWhatWasTypedBeyondIt) {
   runScreen();
 }
 
+// A stored study whose targets are flagged says so as soon as it is shown;
+// the next patient, with none, clears the line.
+TEST_F(ViewChangeTest, AFlaggedStudySaysSoWhenShown) {
+  PatientRecord flagged = example;
+  flagged.kr = 4;
+  flagged.t_trgt = -50;
+  open({flagged, example});
+  env.term.then([](const Screen& s) {
+    EXPECT_EQ(s.rowText(25).substr(0, 44), "RESIDUAL CLEARANCE ALONE REACHES THE TARGET ");
+  });
+  env.term.key(kPgDn).then([](const Screen& s) { EXPECT_EQ(s.rowText(25), std::string(80, ' ')); });
+  env.term.key(kEscKey);
+  runScreen();
+}
+
 TEST_F(ViewChangeTest, F10WithNothingChangedStillRecalculatesAndWrites) {
   PatientRecord uncalculated = example;
   clearResults(uncalculated);
