@@ -33,4 +33,16 @@ auto guardedBy(Handler&& handler, Step&& step) {
   }
 }
 
+// Runs `step` (and answers its result); a failure that names no place of
+// its own leaves with `place`, the step the error line then names.
+template <class Step>
+decltype(auto) atPlace(int place, Step&& step) {
+  try {
+    return step();
+  } catch (Failure& f) {
+    if (f.place == 0) f.place = place;
+    throw;
+  }
+}
+
 }  // namespace kv

@@ -28,9 +28,12 @@ inline constexpr int kSelectionTooLong = 4102;
 inline constexpr int kTooManySelected = 4103;  // more than the patient limit
 inline constexpr int kSelectionBound = 4104;   // a range bound beyond a whole number
 
-// KELVIDA, the printed reports and the summary files.
+// KELVIDA, sorting, the printed reports, the summary files and the export.
+inline constexpr int kSortKeys = 4201;         // reading a record and computing its key
 inline constexpr int kIndividualPage = 4401;   // forming a patient's report page
 inline constexpr int kSummaryValue = 4601;     // a patient's mean or SD beyond a single
+inline constexpr int kExportRead = 4701;       // reading a record, forming its row
+inline constexpr int kExportWrite = 4702;      // writing the file
 
 // KELVIDA, the open patient file (21xx): refusals no screen can reach.
 inline constexpr int kRecordBeyondFile = 2101;  // a record written past the end or the limit
@@ -72,16 +75,17 @@ struct Range {
   int span;
 };
 inline constexpr std::array kAll = {
-    Range{kReopenFileName, 0},  Range{kDeleteOpenFile, 0},   Range{kPromptFileName, 0},
-    Range{kKoAExponential, 0},  Range{kKoAClearance, 0},     Range{kKoADivision, 0},
-    Range{kKoARaisedFlow, 0},   Range{kFormRead, 0},         Range{kFormWrite, 0},   Range{kSelectionNoLowerBound, 0}, Range{kSelectionTooLong, 0},
-    Range{kTooManySelected, 0}, Range{kSelectionBound, 0},   Range{kRecordBeyondFile, 0},
-    Range{kSelectNoRecord, 0},   Range{kIndividualPage, 0}, Range{kSummaryValue, 0},    Range{kToolReadConfig, 0},
-    Range{kToolWriteConfig, 0}, Range{kToolMenu, 12},        Range{kToolPrinterList, 0},
-    Range{kToolPrinterCodes, 0}, Range{kToolClearance, 0},   Range{kToolCoefficient, 0},
-    Range{kToolAdjusted, 0},    Range{kToolPrint, 2},        Range{kToolWeightLoss, 0},
-    Range{kToolRatio, 0},       Range{kToolExponent, 0},     Range{kToolEndBun, 0},
-    Range{kToolRemoved, 0},     Range{kToolPass, 51},        Range{kToolAverage, 0},
+    Range{kReopenFileName, 0}, Range{kDeleteOpenFile, 0}, Range{kPromptFileName, 0},
+    Range{kKoAExponential, 0}, Range{kKoAClearance, 0}, Range{kKoADivision, 0},
+    Range{kKoARaisedFlow, 0}, Range{kFormRead, 0}, Range{kFormWrite, 0},
+    Range{kSelectionNoLowerBound, 0}, Range{kSelectionTooLong, 0}, Range{kTooManySelected, 0},
+    Range{kSelectionBound, 0}, Range{kRecordBeyondFile, 0}, Range{kSelectNoRecord, 0},
+    Range{kSortKeys, 0}, Range{kIndividualPage, 0}, Range{kSummaryValue, 0}, Range{kExportRead, 0},
+    Range{kExportWrite, 0}, Range{kToolReadConfig, 0}, Range{kToolWriteConfig, 0},
+    Range{kToolMenu, 12}, Range{kToolPrinterList, 0}, Range{kToolPrinterCodes, 0},
+    Range{kToolClearance, 0}, Range{kToolCoefficient, 0}, Range{kToolAdjusted, 0},
+    Range{kToolPrint, 2}, Range{kToolWeightLoss, 0}, Range{kToolRatio, 0}, Range{kToolExponent, 0},
+    Range{kToolEndBun, 0}, Range{kToolRemoved, 0}, Range{kToolPass, 51}, Range{kToolAverage, 0},
     Range{kToolHandbook, 0},
 };
 

@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "base/guarded.h"
+#include "base/places.h"
 #include "kelvida/reports/export_rows.h"
 #include "kelvida/screens/patient_list.h"
 #include "kelvida/ui/error_handler.h"
@@ -13,20 +15,6 @@ namespace kv {
 
 namespace {
 
-// Places of the export's failures, for the undefined-failure line.
-constexpr int kPlaceExportRead = 4701;   // reading a record, forming its row
-constexpr int kPlaceExportWrite = 4702;  // writing the file
-
-// A failure that names no place of its own is given the export's place.
-template <class Step>
-void atPlace(int place, Step&& step) {
-  try {
-    step();
-  } catch (const Failure& f) {
-    if (f.place != 0) throw;
-    throw Failure(f.number, place, f.what());
-  }
-}
 
 // The selection and the patient file as the export reads them.
 std::vector<int> selectedRecords(const Kelvida& k) { return k.patients.selectedRecords(); }
@@ -99,13 +87,13 @@ AfterReport asciiExport(Kelvida& k) {
   std::string text = exportHeaderRows();
   for (int record : selectedRecords(k)) {
     guarded(k, [&] {
-      atPlace(kPlaceExportRead, [&] { text += exportRow(readPatient(k, record), k.format.order); });
+      atPlace(place::kExportRead, [&] { text += exportRow(readPatient(k, record), k.format.order); });
     });
   }
   // In one piece through a temporary file: a failure leaves the earlier
   // export as it was, never half a file.
   guarded(k, [&] {
-    atPlace(kPlaceExportWrite, [&] { k.fs.writeAtomic(k.dataDirectory() + export_name, text); });
+    atPlace(place::kExportWrite, [&] { k.fs.writeAtomic(k.dataDirectory() + export_name, text); });
   });
   showWritten(k, source, export_name);
   k.kb.readKey();

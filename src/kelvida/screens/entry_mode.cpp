@@ -1,6 +1,7 @@
 #include "kelvida/screens/entry_mode.h"
 
 #include "text/numtext.h"
+#include "kelvida/screens/file_prompt.h"
 #include "kelvida/screens/patient_tables.h"
 #include "kelvida/screens/save_file.h"
 #include "kelvida/ui/error_handler.h"
@@ -78,20 +79,12 @@ std::optional<EntryStart> entryModeChoice(Kelvida& k) {
     con.locate(10, 20);
     con.printLine("FILE  '" + file + "'  CURRENTLY OPEN");
     con.locate(12, 1);
-    auto button = [&](const char* label, const char* text) {
-      con.color(0, 4);
-      con.print(label);
-      con.color(3, 0);
-      con.print(text);
-    };
-    con.print("enter ");
-    button(" E ", " to edit, ");
-    button(" A ", " to add, ");
-    button(" N ", " for new file, ");
-    button(" RETURN ", " for main menu");
-    const int key = k.kb.readKey();
-    if (key >= 32 && key < 127) con.print(std::string(1, static_cast<char>(key)));
-    con.newline();
+    const int key = askKeyButtons(k,
+                                  {{" E ", " to edit, "},
+                                   {" A ", " to add, "},
+                                   {" N ", " for new file, "},
+                                   {" RETURN ", " for main menu"}},
+                                  3);
 
     con.cls();
     con.locate(12, 20);

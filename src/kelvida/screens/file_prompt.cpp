@@ -18,6 +18,21 @@ NameCheck checkFileName(const std::string& typed, const SamplingFormat& format) 
   return NameCheck{NameCheck::Accepted, base + format.extension};
 }
 
+int askKeyButtons(Kelvida& k, const std::vector<KeyButton>& buttons, int text_colour) {
+  Console& con = k.con;
+  con.print("enter ");
+  for (const KeyButton& b : buttons) {
+    con.color(0, 4);
+    con.print(b.label);
+    con.color(text_colour, 0);
+    con.print(b.text);
+  }
+  const int key = k.kb.readKey();
+  if (key >= 32 && key < 127) con.print(std::string(1, static_cast<char>(key)));
+  con.newline();
+  return key;
+}
+
 void printListing(Kelvida& k, const std::vector<std::string>& names) {
   for (const std::string& line : listingLines(names)) k.con.printLine(line);
 }

@@ -18,6 +18,15 @@ struct NameCheck {
   std::string text;  // the completed name, or the message
 };
 
+// "enter " and one key's button after the other (" A " in black on red,
+// then its text in `text_colour` on black), then the key typed, echoed
+// when printable, and the line ended.
+struct KeyButton {
+  const char* label;
+  const char* text;
+};
+int askKeyButtons(Kelvida& k, const std::vector<KeyButton>& buttons, int text_colour);
+
 // Only a base name of 1 to 8 characters DOS allows ever passes, so a name
 // never reaches outside the data directory.
 NameCheck checkFileName(const std::string& typed, const SamplingFormat& format);

@@ -1,5 +1,6 @@
 #include "kelvida/screens/individual_reports.h"
 
+#include "base/guarded.h"
 #include "base/places.h"
 #include "kelvida/reports/individual_report.h"
 #include "kelvida/screens/printing.h"
@@ -25,14 +26,10 @@ AfterReport individualReports(Kelvida& k) {
     RecordFile::Record bytes{};
     guarded(k, [&] { k.patients.file().read(k.patients.selected(place), bytes); });
     k.current = unpackRecord(bytes.data());
+    // A stored value no whole number holds: the error line names the page.
     guarded(k, [&] {
-      try {
-        printIndividualPage(page, k.current, k.format, k.config.printer);
-      } catch (Failure& f) {
-        // A stored value no whole number holds: the error line names the page.
-        if (f.place == 0) f.place = place::kIndividualPage;
-        throw;
-      }
+      atPlace(place::kIndividualPage,
+              [&] { printIndividualPage(page, k.current, k.format, k.config.printer); });
     });
     if (!k.stop_after_each_report || place == count) continue;
     con.newline();

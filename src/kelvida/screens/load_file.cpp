@@ -143,19 +143,8 @@ void loadFileChoice(Kelvida& k) {
   con.locate(10, 20);
   con.print("FILE " + k.dataDirectory() + k.patients.name() + " CURRENTLY OPEN");
   con.locate(12, 7);
-  auto button = [&](const char* label, const char* text) {
-    con.color(0, 4);
-    con.print(label);
-    con.color(7, 0);
-    con.print(text);
-  };
-  con.print("enter ");
-  button(" A ", " to add to it, ");
-  button(" N ", " for new file, ");
-  button(" RETURN ", " for main menu: ");
-  const int key = k.kb.readKey();
-  if (key >= 32 && key < 127) con.print(std::string(1, static_cast<char>(key)));
-  con.newline();
+  const int key = askKeyButtons(
+      k, {{" A ", " to add to it, "}, {" N ", " for new file, "}, {" RETURN ", " for main menu: "}}, 7);
   con.newline();
   con.newline();
   if (key != 'A' && key != 'N') return;

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "base/checked_math.h"
+#include "base/guarded.h"
 #include "base/places.h"
 #include "kelvida/model/dialyzer_clearance.h"
 #include "kelvida/model/kinetic_model.h"
@@ -43,20 +44,10 @@ std::string fittedNumberText(float v) {
 int selectionCount(const Kelvida& k) { return k.patients.selectionCount(); }
 int selectedRecord(const Kelvida& k, int p) { return k.patients.selected(p); }
 
-// A file failure without a place of its own gets the form's.
-template <class Step>
-void placed(int place, Step&& step) {
-  try {
-    step();
-  } catch (Failure& f) {
-    if (f.place == 0) f.place = place;
-    throw;
-  }
-}
 
 PatientRecord readRecord(Kelvida& k, int record_number) {
   RecordFile::Record bytes{};
-  guarded(k, [&] { placed(kPlaceFormRead, [&] { k.patients.file().read(record_number, bytes); }); });
+  guarded(k, [&] { atPlace(kPlaceFormRead, [&] { k.patients.file().read(record_number, bytes); }); });
   return unpackRecord(bytes.data());
 }
 
@@ -457,7 +448,7 @@ void PatientForm::writeBack() {
   k_.con.locate(22, 1);
   // The name table follows the file: a name is taken once its record is written.
   guarded(k_, [&] {
-    placed(kPlaceFormWrite,
+    atPlace(kPlaceFormWrite,
            [&] { k_.patients.write(record_number_, bytes, rec_.name); });
   });
 }

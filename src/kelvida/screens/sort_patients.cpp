@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "base/guarded.h"
+#include "base/places.h"
 #include "kelvida/reports/sort_keys.h"
 #include "kelvida/screens/patient_list.h"
 #include "kelvida/ui/error_handler.h"
@@ -11,9 +13,6 @@
 namespace kv {
 
 namespace {
-
-// Places of the sort's failures, for the undefined-failure line.
-constexpr int kPlaceSortKeys = 4201;  // reading a record and computing its key
 
 constexpr const char* kTitle = "        LIST OF VARIABLES FOR SORTING";
 constexpr const char* kPrompt = "SELECT VARIABLE TO SORT; PRESS 'RETURN' FOR MAIN MENU ";
@@ -32,17 +31,6 @@ PatientRecord readPatient(Kelvida& k, int record) {
   RecordFile::Record bytes{};
   k.patients.file().read(record, bytes);  // beyond the end: zeros, every number 0
   return unpackRecord(bytes.data());
-}
-
-// A failure that names no place of its own is given the sort's place.
-template <class Step>
-void atPlace(int place, Step&& step) {
-  try {
-    step();
-  } catch (const Failure& f) {
-    if (f.place != 0) throw;
-    throw Failure(f.number, place, f.what());
-  }
 }
 
 // The title (in the colour in force), the 19 variables, the prompt.
@@ -64,7 +52,7 @@ void sortBy(Kelvida& k, int variable) {
   const bool by_name = sortVariable(variable).kind == SortKeyKind::kStoredName;
   for (std::size_t i = 0; i < records.size(); ++i) {
     guarded(k, [&] {
-      atPlace(kPlaceSortKeys, [&] {
+      atPlace(place::kSortKeys, [&] {
         keys[i] = by_name ? sortKey(variable, PatientRecord{}, storedName(k, records[i]))
                           : sortKey(variable, readPatient(k, records[i]), {});
       });

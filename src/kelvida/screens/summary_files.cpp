@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "base/guarded.h"
 #include "base/places.h"
 #include "kelvida/model/pcr.h"
 #include "kelvida/records/packed_single.h"
@@ -212,14 +213,11 @@ PatientSummary summarisePatient(Kelvida& k, int record, int m, bool adding, bool
     std::memcpy(changed.data() + recordField("V-est").offset, packed.data(), packed.size());
     guarded(k, [&] { k.patients.write(record, changed, k.patients.nameOf(record)); });
   }
-  try {
-    return {meanRecord(header, sums), sdRecord(sums)};
-  } catch (Failure& f) {
-    // Studies near the top of the single range sum past it: the error line
-    // names this step, and no summary file is written.
-    if (f.place == 0) f.place = place::kSummaryValue;
-    throw;
-  }
+  // Studies near the top of the single range sum past it: the error line
+  // names this step, and no summary file is written.
+  return atPlace(place::kSummaryValue, [&] {
+    return PatientSummary{meanRecord(header, sums), sdRecord(sums)};
+  });
 }
 
 }  // namespace
