@@ -200,7 +200,13 @@ int runPrograms(ProgramId first, int argc, char** argv) {
   }
   // KV-TOOL can end at its report of a missing KELVIDA.DTA: the shell hears
   // how to set up a working directory, not the report's last line.
-  if (!fs.exists(kConfigFileName)) {
+  bool config_there = true;
+  try {
+    config_there = fs.exists(kConfigFileName);
+  } catch (const Failure&) {
+    // the working directory itself is gone: nothing to point at
+  }
+  if (!config_there) {
     std::cerr << programName(first) << ": " << kConfigMissing << "\n";
     return 0;
   }
