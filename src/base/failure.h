@@ -32,6 +32,9 @@ enum FailureNo : int {
   // KV-TOOL: a control string that would hold a double quote, which
   // KELVIDA.DTA cannot carry.
   kQuoteNotStorable = 93,
+  // A link, FIFO, device or folder found at a name the program picks for a
+  // file of its own (a temporary file, a lock file): nothing is written.
+  kNotPlainFile = 94,
 };
 
 // Why a calculation stopped: what the code (and its tests) compare, where
@@ -58,6 +61,9 @@ struct Failure : std::runtime_error {
   int number;
   int place;
   Reason reason;
+  // The name the failure is about when it is not the one the user entered
+  // (a temporary or lock file the program picked); empty otherwise.
+  std::string file;
   Failure(int number_, int place_ = 0, const std::string& what = {}, Reason reason_ = Reason::None)
       : std::runtime_error(what.empty() ? "failure " + std::to_string(number_) : what),
         number(number_), place(place_), reason(reason_) {}

@@ -11,7 +11,7 @@ ReportOutcome errorReport(KvTool& tool, const Failure& f, int place, bool may_en
   if (f.number == kDivisionByZero) return ReportOutcome::NextStep;
   // A listed message ends its line; the undefined error's line goes on
   // with "PRESS 'RETURN'".
-  std::string text = failureMessage(Program::KvTool, f.number, tool.last_file);
+  std::string text = failureMessage(Program::KvTool, f.number, f.file.empty() ? tool.last_file : f.file);
   bool undefined = text.empty();
   if (undefined) {
     c.newline();

@@ -13,6 +13,7 @@
 
 #include "base/text_helpers.h"
 #include "platform/errno_map.h"
+#include "platform/own_files.h"
 
 namespace kv {
 
@@ -412,9 +413,10 @@ void FileSystem::writeAtomic(std::string_view dos_name, std::string_view bytes) 
   if (replacing && lockState(r.path) == Lock::HeldByOther)
     throw Failure(kFileAlreadyOpen, 0, "file is open: " + name);
   const std::filesystem::path dir = r.path.parent_path();
-  std::string temp = (dir / (std::string(kTemporaryPrefix) + "XXXXXX")).string();
-  int fd = ::mkstemp(temp.data());
-  if (fd < 0) throwErrno(errno, name);
+  // A fresh name of its own: nothing planted in the folder is opened.
+  FreshFile fresh = createFreshFile(dir, kTemporaryPrefix, "", name);
+  const std::string temp = fresh.path.string();
+  int fd = fresh.fd.release();
   try {
     if (replacing)
       keepOwnershipOf(old, fd, name);
@@ -500,6 +502,13 @@ void FileSystem::checkReplaceable(std::string_view dos_name) const {
   if (!r.dir_exists) throw Failure(kPathNotFound, 0, "path not found: " + name);
   struct stat st {};
   existingTarget(r.path, name, st);
+}
+
+LockFile FileSystem::lockFolder(std::string_view dos_dir, std::chrono::milliseconds wait) const {
+  const std::string name = std::string(dos_dir) + LockFile::kName;
+  Resolved r = lookup(name, false);
+  if (!r.dir_exists) throw Failure(kPathNotFound, 0, "path not found: " + name);
+  return LockFile::acquire(r.path, name, wait, seam_);
 }
 
 bool FileSystem::isLockedByOther(std::string_view dos_name) const {

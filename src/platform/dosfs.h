@@ -18,6 +18,7 @@
 
 #include "base/failure.h"
 #include "platform/fault_seam.h"
+#include "platform/lock_file.h"
 
 struct stat;
 
@@ -178,6 +179,12 @@ class FileSystem {
   // fail with 70. Failure 55 when it is already open (another program, or
   // another RecordFile of this one).
   RecordFile openRecords(std::string_view dos_name, bool create);
+  // Locks the lock file KELVIDA.LCK of the folder `dos_dir` ("" the working
+  // directory, "C:\DATA\"), waiting at most `wait` for another session: the
+  // guard of KELVIDA.DTA's read-modify-write and of appends to the folder's
+  // shared files (see lock_file.h). 76 when the folder does not exist.
+  LockFile lockFolder(std::string_view dos_dir,
+                      std::chrono::milliseconds wait = LockFile::kDefaultWait) const;
   // True when another program holds the file open as a RecordFile (a record
   // file held by this FileSystem does not count). False for a missing file.
   bool isLockedByOther(std::string_view dos_name) const;

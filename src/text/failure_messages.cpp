@@ -34,6 +34,8 @@ constexpr std::array kMessages = {
     // KELVIDA's tables are its patients; KV-TOOL's are codes and dialyzers.
     Message{kSubscript, kPatients, "TOO MANY ITEMS FOR ONE TABLE"},
     Message{kStringTooLong, kPatients, "TEXT TOO LONG"},
+    Message{kNotPlainFile, "'@' IS A LINK OR DEVICE, NOT A FILE: NOTHING WRITTEN",
+            "'@' IS A LINK OR DEVICE, NOT A FILE: NOTHING WRITTEN"},
     Message{kQuoteNotStorable, nullptr, "CODE 34 (\") CANNOT BE STORED IN KELVIDA.DTA, USE ANOTHER CODE"},
 };
 

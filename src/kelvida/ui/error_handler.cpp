@@ -11,7 +11,9 @@ Outcome mainErrorHandler(Kelvida& k, const Failure& failure) {
   // A division by zero drops only its step, silently: output goes on where it was.
   if (n == kDivisionByZero) return Outcome::Next;
   con.newline();
-  const std::string text = failureMessage(Program::Kelvida, n, k.block.entered_file_name);
+  // A file the program picked itself (TEMP, a lock file) is named as it is.
+  const std::string& file = failure.file.empty() ? k.block.entered_file_name : failure.file;
+  const std::string text = failureMessage(Program::Kelvida, n, file);
   if (text.empty()) {
     k.kb.clearStatusRows();
     con.print(undefinedErrorLine(n, failure.place));
