@@ -48,7 +48,25 @@ TimePasses timeOnDialysis(const TargetInputs& in, float tac_trgt, ModelUi& ui) {
   return out;
 }
 
+Targets targetsOf(float tac_trgt, const TimePasses& passes) {
+  Targets out;
+  out.tac_trgt = checked::checkedResult(tac_trgt);
+  // A time below 0 (residual clearance alone reaches the target) or one
+  // longer than the cycle is what the passes reached: stored, and flagged
+  // by the callers from the record.
+  out.t_trgt = nint(passes.T);
+  out.pre_trgt = checked::checkedResult((tac_trgt - passes.c_post) + tac_trgt);
+  return out;
+}
+
 }  // namespace
+
+std::optional<Targets> targetsForTarget(const TargetInputs& in, float tac_trgt) {
+  NullModelUi quiet;
+  const TimePasses passes = timeOnDialysis(in, tac_trgt, quiet);
+  if (!passes.reached) return std::nullopt;
+  return targetsOf(tac_trgt, passes);
+}
 
 Targets prescriptionTargets(const TargetInputs& in, const ModelParameters& line, ModelUi& ui) {
   float tac_trgt = in.tac_trgt;
@@ -61,16 +79,7 @@ Targets prescriptionTargets(const TargetInputs& in, const ModelParameters& line,
   int direction = 0;  // of the last adjustment: -1 down, +1 up
   for (;;) {
     const TimePasses passes = timeOnDialysis(in, tac_trgt, ui);
-    if (passes.reached) {
-      Targets out;
-      out.tac_trgt = checked::checkedResult(tac_trgt);
-      // A time below 0 (residual clearance alone reaches the target) or one
-      // longer than the cycle is what the passes reached: stored, and flagged
-      // by the callers from the record.
-      out.t_trgt = nint(passes.T);
-      out.pre_trgt = checked::checkedResult((tac_trgt - passes.c_post) + tac_trgt);
-      return out;
-    }
+    if (passes.reached) return targetsOf(tac_trgt, passes);
     // Each try depends on the target alone, so an adjustment that can never
     // succeed is refused rather than asked for key press after key press.
     const bool lower = passes.uf_rate > in.K;

@@ -2,6 +2,7 @@
 // The dialysis time that reaches a desired time-averaged BUN, and the matching
 // average pre-dialysis BUN.
 #include <cstdint>
+#include <optional>
 
 #include "config/config.h"
 #include "base/failure.h"
@@ -36,5 +37,11 @@ struct Targets {
 // beyond 32767 minutes among them) and when the adjustment could never end: lowering while W / 600 exceeds K, a target leaving (0, 3] mg/ml,
 // or a change of direction (which only leads back to a target already refused).
 Targets prescriptionTargets(const TargetInputs& in, const ModelParameters& line, ModelUi& ui);
+
+// The ten passes for one desired time-averaged BUN as it stands (mg/ml):
+// no derivation from the PCR, no cap, no adjustment, no dots. nullopt when a
+// pass finds the target out of reach; CalculationFailure on an arithmetic
+// fault. What the search for the time of a dose tries target by target.
+std::optional<Targets> targetsForTarget(const TargetInputs& in, float tac_trgt);
 
 }  // namespace kv

@@ -1,7 +1,8 @@
 #pragma once
-// What a calculated study's prescription targets say beyond their numbers.
-// Read from the stored record alone, so data entry, the recalculation, the
-// screens and the reports tell the same thing about the same record.
+// What a stored study's results and prescription targets say beyond their
+// numbers. Read from the stored record alone, so data entry, the
+// recalculation, the screens, the reports and the CSV tell the same thing
+// about the same record.
 #include <cstdint>
 #include <string_view>
 
@@ -16,21 +17,38 @@ enum class TargetFlag {
   ResidualReachesTarget,
   // The ideal time is at least the whole cycle of 10080 / #/wk minutes.
   LongerThanCycle,
-  // The targets make no sense for these data: a time below 0 without any
-  // residual clearance, or targets that could not be found (stored as 0
-  // beside the measured results).
-  ReexamineData,
+  // The targets alone could not be found: the measured results are kept,
+  // the time and the midweek pre-dialysis BUN stored as 0.
+  TargetNotReachable,
+  // A time below 0 without any residual clearance, which only implausible
+  // BUN values give; the measured results are kept.
+  CheckBunValues,
+  // The model refused the study: no results at all (VD 0), as the refusal
+  // of data entry or its Esc leaves it.
+  Refused,
 };
 
-// The flag of a record as calculatePatient leaves it. A record without
-// results (never calculated, or ended with Esc) has none.
+// The flag of a record as calculatePatient or data entry leaves it.
 TargetFlag targetFlag(const PatientRecord& record);
 
 // The line shown for a flag ("" for None).
 std::string_view targetFlagMessage(TargetFlag flag);
 
+// A study the model refused keeps zero results: none of them is a result.
+bool hasNoResults(const PatientRecord& record);
+
+// The targets alone failed: results kept, Pre-trgt stored as 0.
+bool targetsNotReachable(const PatientRecord& record);
+
 // The ideal time on dialysis to show and print, in minutes: T-trgt, or 0 when
 // it is below 0 (no dialysis time is needed to reach the target).
 int16_t displayedIdealTime(const PatientRecord& record);
+
+// A midweek pre-dialysis BUN target below the time-averaged one describes
+// no real dialysis: shown as "--", stored as it is.
+bool preTargetImpossible(const PatientRecord& record);
+
+// What a report says in place of the results of a study without any.
+inline constexpr std::string_view kNotCalculated = "NOT CALCULATED - RE-EXAMINE ENTERED DATA";
 
 }  // namespace kv

@@ -197,7 +197,7 @@ TEST(CalculatePatient, TargetsThatCannotBeFoundKeepTheMeasuredResults) {
   EXPECT_EQ(r.tac_trgt, 0);
   EXPECT_EQ(r.t_trgt, 0);
   EXPECT_EQ(r.pre_trgt, 0);
-  EXPECT_EQ(targetFlag(r), TargetFlag::ReexamineData);
+  EXPECT_EQ(targetFlag(r), TargetFlag::TargetNotReachable);
   EXPECT_EQ(targetFlag(expected), TargetFlag::None);
 }
 

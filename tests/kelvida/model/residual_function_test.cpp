@@ -109,6 +109,7 @@ TEST(TargetFlag, TellsTheStoredTargets) {
   base.kr = 4;
   base.tac_trgt = 0.55f;
   base.t_trgt = 250;
+  base.pre_trgt = 0.8f;
   struct Case {
     const char* what;
     void (*change)(PatientRecord&);
@@ -119,7 +120,7 @@ TEST(TargetFlag, TellsTheStoredTargets) {
       {"time below 0 with residual clearance", [](PatientRecord& r) { r.t_trgt = -95; },
        TargetFlag::ResidualReachesTarget},
       {"time below 0 without residual clearance",
-       [](PatientRecord& r) { r.t_trgt = -95, r.kr = 0; }, TargetFlag::ReexamineData},
+       [](PatientRecord& r) { r.t_trgt = -95, r.kr = 0; }, TargetFlag::CheckBunValues},
       {"time of the whole cycle", [](PatientRecord& r) { r.t_trgt = 3360; },
        TargetFlag::LongerThanCycle},
       {"time just inside the cycle", [](PatientRecord& r) { r.t_trgt = 3359; }, TargetFlag::None},
@@ -127,8 +128,12 @@ TEST(TargetFlag, TellsTheStoredTargets) {
        TargetFlag::None},
       {"targets stored as 0 beside results",
        [](PatientRecord& r) { r.tac_trgt = 0, r.t_trgt = 0, r.pre_trgt = 0; },
-       TargetFlag::ReexamineData},
-      {"no results at all", [](PatientRecord& r) { clearResults(r); }, TargetFlag::None},
+       TargetFlag::TargetNotReachable},
+      {"typed target kept, time and midweek BUN 0",
+       [](PatientRecord& r) { r.t_trgt = 0, r.pre_trgt = 0; }, TargetFlag::TargetNotReachable},
+      {"no results at all", [](PatientRecord& r) { clearResults(r); }, TargetFlag::Refused},
+      {"refused with a stored time below 0",
+       [](PatientRecord& r) { r.vd = 0, r.t_trgt = -95, r.kr = 0; }, TargetFlag::Refused},
   };
   for (const Case& c : cases) {
     PatientRecord r = base;
@@ -139,7 +144,11 @@ TEST(TargetFlag, TellsTheStoredTargets) {
             "RESIDUAL CLEARANCE ALONE REACHES THE TARGET");
   EXPECT_EQ(targetFlagMessage(TargetFlag::LongerThanCycle),
             "TARGET TIME LONGER THAN THE DIALYSIS CYCLE");
-  EXPECT_EQ(targetFlagMessage(TargetFlag::ReexamineData), "RE-EXAMINE ENTERED DATA FOR ERRORS");
+  EXPECT_EQ(targetFlagMessage(TargetFlag::TargetNotReachable),
+            "NO IDEAL TIME: TARGET NOT REACHABLE, RESULTS KEPT");
+  EXPECT_EQ(targetFlagMessage(TargetFlag::CheckBunValues),
+            "NO IDEAL TIME: CHECK THE BUN VALUES, RESULTS KEPT");
+  EXPECT_EQ(targetFlagMessage(TargetFlag::Refused), "RE-EXAMINE ENTERED DATA FOR ERRORS");
   EXPECT_EQ(targetFlagMessage(TargetFlag::None), "");
 }
 

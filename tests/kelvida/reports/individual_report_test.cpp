@@ -279,7 +279,7 @@ TEST(IndividualPage, FailedStudyPrintsZerosForWhatCannotBeDivided) {
       "     UREA N Generation Rate:     0 mg/min  =  0.00 g/kg NBW/day",
   };
   EXPECT_EQ(std::vector<std::string>(lines.begin() + 31, lines.begin() + 39), expected);
-  for (int row = 48; row <= 52; ++row) EXPECT_EQ(lines[row - 1], "") << row;
+  EXPECT_EQ(lines[48], "     RE-EXAMINE ENTERED DATA FOR ERRORS");
 }
 
 }  // namespace
