@@ -10,7 +10,9 @@
 #include "base/failure.h"
 #include "console/cp437.h"
 #include "kelvida/model/adequacy.h"
+#include "kelvida/model/dose.h"
 #include "kelvida/model/pcr.h"
+#include "kelvida/model/target_flag.h"
 #include "kelvida/recalc/patient_file_argument.h"
 #include "kelvida/records/patient_record.h"
 
@@ -77,34 +79,69 @@ std::string csvField(const std::string& s) {
   return q + "\"";
 }
 
+// What one row is made of: the stored record, its dose and its sampling order.
+struct Study {
+  const PatientRecord& record;
+  const StudyDose& dose;
+  SamplingOrder order;
+  bool refused;  // no results: its result cells stay empty
+};
+
 struct Column {
   const char* header;
-  std::function<std::string(const PatientRecord&, const AdequacyIndices&)> cell;
+  std::function<std::string(const Study&)> cell;
 };
 
 using R = PatientRecord;
 using A = AdequacyIndices;
 
 Column text(const char* header, std::string R::*field) {
-  return {header, [field](const R& r, const A&) { return storedText(r.*field); }};
+  return {header, [field](const Study& s) { return storedText(s.record.*field); }};
 }
 template <typename T>
 Column scaled(const char* header, T R::*field, double factor) {
-  return {header, [field, factor](const R& r, const A&) {
-            return number(static_cast<double>(r.*field) * factor);
+  return {header, [field, factor](const Study& s) {
+            return number(static_cast<double>(s.record.*field) * factor);
+          }};
+}
+// A result of the model: empty for a study the model refused.
+template <typename T>
+Column result(const char* header, T R::*field, double factor) {
+  return {header, [field, factor](const Study& s) {
+            return s.refused ? std::string() : number(static_cast<double>(s.record.*field) * factor);
           }};
 }
 Column index(const char* header, std::optional<double> A::*value) {
-  return {header, [value](const R&, const A& a) { return optionalNumber(a.*value); }};
+  return {header, [value](const Study& s) { return optionalNumber(s.dose.measured.indices.*value); }};
+}
+Column predicted(const char* header, std::optional<double> A::*value) {
+  return {header,
+          [value](const Study& s) { return optionalNumber(s.dose.predicted.indices.*value); }};
+}
+Column doseTime(const char* header, DoseTime DoseTimes::*time) {
+  return {header, [time](const Study& s) {
+            const std::optional<Targets>& t = (s.dose.times.*time).targets;
+            return t ? number(t->t_trgt) : std::string();
+          }};
+}
+
+std::string orderName(SamplingOrder order) {
+  return order == SamplingOrder::kPrePostPre ? prePostPre().name : postPrePost().name;
+}
+
+std::string statusOf(const PatientRecord& r) {
+  const TargetFlag flag = targetFlag(r);
+  return flag == TargetFlag::None ? "CALCULATED" : std::string(targetFlagMessage(flag));
 }
 
 // Stored BUN and targets are mg/ml, volumes ml: shown in mg/dl and litres.
+// New columns go after the last: analyses read the columns by name.
 const std::vector<Column>& columns() {
   static const std::vector<Column> kColumns = {
       text("Name", &R::name),
       text("Unitno", &R::unitno),
       text("Date", &R::date),
-      {"Date [ISO]", [](const R& r, const A&) { return isoDate(storedText(r.date)); }},
+      {"Date [ISO]", [](const Study& s) { return isoDate(storedText(s.record.date)); }},
       text("Dialyzer", &R::dialyzer),
       scaled("QB [ml/min]", &R::qb, 1),
       scaled("QD [ml/min]", &R::qd, 1),
@@ -121,23 +158,47 @@ const std::vector<Column>& columns() {
       scaled("BUN-2 [mg/dl]", &R::bun2, 100),
       scaled("BUN-3 [mg/dl]", &R::bun3, 100),
       scaled("V-est [l]", &R::v_est, 0.001),
-      scaled("TAC-trgt [mg/dl]", &R::tac_trgt, 100),
-      scaled("KD-est [ml/min]", &R::kd_est, 1),
-      scaled("T-trgt [min]", &R::t_trgt, 1),
-      scaled("Pre-mean [mg/dl]", &R::pre_mean, 100),
-      scaled("Pre-trgt [mg/dl]", &R::pre_trgt, 100),
-      scaled("TAC [mg/dl]", &R::tac, 100),
-      scaled("VD [l]", &R::vd, 0.001),
-      scaled("G [mg/min]", &R::g, 1),
-      scaled("G-est [mg/min]", &R::g_est, 1),
-      {"PCR [g/kg/day]", [](const R& r, const A&) { return optionalNumber(pcr(r.g, r.vd)); }},
+      result("TAC-trgt [mg/dl]", &R::tac_trgt, 100),
+      result("KD-est [ml/min]", &R::kd_est, 1),
+      result("T-trgt [min]", &R::t_trgt, 1),
+      result("Pre-mean [mg/dl]", &R::pre_mean, 100),
+      result("Pre-trgt [mg/dl]", &R::pre_trgt, 100),
+      result("TAC [mg/dl]", &R::tac, 100),
+      result("VD [l]", &R::vd, 0.001),
+      result("G [mg/min]", &R::g, 1),
+      result("G-est [mg/min]", &R::g_est, 1),
+      {"PCR [g/kg/day]", [](const Study& s) { return optionalNumber(pcr(s.record.g, s.record.vd)); }},
       {"PCR-est [g/kg/day]",
-       [](const R& r, const A&) { return optionalNumber(pcr(r.g_est, r.v_est)); }},
+       [](const Study& s) {
+         return s.refused ? std::string() : optionalNumber(pcr(s.record.g_est, s.record.v_est));
+       }},
       index("Kt/V", &A::model_ktv),
       index("spKt/V", &A::sp_ktv),
       index("eKt/V", &A::e_ktv),
       index("stdKt/V", &A::std_ktv),
       index("URR [%]", &A::urr),
+      {"stdKt/V with KR",
+       [](const Study& s) { return optionalNumber(s.dose.measured.std_ktv_with_kr); }},
+      predicted("Predicted Kt/V", &A::model_ktv),
+      predicted("Predicted spKt/V", &A::sp_ktv),
+      predicted("Predicted eKt/V", &A::e_ktv),
+      predicted("Predicted stdKt/V", &A::std_ktv),
+      {"Predicted stdKt/V with KR",
+       [](const Study& s) { return optionalNumber(s.dose.predicted.std_ktv_with_kr); }},
+      predicted("Predicted URR [%]", &A::urr),
+      {"Dose index",
+       [](const Study& s) {
+         if (s.refused) return std::string();
+         return std::string(s.dose.times.index == DoseIndex::SpKtV ? "spKt/V" : "stdKt/V with KR");
+       }},
+      {"Minimum dose",
+       [](const Study& s) { return s.refused ? std::string() : number(s.dose.times.for_minimum.dose); }},
+      doseTime("T for minimum dose [min]", &DoseTimes::for_minimum),
+      {"Target dose",
+       [](const Study& s) { return s.refused ? std::string() : number(s.dose.times.for_target.dose); }},
+      doseTime("T for target dose [min]", &DoseTimes::for_target),
+      {"Status", [](const Study& s) { return statusOf(s.record); }},
+      {"Sampling order", [](const Study& s) { return orderName(s.order); }},
   };
   return kColumns;
 }
@@ -173,13 +234,54 @@ std::string csvOfStudies(const std::vector<PatientRecord>& records, SamplingOrde
   };
   row([](const Column& c) { return std::string(c.header); });
   for (const PatientRecord& r : records) {
-    const AdequacyIndices a = adequacyIndices(r, order);
-    row([&](const Column& c) { return c.cell(r, a); });
+    const StudyDose dose = studyDose(r, order);
+    const Study study{r, dose, order, hasNoResults(r)};
+    row([&](const Column& c) { return c.cell(study); });
   }
   return csv;
 }
 
 namespace {
+
+// The cells of a CSV text, RFC 4180 quoting, rows ended by CR LF or LF.
+std::vector<std::vector<std::string>> csvRows(const std::string& text) {
+  std::vector<std::vector<std::string>> rows(1, std::vector<std::string>(1));
+  bool quoted = false;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    std::string& cell = rows.back().back();
+    if (quoted) {
+      if (c != '"') cell += c;
+      else if (i + 1 < text.size() && text[i + 1] == '"') cell += text[++i];
+      else quoted = false;
+    } else if (c == '"') {
+      quoted = true;
+    } else if (c == ',') {
+      rows.back().emplace_back();
+    } else if (c == '\n' || c == '\r') {
+      if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+      rows.emplace_back(1);
+    } else {
+      cell += c;
+    }
+  }
+  return rows;
+}
+
+// The sampling order an existing export names in its rows, if any other than
+// `order`: exports of WARD.BAB and WARD.ABA both default to WARD.CSV, and the
+// one must never silently replace the other.
+std::optional<std::string> otherOrderIn(const std::string& csv, SamplingOrder order) {
+  const auto rows = csvRows(csv);
+  const auto& header = rows.front();
+  const auto column = std::find(header.begin(), header.end(), "Sampling order");
+  if (column == header.end()) return std::nullopt;
+  const size_t at = static_cast<size_t>(column - header.begin());
+  for (size_t r = 1; r < rows.size(); ++r)
+    if (at < rows[r].size() && !rows[r][at].empty() && rows[r][at] != orderName(order))
+      return rows[r][at];
+  return std::nullopt;
+}
 
 bool hasPatientFileExtension(const std::string& name) {
   const size_t dot = name.rfind('.');
@@ -235,6 +337,12 @@ int exportPatientFileCsv(FileSystem& fs, const ExportCsvOptions& options, std::o
                 ": a patient file's name (.BAB or .ABA); the export writes a .CSV file and "
                 "never changes a patient file");
   try {
+    if (csv.files->exists(csv.name)) {
+      const std::optional<std::string> other = otherOrderIn(csv.files->readAll(csv.name), order);
+      if (other)
+        return fail(printable(csv.name) + " holds an export of " + *other +
+                    " studies and is kept; name another file with --output");
+    }
     csv.files->writeAtomic(csv.name, csvOfStudies(records, order));
   } catch (const Failure& f) {
     const std::string shown = printable(csv.name);

@@ -8,6 +8,7 @@
 #include <string>
 #include <sstream>
 
+#include "kelvida/model/kinetic_model.h"
 #include "kelvida/records/patient_record.h"
 #include "support/test_env.h"
 #include "support/worked_example.h"
@@ -179,6 +180,130 @@ TEST(ExportCsv, OutputNamedOrRefusedWithoutTouchingEitherFile) {
                             "/kelvida --export-csv WARD --output > out.txt 2>&1";
   EXPECT_NE(std::system(wrong.c_str()), 0);
   EXPECT_NE(env.dir.read("out.txt").find("--export-csv FILE"), std::string::npos);
+}
+
+PatientRecord calculatedStudy(const std::string& name, PatientRecord r = test::workedExample()) {
+  r.name = name;
+  r.date = "03/15/26";
+  NullModelUi ui;
+  ModelParameters line;
+  line.slope = 0.40f;
+  line.intercept = 0.10f;
+  calculatePatient(r, prePostPre(), line, ui);
+  return r;
+}
+
+TEST(ExportCsv, EveryStateHasItsStatusAndTheNewColumnsComeAfterTheOldOnes) {
+  TestEnv env;
+  const PatientRecord adult = calculatedStudy("ADULT");
+  PatientRecord twice = test::workedExample();
+  twice.n_wk = 2;
+  twice.t_intrvl = 4080;
+  twice.kr = 3;
+  twice = calculatedStudy("TWICE", twice);
+  PatientRecord refused = adult;
+  refused.name = "REFUSED";
+  clearResults(refused);
+  PatientRecord unreachable = adult;
+  unreachable.name = "UNREACHABLE";
+  unreachable.t_trgt = 0;
+  unreachable.pre_trgt = 0;
+  PatientRecord implausible = adult;
+  implausible.name = "IMPLAUSIBLE";
+  implausible.t_trgt = -40;
+  PatientRecord residual = implausible;
+  residual.name = "RESIDUAL";
+  residual.kr = 6;
+  PatientRecord whole_cycle = adult;
+  whole_cycle.name = "CYCLE";
+  whole_cycle.t_trgt = 3400;
+  env.dir.write("WARD.BAB",
+                image({adult, twice, refused, unreachable, implausible, residual, whole_cycle}));
+  std::ostringstream out, err;
+  ASSERT_EQ(exportPatientFileCsv(env.fs, {"WARD", ""}, out, err), 0) << err.str();
+  const Rows rows = readWithPython(env, "WARD.CSV");
+  ASSERT_EQ(rows.size(), 8u);
+
+  // The 36 columns analyses read by name stay where they were.
+  const std::vector<std::string> first36 = {
+      "Name", "Unitno", "Date", "Date [ISO]", "Dialyzer", "QB [ml/min]", "QD [ml/min]",
+      "T-intrvl [min]", "T-dial [min]", "Td-mean [min]", "#/wk", "KR [ml/min]", "KD [ml/min]",
+      "Wt-1 [kg]", "Wt-2 [kg]", "Wt-3 [kg]", "BUN-1 [mg/dl]", "BUN-2 [mg/dl]", "BUN-3 [mg/dl]",
+      "V-est [l]", "TAC-trgt [mg/dl]", "KD-est [ml/min]", "T-trgt [min]", "Pre-mean [mg/dl]",
+      "Pre-trgt [mg/dl]", "TAC [mg/dl]", "VD [l]", "G [mg/min]", "G-est [mg/min]",
+      "PCR [g/kg/day]", "PCR-est [g/kg/day]", "Kt/V", "spKt/V", "eKt/V", "stdKt/V", "URR [%]"};
+  ASSERT_GT(rows[0].size(), first36.size());
+  EXPECT_EQ(std::vector<std::string>(rows[0].begin(), rows[0].begin() + 36), first36);
+  EXPECT_EQ(rows[0].back(), "Sampling order");
+  EXPECT_EQ(rows[0][rows[0].size() - 2], "Status");
+
+  const std::pair<size_t, const char*> statuses[] = {
+      {1, "CALCULATED"},
+      {2, "CALCULATED"},
+      {3, "RE-EXAMINE ENTERED DATA FOR ERRORS"},
+      {4, "NO IDEAL TIME: TARGET NOT REACHABLE, RESULTS KEPT"},
+      {5, "NO IDEAL TIME: CHECK THE BUN VALUES, RESULTS KEPT"},
+      {6, "RESIDUAL CLEARANCE ALONE REACHES THE TARGET"},
+      {7, "TARGET TIME LONGER THAN THE DIALYSIS CYCLE"},
+  };
+  for (const auto& [row, status] : statuses) {
+    EXPECT_EQ(cell(rows, row, "Status"), status) << cell(rows, row, "Name");
+    EXPECT_EQ(cell(rows, row, "Sampling order"), "pre-post-pre");
+  }
+
+  // Thrice weekly: read by spKt/V, predicted at the ideal time of 248 min.
+  EXPECT_EQ(cell(rows, 1, "Dose index"), "spKt/V");
+  EXPECT_EQ(cell(rows, 1, "Minimum dose"), "1.2");
+  EXPECT_EQ(cell(rows, 1, "Target dose"), "1.4");
+  EXPECT_NEAR(std::stod(cell(rows, 1, "Predicted spKt/V")), 1.2, 0.1);
+  EXPECT_LT(std::stoi(cell(rows, 1, "T for minimum dose [min]")),
+            std::stoi(cell(rows, 1, "T for target dose [min]")));
+  EXPECT_EQ(cell(rows, 1, "stdKt/V with KR"), cell(rows, 1, "stdKt/V")) << "KR 0 adds nothing";
+  // Twice weekly with KR: read by stdKt/V with it.
+  EXPECT_EQ(cell(rows, 2, "Dose index"), "stdKt/V with KR");
+  EXPECT_EQ(cell(rows, 2, "Minimum dose"), "2.1");
+  EXPECT_GT(std::stod(cell(rows, 2, "stdKt/V with KR")), std::stod(cell(rows, 2, "stdKt/V")));
+  EXPECT_NE(cell(rows, 2, "Predicted stdKt/V with KR"), "");
+
+  // The refused study: its measured values and indices, no result at all.
+  EXPECT_EQ(cell(rows, 3, "BUN-1 [mg/dl]"), "80");
+  EXPECT_EQ(cell(rows, 3, "spKt/V"), cell(rows, 1, "spKt/V"));
+  for (const char* result :
+       {"TAC-trgt [mg/dl]", "KD-est [ml/min]", "T-trgt [min]", "Pre-mean [mg/dl]",
+        "Pre-trgt [mg/dl]", "TAC [mg/dl]", "VD [l]", "G [mg/min]", "G-est [mg/min]",
+        "PCR [g/kg/day]", "PCR-est [g/kg/day]", "Kt/V", "stdKt/V with KR", "Predicted spKt/V",
+        "Dose index", "T for minimum dose [min]", "T for target dose [min]"})
+    EXPECT_EQ(cell(rows, 3, result), "") << result;
+  // Flagged targets: the stored values stay, nothing is predicted from them.
+  EXPECT_EQ(cell(rows, 5, "T-trgt [min]"), "-40");
+  for (size_t row = 4; row <= 7; ++row) {
+    EXPECT_EQ(cell(rows, row, "Predicted spKt/V"), "") << row;
+    EXPECT_NE(cell(rows, row, "VD [l]"), "") << row;
+  }
+}
+
+TEST(ExportCsv, NeverReplacesAnExportOfTheOtherSamplingOrder) {
+  TestEnv env;
+  env.dir.write("WARD.BAB", image({calculatedStudy("FIRST")}));
+  env.dir.write("WARD.ABA", image({calculatedStudy("SECOND")}));
+  std::ostringstream out, err;
+  ASSERT_EQ(exportPatientFileCsv(env.fs, {"WARD.BAB", ""}, out, err), 0) << err.str();
+  const std::string first = env.dir.read("WARD.CSV");
+
+  std::ostringstream refused;
+  EXPECT_EQ(exportPatientFileCsv(env.fs, {"WARD.ABA", ""}, out, refused), 2);
+  EXPECT_EQ(env.dir.read("WARD.CSV"), first);
+  EXPECT_NE(refused.str().find("pre-post-pre"), std::string::npos) << refused.str();
+  EXPECT_NE(refused.str().find("--output"), std::string::npos) << refused.str();
+
+  // The same order replaces its own export; another name takes the other.
+  EXPECT_EQ(exportPatientFileCsv(env.fs, {"WARD.BAB", ""}, out, err), 0) << err.str();
+  EXPECT_EQ(exportPatientFileCsv(env.fs, {"WARD.ABA", "WARDABA.CSV"}, out, err), 0) << err.str();
+  const Rows rows = readWithPython(env, "WARDABA.CSV");
+  EXPECT_EQ(cell(rows, 1, "Sampling order"), "post-pre-post");
+  // A CSV from elsewhere, without the column, is replaced as before.
+  env.dir.write("WARD.CSV", "a,b\r\n1,2\r\n");
+  EXPECT_EQ(exportPatientFileCsv(env.fs, {"WARD.ABA", ""}, out, err), 0) << err.str();
 }
 
 }  // namespace
