@@ -1,5 +1,6 @@
 #include "platform/options.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdlib>
 #include <fstream>
@@ -14,12 +15,6 @@ namespace {
 std::filesystem::path absoluteFrom(const std::filesystem::path& base, const std::string& p) {
   std::filesystem::path path(p);
   return path.is_absolute() ? path : base / path;
-}
-
-bool isKnownOption(const std::string& key) {
-  for (const char* known : {"--drive", "--printer-command", "--spool", "--print-to", "--paper"})
-    if (key == known) return true;
-  return false;
 }
 
 std::string lowerCase(std::string_view text) {
@@ -60,31 +55,173 @@ PaperSize systemPaperSize(const char* env_value, const std::filesystem::path& pa
   return PaperSize::A4;
 }
 
-PlatformOptions parsePlatformOptions(std::vector<std::string>& args,
-                                     const std::filesystem::path& working_dir) {
-  PlatformOptions opts{DriveMap(working_dir), {}, {}, {}, {}};
-  bool paper_given = false;
-  std::vector<std::string> rest;
-  for (size_t i = 0; i < args.size(); ++i) {
-    const std::string& arg = args[i];
-    std::string key = arg;
-    std::string value;
-    bool has_value = false;
-    if (size_t eq = arg.find('='); arg.rfind("--", 0) == 0 && eq != std::string::npos) {
-      key = arg.substr(0, eq);
-      value = arg.substr(eq + 1);
-      has_value = true;
-    }
-    if (!isKnownOption(key)) {
-      rest.push_back(arg);
+// The options of both programs. To add an option, add its row here (the
+// parser then takes it and --help lists it) and read it where it is used,
+// with CommandLine::value, values or has; a Setting of both programs'
+// platform is read in platformOptions below. A Modifier names the
+// commands it goes with in its `with` column.
+const std::vector<OptionRow>& optionTable() {
+  using K = OptionKind;
+  static const std::vector<OptionRow> table = {
+      // name, letter, value, kelvida only, kind, with, repeatable, meaning
+      {"--drive", 0, "X=PATH", false, K::Setting, nullptr, true,
+       "the host folder that stands for drive X: (repeatable)"},
+      {"--printer-command", 0, "CMD", false, K::Setting, nullptr, false,
+       "pipe each print job to CMD, run without a shell"},
+      {"--spool", 0, "DIR", false, K::Setting, nullptr, false,
+       "folder for spool files and the print command's log (./spool)"},
+      {"--print-to", 0, "raw|pdf|text", false, K::Setting, nullptr, false,
+       "each print job as printer bytes (raw), a PDF or plain text"},
+      {"--paper", 0, "a4|letter", false, K::Setting, nullptr, false,
+       "the PDF's paper (the system's paper setting, else A4)"},
+      {"--recalculate", 0, "FILE", true, K::Command, nullptr, false,
+       "recalculate every record of FILE without a terminal"},
+      {"--derive-targets", 0, nullptr, true, K::Modifier, "--recalculate", false,
+       "with --recalculate: also derive the prescription targets"},
+      {"--dry-run", 0, nullptr, true, K::Modifier, "--recalculate", false,
+       "with --recalculate: calculate and print, write nothing"},
+      {"--init", 0, "DIR", true, K::Command, nullptr, false,
+       "set up working directory DIR from the installed files"},
+      {"--example", 0, nullptr, true, K::Modifier, "--init", false,
+       "with --init: also copy the example patient file EXAMPLE.BAB"},
+      {"--export-csv", 0, "FILE", true, K::Command, nullptr, false,
+       "write FILE's studies as CSV to FILE.CSV (or --output OUT)"},
+      {"--output", 0, "OUT", true, K::Modifier, "--export-csv", false,
+       "with --export-csv: the CSV file to write"},
+      {"--help", 'h', nullptr, false, K::Info, nullptr, true, "show this help and exit"},
+      {"--version", 0, nullptr, false, K::Info, nullptr, true, "show the version and exit"},
+  };
+  return table;
+}
+
+namespace {
+
+const OptionRow* rowNamed(std::string_view name, bool kelvida) {
+  for (const OptionRow& row : optionTable()) {
+    if (row.kelvida_only && !kelvida) continue;
+    if (name == row.name || (row.letter && name.size() == 2 && name[0] == '-' && name[1] == row.letter))
+      return &row;
+  }
+  return nullptr;
+}
+
+bool goesWith(const OptionRow& row, const std::string& command) {
+  std::istringstream words{std::string(row.with ? row.with : "")};
+  std::string word;
+  while (words >> word)
+    if (word == command) return true;
+  return false;
+}
+
+// "--a --b" as "--a or --b".
+std::string alternatives(const char* with) {
+  std::istringstream words{std::string(with ? with : "")};
+  std::string text, word;
+  while (words >> word) text += (text.empty() ? "" : " or ") + word;
+  return text;
+}
+
+std::string inQuotes(const std::string& word) { return "'" + word + "'"; }
+
+}  // namespace
+
+bool CommandLine::has(std::string_view name) const {
+  for (const auto& option : options)
+    if (option.first == name) return true;
+  return false;
+}
+
+std::string CommandLine::value(std::string_view name) const {
+  std::string found;
+  for (const auto& option : options)
+    if (option.first == name) found = option.second;
+  return found;
+}
+
+std::vector<std::string> CommandLine::values(std::string_view name) const {
+  std::vector<std::string> found;
+  for (const auto& option : options)
+    if (option.first == name) found.push_back(option.second);
+  return found;
+}
+
+CommandLine parseCommandLine(const std::vector<std::string>& words, bool kelvida) {
+  CommandLine line;
+  auto fault = [&line](const std::string& what) {
+    if (line.fault.empty()) line.fault = what;
+  };
+  for (size_t i = 0; i < words.size(); ++i) {
+    const std::string& word = words[i];
+    if (word.empty() || word[0] != '-') {
+      line.names.push_back(word);
       continue;
     }
-    opts.all_args.push_back(arg);
-    if (!has_value) {
-      if (i + 1 >= args.size()) throw Failure(kIllegalCall, 0, "option " + key + " needs a value");
-      value = args[++i];
-      opts.all_args.push_back(value);
+    std::string name = word;
+    std::optional<std::string> value;
+    if (size_t eq = word.find('='); word.rfind("--", 0) == 0 && eq != std::string::npos) {
+      name = word.substr(0, eq);
+      value = word.substr(eq + 1);
     }
+    const OptionRow* row = rowNamed(name, kelvida);
+    if (!row) {
+      fault("unexpected argument " + inQuotes(word));
+      continue;
+    }
+    if (row->kind == OptionKind::Info) {
+      (std::string_view(row->name) == "--help" ? line.help : line.version) = true;
+      if (value) fault(std::string(row->name) + " takes no value");
+      continue;
+    }
+    if (row->value && !value) {
+      if (i + 1 < words.size() && (words[i + 1].empty() || words[i + 1][0] != '-')) {
+        value = words[++i];
+      } else {
+        fault("option " + std::string(row->name) + " needs a value");
+        continue;
+      }
+    } else if (!row->value && value) {
+      fault(std::string(row->name) + " takes no value");
+      continue;
+    }
+    if (!row->repeatable && line.has(row->name)) fault(std::string(row->name) + " given twice");
+    if (row->kind == OptionKind::Command) {
+      if (!line.command.empty())
+        fault(line.command + " and " + row->name + " do not go together");
+      else
+        line.command = row->name;
+    }
+    line.options.emplace_back(row->name, value.value_or(""));
+  }
+  for (const auto& option : line.options) {
+    const OptionRow* row = rowNamed(option.first, kelvida);
+    if (row->kind == OptionKind::Modifier && !goesWith(*row, line.command))
+      fault(option.first + " goes only with " + alternatives(row->with));
+  }
+  const size_t max_names = line.command.empty() && kelvida ? 1 : 0;
+  if (line.names.size() > max_names) fault("unexpected argument " + inQuotes(line.names[max_names]));
+  return line;
+}
+
+std::string optionsHelp(bool kelvida) {
+  std::string text = "options:\n";
+  for (const OptionRow& row : optionTable()) {
+    if (row.kelvida_only && !kelvida) continue;
+    std::string words = "  ";
+    if (row.letter) words += std::string("-") + row.letter + ", ";
+    words += row.name;
+    if (row.value) words += std::string(" ") + row.value;
+    words.resize(std::max<size_t>(words.size() + 1, 26), ' ');
+    text += words + row.meaning + "\n";
+  }
+  return text;
+}
+
+PlatformOptions platformOptions(const CommandLine& line, const std::filesystem::path& working_dir) {
+  PlatformOptions opts{DriveMap(working_dir), {}, {}, {}, {}};
+  bool paper_given = false;
+  for (const auto& option : line.options) {
+    const std::string& key = option.first;
+    const std::string& value = option.second;
     if (key == "--drive") {
       if (!opts.drives.addOption(value)) throw Failure(kIllegalCall, 0, "--drive wants X=PATH");
     } else if (key == "--printer-command") {
@@ -97,30 +234,15 @@ PlatformOptions parsePlatformOptions(std::vector<std::string>& args,
         throw Failure(kIllegalCall, 0, "--paper wants a4 or letter");
       opts.rendering.paper = *paper;
       paper_given = true;
-    } else {
+    } else if (key == "--spool") {
       opts.spool_dir = value;
+    } else {
+      continue;  // not a platform setting
     }
+    opts.all_args.push_back(key + "=" + value);
   }
   if (!paper_given) opts.rendering.paper = systemPaperSize(std::getenv("PAPERSIZE"));
-  args = std::move(rest);
   return opts;
-}
-
-CommandRequest commandRequest(const std::vector<std::string>& words, size_t max_names,
-                              std::string* unexpected) {
-  for (const std::string& w : words) {
-    if (w == "-h" || w == "--help") return CommandRequest::Help;
-    if (w == "--version") return CommandRequest::Version;
-  }
-  size_t names = 0;
-  for (const std::string& w : words) {
-    bool option = !w.empty() && w[0] == '-';
-    if (option || ++names > max_names) {
-      if (unexpected) *unexpected = w;
-      return CommandRequest::Usage;
-    }
-  }
-  return CommandRequest::Run;
 }
 
 std::filesystem::path spoolFolder(const PlatformOptions& options) {

@@ -3,6 +3,8 @@
 #include <ostream>
 #include <system_error>
 
+#include "platform/options.h"
+
 namespace kv {
 
 namespace {
@@ -13,31 +15,17 @@ constexpr const char* kWorkingFiles[] = {"KELVIDA.DTA", "KPRINT.DRV", "INSTRUCT.
                                          "INSTRUC2.TXT", "CLEARANC", "HANDBOOK.TXT"};
 constexpr const char* kExampleFile = "EXAMPLE.BAB";
 
-int usage(std::ostream& err) {
-  err << "usage: kelvida --init DIR [--example]\n";
-  return 2;
-}
-
 }  // namespace
 
-int runInitCommand(const std::vector<std::string>& words, const std::filesystem::path& installed,
+int runInitCommand(const CommandLine& line, const std::filesystem::path& installed,
                    std::ostream& out, std::ostream& err) {
   namespace fs = std::filesystem;
-  std::string dir_word;
-  bool example = false;
-  for (size_t i = 0; i < words.size(); ++i) {
-    if (words[i] == "--init" && dir_word.empty()) {
-      // An option word is never taken for the folder.
-      if (i + 1 == words.size() || words[i + 1].starts_with("-")) return usage(err);
-      dir_word = words[++i];
-    } else if (words[i] == "--example" && !example) {
-      example = true;
-    } else {
-      err << "kelvida: unexpected argument '" << words[i] << "'\n";
-      return usage(err);
-    }
+  const std::string dir_word = line.value("--init");
+  const bool example = line.has("--example");
+  if (dir_word.empty()) {
+    err << "kelvida: --init needs the folder to set up; try --help\n";
+    return 2;
   }
-  if (dir_word.empty()) return usage(err);
   if (installed.empty()) {
     err << "kelvida: the installed files (share/kelvida beside the program) are missing\n";
     return 2;

@@ -31,29 +31,6 @@ const char* programName(ProgramId program) {
   return program == ProgramId::Kelvida ? "kelvida" : "kv-tool";
 }
 
-struct OptionHelp {
-  bool kelvida_only;
-  const char* words;
-  const char* meaning;
-};
-
-// One line per option in the usage text.
-constexpr OptionHelp kOptionHelp[] = {
-    {false, "--drive X=PATH", "the host folder that stands for drive X: (repeatable)"},
-    {false, "--printer-command CMD", "pipe each print job to CMD, run without a shell"},
-    {false, "--spool DIR", "folder for spool files and the print command's log (./spool)"},
-    {false, "--print-to raw|pdf|text", "each print job as printer bytes (raw), a PDF or plain text"},
-    {false, "--paper a4|letter", "the PDF's paper (the system's paper setting, else A4)"},
-    {true, "--recalculate FILE", "recalculate every record of FILE without a terminal"},
-    {true, "--derive-targets", "with --recalculate: also derive the prescription targets"},
-    {true, "--dry-run", "with --recalculate: calculate and print, write nothing"},
-    {true, "--init DIR", "set up working directory DIR from the installed files"},
-    {true, "--example", "with --init: also copy the example patient file EXAMPLE.BAB"},
-    {true, "--export-csv FILE", "write FILE's studies as CSV to FILE.CSV (or --output OUT)"},
-    {false, "-h, --help", "show this help and exit"},
-    {false, "--version", "show the version and exit"},
-};
-
 constexpr const char* kKelvidaExitStatus =
     "exit status:\n"
     "  0  ended normally; --recalculate: every study calculated; --init: every file there\n"
@@ -69,17 +46,12 @@ constexpr const char* kKvToolExitStatus =
 std::string usageText(ProgramId program) {
   std::string text;
   if (program == ProgramId::Kelvida) {
-    text = std::string("usage: kelvida [FILE] [OPTION]...\n") + kRecalculateUsage + kInitUsage;
+    text = std::string("usage: kelvida [FILE] [OPTION]...\n") + kRecalculateUsage + kInitUsage +
+           kExportCsvUsage;
   } else {
     text = "usage: kv-tool [OPTION]...\n";
   }
-  text += "options:\n";
-  for (const OptionHelp& o : kOptionHelp) {
-    if (o.kelvida_only && program != ProgramId::Kelvida) continue;
-    std::string words = std::string("  ") + o.words;
-    words.resize(std::max<size_t>(words.size() + 1, 26), ' ');
-    text += words + o.meaning + "\n";
-  }
+  text += optionsHelp(program == ProgramId::Kelvida);
   text += program == ProgramId::Kelvida ? kKelvidaExitStatus : kKvToolExitStatus;
   return text;
 }
@@ -139,41 +111,41 @@ void runProgramLoop(Console& console, FileSystem& fs, Launch first) {
   }
 }
 
+namespace {
+
+// A wrong command line: one line naming the fault, status 2.
+int usageFault(ProgramId program, const std::string& fault) {
+  std::cerr << programName(program) << ": " << fault << "; try --help\n";
+  return 2;
+}
+
+}  // namespace
+
 int runPrograms(ProgramId first, int argc, char** argv) {
-  std::vector<std::string> args(argv + 1, argv + argc);
+  const CommandLine line =
+      parseCommandLine(std::vector<std::string>(argv + 1, argv + argc), first == ProgramId::Kelvida);
+  // Help and version need no terminal, whatever else the line says.
+  if (line.help) {
+    std::cout << usageText(first);
+    return 0;
+  }
+  if (line.version) {
+    std::cout << programName(first) << " " << KV_VERSION << "\n";
+    return 0;
+  }
+  if (!line.fault.empty()) return usageFault(first, line.fault);
   PlatformOptions options;
   try {
-    options = parsePlatformOptions(args);
+    options = platformOptions(line);
   } catch (const Failure& f) {
-    std::cerr << programName(first) << ": " << f.what() << "\n" << usageText(first);
-    return 2;
+    return usageFault(first, f.what());
   }
-  // Help and version need no terminal, whatever else the line says.
-  switch (commandRequest(args, 0)) {
-    case CommandRequest::Help:
-      std::cout << usageText(first);
-      return 0;
-    case CommandRequest::Version:
-      std::cout << programName(first) << " " << KV_VERSION << "\n";
-      return 0;
-    default:
-      break;
-  }
-  if (first == ProgramId::Kelvida && std::find(args.begin(), args.end(), "--init") != args.end())
-    return runInitCommand(args, installedFilesFolder(runningExecutable()), std::cout, std::cerr);
-  if (first == ProgramId::Kelvida &&
-      std::find(args.begin(), args.end(), "--recalculate") != args.end())
-    return runRecalculateCommand(args, options.drives, std::cout, std::cerr);
-  if (first == ProgramId::Kelvida &&
-      std::find(args.begin(), args.end(), "--export-csv") != args.end())
-    return runExportCsvCommand(args, options.drives, std::cout, std::cerr);
-  // KELVIDA takes one patient-file name; the utilities take none.
-  std::string unexpected;
-  if (commandRequest(args, first == ProgramId::Kelvida ? 1 : 0, &unexpected) != CommandRequest::Run) {
-    std::cerr << programName(first) << ": unexpected argument '" << unexpected << "'\n"
-              << usageText(first);
-    return 2;
-  }
+  if (line.command == "--init")
+    return runInitCommand(line, installedFilesFolder(runningExecutable()), std::cout, std::cerr);
+  if (line.command == "--recalculate")
+    return runRecalculateCommand(line, options.drives, std::cout, std::cerr);
+  if (line.command == "--export-csv")
+    return runExportCsvCommand(line, options.drives, std::cout, std::cerr);
   FileSystem fs(options.drives);
   SpoolPrinter printer(spoolFolder(options), options.printer_command, nullptr, options.rendering);
   std::string farewell;
@@ -182,7 +154,7 @@ int runPrograms(ProgramId first, int argc, char** argv) {
     terminal_options.before_signal_death = beforeSignalDeath;
     NcursesTerminal terminal(terminal_options);
     Console console(terminal, printer);
-    runProgramLoop(console, fs, Launch{first, {}, args});
+    runProgramLoop(console, fs, Launch{first, {}, line.names});
     // What the last screen said stays readable on the restored terminal.
     for (int r = 1; r <= Screen::kRows; ++r) {
       const std::string row = console.screen().rowText(r);

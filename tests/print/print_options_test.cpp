@@ -9,18 +9,21 @@ namespace kv::test {
 namespace {
 
 TEST(PrintOptions, DestinationAndPaperAreTakenOutAndForwarded) {
-  std::vector<std::string> args{"--print-to", "pdf", "FILE", "--paper=letter"};
-  PlatformOptions o = parsePlatformOptions(args, "/tmp");
+  const CommandLine line = parseCommandLine({"--print-to", "pdf", "FILE", "--paper=letter"}, true);
+  ASSERT_EQ(line.fault, "");
+  PlatformOptions o = platformOptions(line, "/tmp");
   EXPECT_EQ(o.rendering, (PrintRendering{PrintFormat::Pdf, PaperSize::Letter}));
-  EXPECT_EQ(args, std::vector<std::string>{"FILE"});
-  EXPECT_EQ(o.all_args, (std::vector<std::string>{"--print-to", "pdf", "--paper=letter"}));
-  std::vector<std::string> none;
-  EXPECT_EQ(parsePlatformOptions(none, "/tmp").rendering.format, PrintFormat::Raw);
+  EXPECT_EQ(line.names, std::vector<std::string>{"FILE"});
+  EXPECT_EQ(o.all_args, (std::vector<std::string>{"--print-to=pdf", "--paper=letter"}));
+  EXPECT_EQ(platformOptions(parseCommandLine({}, true), "/tmp").rendering.format, PrintFormat::Raw);
   for (std::vector<std::string> bad : {std::vector<std::string>{"--print-to", "ps"}, {"--print-to=PDF"},
-                                       {"--paper", "legal"}, {"--paper", "a4 letter"}, {"--print-to"}}) {
+                                       {"--paper", "legal"}, {"--paper", "a4 letter"}}) {
     SCOPED_TRACE(bad[0] + (bad.size() > 1 ? " " + bad[1] : ""));
-    EXPECT_THROW(parsePlatformOptions(bad, "/tmp"), Failure);
+    const CommandLine read = parseCommandLine(bad, false);
+    EXPECT_EQ(read.fault, "");
+    EXPECT_THROW(platformOptions(read, "/tmp"), Failure);
   }
+  EXPECT_EQ(parseCommandLine({"--print-to"}, false).fault, "option --print-to needs a value");
 }
 
 TEST(PrintOptions, TheSystemPaperSettingWithA4WhenItNamesNone) {

@@ -75,22 +75,37 @@ TEST(CommandLine, HelpVersionAndUsageErrorsNeedNoTerminal) {
     EXPECT_EQ(lines(v.out), 1) << v.out;
     EXPECT_GT(v.out.find_first_of("0123456789"), binary.size()) << v.out;
 
-    for (std::string bad : {"-x", "--foo", "-H"}) {
+    // A wrong line is one line naming the fault and where to look, never the whole help.
+    for (const auto& [bad, why] : {std::pair{"-x", "unexpected argument '-x'"},
+                                   {"--foo", "unexpected argument '--foo'"},
+                                   {"-H", "unexpected argument '-H'"},
+                                   {"--paper a3", "--paper wants a4 or letter"},
+                                   {"--print-to=ps", "--print-to wants raw, pdf or text"},
+                                   {"--drive", "option --drive needs a value"},
+                                   {"--drive=C", "--drive wants X=PATH"}}) {
       Ended e = runBinary("TERM=xterm", binary, bad);
       EXPECT_EQ(e.status, 2) << binary << " " << bad;
-      EXPECT_EQ(e.err.rfind(binary + ": unexpected argument '" + bad + "'\n", 0), 0u) << e.err;
+      EXPECT_EQ(e.err, binary + ": " + why + "; try --help\n") << binary << " " << bad;
       EXPECT_EQ(e.out, "");
     }
-    // An option with a wrong or missing value says which and how.
-    for (const auto& [bad, why] : {std::pair{"--paper a3", "--paper wants a4 or letter"},
-                                   {"--print-to ps", "--print-to wants raw, pdf or text"},
-                                   {"--drive", "option --drive needs a value"}}) {
-      Ended e = runBinary("TERM=xterm", binary, bad);
-      EXPECT_EQ(e.status, 2) << binary << " " << bad;
-      EXPECT_EQ(e.err.rfind(binary + ": " + why + "\nusage: " + binary, 0), 0u) << e.err;
-    }
   }
-  EXPECT_NE(runBinary("", "kelvida", "--help").out.find("\n  --recalculate FILE "), std::string::npos);
+  // The commands and their options, in either form of a value.
+  for (const auto& [bad, why] : {std::pair{"--recalculate", "option --recalculate needs a value"},
+                                 {"--recalculate CMD --bogus", "unexpected argument '--bogus'"},
+                                 {"--recalculate=CMD EXTRA", "unexpected argument 'EXTRA'"},
+                                 {"--export-csv WARD --output", "option --output needs a value"},
+                                 {"--dry-run PAT", "--dry-run goes only with --recalculate"},
+                                 {"--export-csv=A --recalculate=B",
+                                  "--export-csv and --recalculate do not go together"}}) {
+    Ended e = runBinary("", "kelvida", bad);
+    EXPECT_EQ(e.status, 2) << bad;
+    EXPECT_EQ(e.err, std::string("kelvida: ") + why + "; try --help\n") << bad;
+  }
+  const std::string help = runBinary("", "kelvida", "--help").out;
+  for (std::string synopsis : {"\n       kelvida --recalculate FILE ", "\n       kelvida --init DIR",
+                               "\n       kelvida --export-csv FILE "})
+    EXPECT_NE(help.find(synopsis), std::string::npos) << synopsis;
+  EXPECT_NE(help.find("\n  --recalculate FILE "), std::string::npos);
 }
 
 }  // namespace

@@ -88,10 +88,11 @@ TEST(InitCommand, AFolderThatCannotBeMadeOrAWrongLineIsStatusTwo) {
   } cases[] = {
       {"--init plain-file/work", "kelvida: cannot make the working directory plain-file/work: "},
       {"--init plain-file", "kelvida: cannot make the working directory plain-file: "},
-      {"--init", "usage: kelvida --init DIR"},
-      {"--init --example", "usage: kelvida --init DIR"},
+      {"--init", "kelvida: option --init needs a value; try --help"},
+      {"--init --example", "kelvida: option --init needs a value; try --help"},
+      {"--init=", "kelvida: --init needs the folder to set up; try --help"},
       {"--init work extra", "kelvida: unexpected argument 'extra'"},
-      {"--init work --init other", "kelvida: unexpected argument '--init'"},
+      {"--init work --init other", "kelvida: --init given twice"},
   };
   for (const auto& c : cases) {
     TempDir dir{false};

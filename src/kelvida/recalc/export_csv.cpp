@@ -15,6 +15,7 @@
 #include "kelvida/model/target_flag.h"
 #include "kelvida/recalc/patient_file_argument.h"
 #include "kelvida/records/patient_record.h"
+#include "platform/options.h"
 
 namespace kv {
 
@@ -359,20 +360,13 @@ int exportPatientFileCsv(FileSystem& fs, const ExportCsvOptions& options, std::o
   return 0;
 }
 
-int runExportCsvCommand(const std::vector<std::string>& args, const DriveMap& drives,
+int runExportCsvCommand(const CommandLine& line, const DriveMap& drives,
                         std::ostream& out, std::ostream& err) {
   ExportCsvOptions options;
-  bool usage = false;
-  for (size_t i = 0; i < args.size(); ++i) {
-    if (args[i] == "--export-csv" && i + 1 < args.size() && options.file.empty())
-      options.file = args[++i];
-    else if (args[i] == "--output" && i + 1 < args.size() && options.output.empty())
-      options.output = args[++i];
-    else
-      usage = true;
-  }
-  if (usage || options.file.empty()) {
-    err << "usage:\n" << kExportCsvUsage;
+  options.file = line.value("--export-csv");
+  options.output = line.value("--output");
+  if (options.file.empty()) {
+    err << "kelvida: --export-csv needs a patient file; try --help\n";
     return 2;
   }
   FileSystem fs(drives);

@@ -8,6 +8,7 @@
 namespace kv {
 
 class FileSystem;
+struct CommandLine;
 struct DriveMap;
 struct PatientRecord;
 enum class SamplingOrder;
@@ -31,9 +32,9 @@ std::string isoDate(const std::string& typed);
 int exportPatientFileCsv(FileSystem& fs, const ExportCsvOptions& options, std::ostream& out,
                          std::ostream& err);
 
-// kelvida --export-csv FILE [--output OUT], the platform options already
-// taken out of `args`. A wrong command line: the usage on `err` and 2.
-int runExportCsvCommand(const std::vector<std::string>& args, const DriveMap& drives,
+// kelvida --export-csv FILE [--output OUT] on a command line read and found
+// right by parseCommandLine.
+int runExportCsvCommand(const CommandLine& line, const DriveMap& drives,
                         std::ostream& out, std::ostream& err);
 
 }  // namespace kv

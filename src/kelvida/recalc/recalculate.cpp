@@ -18,6 +18,7 @@
 #include "kelvida/records/patient_record.h"
 #include "kelvida/recalc/patient_file_argument.h"
 #include "platform/dosfs.h"
+#include "platform/options.h"
 
 namespace kv {
 
@@ -147,22 +148,14 @@ int recalculatePatientFile(FileSystem& fs, const RecalculateOptions& options, st
   }
 }
 
-int runRecalculateCommand(const std::vector<std::string>& args, const DriveMap& drives,
+int runRecalculateCommand(const CommandLine& line, const DriveMap& drives,
                           std::ostream& out, std::ostream& err) {
   RecalculateOptions options;
-  bool usage = false;
-  for (size_t i = 0; i < args.size(); ++i) {
-    if (args[i] == "--recalculate" && i + 1 < args.size() && options.file.empty())
-      options.file = args[++i];
-    else if (args[i] == "--derive-targets")
-      options.derive_targets = true;
-    else if (args[i] == "--dry-run")
-      options.dry_run = true;
-    else
-      usage = true;
-  }
-  if (usage || options.file.empty()) {
-    err << "usage:\n" << kRecalculateUsage;
+  options.file = line.value("--recalculate");
+  options.derive_targets = line.has("--derive-targets");
+  options.dry_run = line.has("--dry-run");
+  if (options.file.empty()) {
+    err << "kelvida: --recalculate needs a patient file; try --help\n";
     return 2;
   }
   FileSystem fs(drives);

@@ -7,6 +7,8 @@
 
 namespace kv {
 
+struct CommandLine;
+
 class FileSystem;
 struct DriveMap;
 
@@ -33,10 +35,9 @@ extern const char* const kRecalculateUsage;
 int recalculatePatientFile(FileSystem& fs, const RecalculateOptions& options, std::ostream& out,
                            std::ostream& err);
 
-// kelvida --recalculate FILE [--derive-targets] [--dry-run], the platform
-// options already taken out of `args`. A wrong command line: the usage on
-// `err` and 2.
-int runRecalculateCommand(const std::vector<std::string>& args, const DriveMap& drives,
+// kelvida --recalculate FILE [--derive-targets] [--dry-run] on a command
+// line read and found right by parseCommandLine.
+int runRecalculateCommand(const CommandLine& line, const DriveMap& drives,
                           std::ostream& out, std::ostream& err);
 
 }  // namespace kv

@@ -179,7 +179,13 @@ TEST(ExportCsv, OutputNamedOrRefusedWithoutTouchingEitherFile) {
   const std::string wrong = "cd '" + env.dir.path().string() + "' && " KV_BINARY_DIR
                             "/kelvida --export-csv WARD --output > out.txt 2>&1";
   EXPECT_NE(std::system(wrong.c_str()), 0);
-  EXPECT_NE(env.dir.read("out.txt").find("--export-csv FILE"), std::string::npos);
+  EXPECT_EQ(env.dir.read("out.txt"), "kelvida: option --output needs a value; try --help\n");
+
+  // The value joined by '=' reads as the value apart.
+  const std::string joined = "cd '" + env.dir.path().string() + "' && " KV_BINARY_DIR
+                             "/kelvida --export-csv=WARD --output=./NEW.CSV > out.txt 2>&1";
+  ASSERT_EQ(std::system(joined.c_str()), 0) << env.dir.read("out.txt");
+  EXPECT_EQ(env.dir.read("NEW.CSV"), env.dir.read("OLD.CSV"));
 }
 
 PatientRecord calculatedStudy(const std::string& name, PatientRecord r = test::workedExample()) {

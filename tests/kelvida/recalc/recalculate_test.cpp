@@ -9,6 +9,7 @@
 #include "config/config_file.h"
 #include "kelvida/records/patient_record.h"
 #include "kelvida/recalc/recalculate.h"
+#include "platform/options.h"
 #include "support/test_env.h"
 #include "kelvida/model/forward_study.h"
 #include "support/worked_example.h"
@@ -196,28 +197,20 @@ TEST(Recalculate, CommandLine) {
   TestEnv env;
   const std::string one = image({study("A")});
   env.dir.write("CMD.BAB", one);
-  struct Case {
-    std::vector<std::string> args;
-    int status;
+  auto run = [&env](const std::vector<std::string>& words, std::ostream& out, std::ostream& err) {
+    const CommandLine line = parseCommandLine(words, true);
+    EXPECT_EQ(line.fault, "");
+    return runRecalculateCommand(line, DriveMap(env.dir.path()), out, err);
   };
-  const Case cases[] = {
-      {{"--recalculate"}, 2},
-      {{"--recalculate", "CMD", "--bogus"}, 2},
-      {{"--recalculate", "CMD", "EXTRA"}, 2},
-      {{"--recalculate", "CMD", "--dry-run"}, 0},
-  };
-  for (const Case& c : cases) {
+  {
     std::ostringstream out, err;
-    EXPECT_EQ(runRecalculateCommand(c.args, DriveMap(env.dir.path()), out, err), c.status);
-    if (c.status == 2) {
-      EXPECT_NE(err.str().find("Exit status"), std::string::npos);
-    }
+    EXPECT_EQ(run({"--recalculate=", "--dry-run"}, out, err), 2);
+    EXPECT_EQ(err.str(), "kelvida: --recalculate needs a patient file; try --help\n");
   }
-  EXPECT_EQ(env.dir.read("CMD.BAB"), one);  // the dry run wrote nothing
   std::ostringstream out, err;
-  EXPECT_EQ(runRecalculateCommand({"--recalculate", "CMD", "--derive-targets"},
-                                  DriveMap(env.dir.path()), out, err),
-            0);
+  EXPECT_EQ(run({"--recalculate", "CMD", "--dry-run"}, out, err), 0);
+  EXPECT_EQ(env.dir.read("CMD.BAB"), one);  // the dry run wrote nothing
+  EXPECT_EQ(run({"--recalculate=CMD", "--derive-targets"}, out, err), 0);
   EXPECT_NE(env.dir.read("CMD.BAB"), one);
 }
 
