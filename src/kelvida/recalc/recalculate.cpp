@@ -11,6 +11,7 @@
 #include "text/numtext.h"
 #include "base/failure.h"
 #include "kelvida/model/adequacy.h"
+#include "kelvida/model/dose.h"
 #include "kelvida/model/kinetic_model.h"
 #include "kelvida/model/model_ui.h"
 #include "kelvida/model/pcr.h"
@@ -54,12 +55,40 @@ std::string studyHead(int n, const PatientRecord& r) {
   return picture("###", n) + " " + textPicture("\\               \\", printable(std::string(withoutTrailingBlanks(r.name))));
 }
 
-// Today's adequacy indices, at the end of the line where scripts find them.
-std::string indicesText(const PatientRecord& r, SamplingOrder order) {
-  const AdequacyIndices a = adequacyIndices(r, order);
-  return "  Kt/V " + indexText(a.model_ktv, 2) + "  spKt/V " + indexText(a.sp_ktv, 2) +
-         "  eKt/V " + indexText(a.e_ktv, 2) + "  stdKt/V " + indexText(a.std_ktv, 2) + "  URR " +
-         indexText(a.urr, 1) + " %";
+// Today's adequacy indices, at the end of the line where scripts find them,
+// each below its minimum marked '*'.
+std::string indicesText(const PatientRecord& r, const Dose& d) {
+  const AdequacyIndices& a = d.indices;
+  return "  Kt/V " + indexText(a.model_ktv, 2) + "  spKt/V " +
+         markedIndexText(a.sp_ktv, 2, spKtVBelowMinimum(a.sp_ktv, r.n_wk)) + "  eKt/V " +
+         indexText(a.e_ktv, 2) + "  stdKt/V " + indexText(a.std_ktv, 2) + "  URR " +
+         markedIndexText(a.urr, 1, urrBelowMinimum(a.urr, r.n_wk)) + " %";
+}
+
+std::string doseTimeText(const DoseTime& t) {
+  return t.targets ? picture("####", t.targets->t_trgt) + " min" : " -- NOT REACHABLE";
+}
+
+// The dose of the ideal time and the times for the schedule's minimum and
+// target dose, before today's indices.
+std::string doseText(const PatientRecord& r, const StudyDose& d) {
+  const Dose& p = d.predicted;
+  std::string text = "  at T-trgt: spKt/V " +
+                     markedIndexText(p.indices.sp_ktv, 2, spKtVBelowMinimum(p.indices.sp_ktv, r.n_wk)) +
+                     "  stdKt/V with KR " +
+                     markedIndexText(p.std_ktv_with_kr, 2,
+                                     stdKtVWithKrBelowMinimum(p.std_ktv_with_kr, r.n_wk)) +
+                     "  URR " + markedIndexText(p.indices.urr, 1, urrBelowMinimum(p.indices.urr, r.n_wk)) +
+                     " %";
+  const DoseTimes& t = d.times;
+  const int decimals = 1;
+  text += std::string("  ") + doseIndexName(t.index) + " " +
+          indexText(t.for_minimum.dose, decimals) + ":" + doseTimeText(t.for_minimum) + ", " +
+          indexText(t.for_target.dose, decimals) + ":" + doseTimeText(t.for_target);
+  const std::optional<double>& today_kr = d.measured.std_ktv_with_kr;
+  text += "  today stdKt/V with KR " +
+          markedIndexText(today_kr, 2, stdKtVWithKrBelowMinimum(today_kr, r.n_wk));
+  return text;
 }
 
 std::string resultLine(int n, const PatientRecord& r, const std::string& note,
@@ -73,10 +102,12 @@ std::string resultLine(int n, const PatientRecord& r, const std::string& note,
   line += "  KD-est " + picture("####", r.kd_est);
   line += "  TAC-trgt " + picture("###.#", r.tac_trgt * 100);
   line += "  T-trgt " + picture("####", r.t_trgt);
+  if (shortSession(r.t_trgt, r.n_wk, r.kr) && r.t_trgt > 0) line += "*";
   line += "  Pre-trgt " + picture("###.#", r.pre_trgt * 100);
   const std::string_view flag = targetFlagMessage(targetFlag(r));
   if (!flag.empty()) line += "  " + std::string(flag);
-  return line + note + indicesText(r, order);
+  const StudyDose dose = studyDose(r, order);
+  return line + note + doseText(r, dose) + indicesText(r, dose.measured);
 }
 
 }  // namespace
@@ -118,7 +149,8 @@ int recalculatePatientFile(FileSystem& fs, const RecalculateOptions& options, st
       // results are all the user has of it.
       auto failure = [&](const std::string& why) {
         ++failed;
-        lines.push_back(studyHead(n, r) + "  failure: " + printable(why) + "; record kept as it was");
+        lines.push_back(studyHead(n, r) + "  failure: " + printable(why) + "; record kept as it was  " +
+                        std::string(targetFlagMessage(TargetFlag::Refused)));
       };
       try {
         calculatePatient(r, format, line, ui);

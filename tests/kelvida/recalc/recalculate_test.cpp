@@ -92,10 +92,16 @@ TEST(Recalculate, StoresResultsAndKeepsFailedStudiesAsTheyWere) {
   EXPECT_NE(lines[0].find("T-trgt  248"), std::string::npos) << lines[0];
   EXPECT_NE(lines[0].find("TAC-trgt  56.7"), std::string::npos) << lines[0];
   EXPECT_TRUE(lines[0].ends_with(
-      "  Kt/V 1.15  spKt/V 1.15  eKt/V 1.00  stdKt/V 1.95  URR 62.5 %"))
+      "  Kt/V 1.15  spKt/V 1.15*  eKt/V 1.00  stdKt/V 1.95  URR 62.5* %"))
       << lines[0];
+  // The dose of the ideal time of 248 minutes, and the times for 1.2 and 1.4.
+  EXPECT_NE(lines[0].find("  at T-trgt: spKt/V 1.19*  stdKt/V with KR 2.01  URR 63.9* %"),
+            std::string::npos) << lines[0];
+  EXPECT_NE(lines[0].find("  spKt/V 1.2: 250 min, 1.4: 290 min"), std::string::npos) << lines[0];
+  EXPECT_NE(lines[0].find("  today stdKt/V with KR 1.95  "), std::string::npos) << lines[0];
   EXPECT_EQ(lines[1].substr(0, 32), "  2 BROKEN             failure: ");
   EXPECT_NE(lines[1].find("record kept as it was"), std::string::npos) << lines[1];
+  EXPECT_TRUE(lines[1].ends_with("  RE-EXAMINE ENTERED DATA FOR ERRORS")) << lines[1];
   EXPECT_NE(lines[2].find("TAC-trgt  60.0"), std::string::npos) << lines[2];
 
   // Deriving the targets anew replaces the stored one.
@@ -290,7 +296,7 @@ TEST(Recalculate, PostPrePostLineEndsWithTheSecondDialysisIndices) {
   ASSERT_EQ(recalculatePatientFile(env.fs, {"WARD"}, out, err), 0) << err.str() << out.str();
   const auto lines = outputLines(out.str());
   ASSERT_EQ(lines.size(), 1u) << out.str();
-  const std::string tail = "  spKt/V 1.07  eKt/V 0.94  stdKt/V 1.88  URR 60.0 %";
+  const std::string tail = "  spKt/V 1.07*  eKt/V 0.94  stdKt/V 1.88  URR 60.0* %";
   EXPECT_TRUE(lines[0].ends_with(tail)) << lines[0];
   const PatientRecord stored = recordOf(env.dir.read("WARD.ABA"), 1);
   const std::string model_ktv = picture("#.##", 200.0 * 240 / stored.vd);
