@@ -1,8 +1,10 @@
 #include "kelvida/reports/individual_report.h"
 
 #include <array>
+#include <vector>
 #include <string>
 
+#include "kelvida/model/dose.h"
 #include "kelvida/model/target_flag.h"
 #include "print/printer_control.h"
 #include "text/numtext.h"
@@ -82,6 +84,53 @@ void nameLine(PageWriter& page, const std::string& name, const PrinterRecord& pr
   page.line();
 }
 
+// Today's indices in the free columns 46 to 75 of rows 26 to 30, one to a
+// row, each below its minimum marked.
+constexpr std::size_t kIndexColumn = 46;
+constexpr std::size_t kIndexWidth = 30;
+
+std::vector<std::string> measuredIndexLines(const PatientRecord& r, const Dose& d) {
+  const AdequacyIndices& a = d.indices;
+  auto line = [](const char* label, const std::string& value) {
+    std::string text = label;
+    text.resize(18, ' ');
+    return (text + value).substr(0, kIndexWidth);
+  };
+  return {
+      line("spKt/V", markedIndexText(a.sp_ktv, 2, spKtVBelowMinimum(a.sp_ktv, r.n_wk))),
+      line("eKt/V(art)", indexText(a.e_ktv, 2)),
+      line("stdKt/V(no KR)", indexText(a.std_ktv, 2)),
+      line("stdKt/V with KR",
+           markedIndexText(d.std_ktv_with_kr, 2, stdKtVWithKrBelowMinimum(d.std_ktv_with_kr, r.n_wk))),
+      line("URR", markedIndexText(a.urr, 1, urrBelowMinimum(a.urr, r.n_wk)) + (a.urr ? " %" : "")),
+  };
+}
+
+// A line of the page with text from column 46 on.
+std::string besideAt46(const std::string& line, const std::string& text) {
+  std::string out = line;
+  if (out.size() < kIndexColumn - 1) out.resize(kIndexColumn - 1, ' ');
+  return out + text;
+}
+
+bool anyMark(const PatientRecord& r, const StudyDose& d) {
+  const AdequacyIndices& m = d.measured.indices;
+  const AdequacyIndices& p = d.predicted.indices;
+  return spKtVBelowMinimum(m.sp_ktv, r.n_wk) || urrBelowMinimum(m.urr, r.n_wk) ||
+         stdKtVWithKrBelowMinimum(d.measured.std_ktv_with_kr, r.n_wk) ||
+         spKtVBelowMinimum(p.sp_ktv, r.n_wk) ||
+         stdKtVWithKrBelowMinimum(d.predicted.std_ktv_with_kr, r.n_wk) ||
+         (!hasNoResults(r) && r.t_trgt > 0 && shortSession(r.t_trgt, r.n_wk, r.kr));
+}
+
+// What a '*' means on this page, by the schedule's minimums.
+std::string footnote(const PatientRecord& r) {
+  if (r.n_wk == dose::kThriceWeekly)
+    return "* below minimum, 3 dialyses/week: spKt/V 1.2, URR 65 %, 3 hrs if KR < 2";
+  return "* below minimum, " + numberText(r.n_wk) +
+         " dialyses/week: stdKt/V with residual clearance 2.1";
+}
+
 }  // namespace
 
 std::span<const std::string_view> individualReportCitations() { return kCitations; }
@@ -94,7 +143,7 @@ void printIndividualPage(PageWriter& page, const PatientRecord& r, const Samplin
   const float ge = static_cast<float>(roundWhole(r.g_est * 100.0f)) / 100.0f;
   const float e = r.wt2 == 0.0f ? 0.0f : static_cast<float>(roundWhole(r.v_est / r.wt2)) / 10.0f;
   const float volume_percent = ratio(r.vd, r.wt2 * 10.0f);
-  const bool volume_warning = volume_percent > kVolumeWarningPercent;
+  const bool volume_warning = !hasNoResults(r) && volume_percent > kVolumeWarningPercent;
 
   page.line(std::string(25, ' ') + "KELVIDA ANALYSIS");
   nameLine(page, fitted(r.name, 17), printer);
@@ -127,35 +176,58 @@ void printIndividualPage(PageWriter& page, const PatientRecord& r, const Samplin
   page.line();
   page.line("                           KINETIC ANALYSIS");
   page.line();
-  page.line("CALCULATED UREA NITROGEN LEVELS:");
+  // A study the model refused has no results: its number fields stay blank.
+  const bool none = hasNoResults(r);
+  auto shown = [none](const std::string& number) {
+    return none ? std::string(number.size(), ' ') : number;
+  };
+  const StudyDose dose = studyDose(r, format.order);
+  const std::vector<std::string> indices = measuredIndexLines(r, dose.measured);
+  page.line(besideAt46("CALCULATED UREA NITROGEN LEVELS:", indices[0]));
+  page.line(besideAt46("", indices[1]));
+  page.line(besideAt46("   Average pre-dialysis:            " + shown(picture("###", r.pre_mean * 100.0f)),
+                       indices[2]));
+  page.line(besideAt46("  Average post-dialysis:            " +
+                           shown(picture("###", (2.0f * r.tac - r.pre_mean) * 100.0f)),
+                       indices[3]));
+  page.line(besideAt46("          Time-averaged:            " + shown(picture("###", r.tac * 100.0f)),
+                       indices[4]));
   page.line();
-  page.line("   Average pre-dialysis:            " + picture("###", r.pre_mean * 100.0f));
-  page.line("  Average post-dialysis:            " +
-            picture("###", (2.0f * r.tac - r.pre_mean) * 100.0f));
-  page.line("          Time-averaged:            " + picture("###", r.tac * 100.0f));
-  page.line();
-  page.line("UREA N Generation Rate:          " + picture("##.##", r.g) + " mg/min");
-  page.line("Protein Catabolic Rate:         " + picture("###.#", p) + "  gm/day");
-  page.line(std::string(34, ' ') + picture("#.##", ratio(p, r.vd) * 580.0f) +
+  page.line("UREA N Generation Rate:          " + shown(picture("##.##", r.g)) + " mg/min");
+  page.line("Protein Catabolic Rate:         " + shown(picture("###.#", p)) + "  gm/day");
+  page.line(std::string(34, ' ') + shown(picture("#.##", ratio(p, r.vd) * 580.0f)) +
             "  g/kg NBW/day (ideal = 0.8-1.4)");
-  page.line("Volume of Distribution:         " + picture("###.#", r.vd / 1000.0f) +
-            "  liters = " + picture("##.#", volume_percent) + " % of body weight");
+  page.line("Volume of Distribution:         " + shown(picture("###.#", r.vd / 1000.0f)) +
+            "  liters = " + shown(picture("##.#", volume_percent)) + " % of body weight");
   page.line();
   page.line("If VD = " + plainNumber(e) + "% of body wt:");
-  page.line("     Effective Clearance:        " + picture("###", r.kd_est) + "   ml/min");
-  page.line("     UREA N Generation Rate:    " + plainNumber(ge) + "mg/min  =  " +
-            picture("#.##", ratio(pe, r.v_est) * 580.0f) + " g/kg NBW/day");
+  page.line("     Effective Clearance:        " + shown(picture("###", r.kd_est)) + "   ml/min");
+  page.line("     UREA N Generation Rate:    " + shown(plainNumber(ge)) + "mg/min  =  " +
+            shown(picture("#.##", ratio(pe, r.v_est) * 580.0f)) + " g/kg NBW/day");
   page.line();
   page.line("TARGET VALUES (" + numberText(r.n_wk) + " dialyses/week):");
-  page.line("     Time-averaged BUN:         " + plainNumber(roundWhole(r.tac_trgt * 100.0f)) +
-            "mg/dl");
-  page.line("     Midweek pre-dialysis BUN:  " + plainNumber(roundWhole(r.pre_trgt * 100.0f)) +
-            "mg/dl");
+  page.line("     Time-averaged BUN:         " +
+            shown(plainNumber(roundWhole(r.tac_trgt * 100.0f))) + "mg/dl");
+  // A midweek BUN below the time-averaged one describes no real dialysis.
+  const std::string pre_target =
+      preTargetImpossible(r) ? " -- " : plainNumber(roundWhole(r.pre_trgt * 100.0f));
+  page.line("     Midweek pre-dialysis BUN:  " + shown(pre_target) + "mg/dl");
   page.line();
   const HoursMinutes ideal = hoursMinutes(displayedIdealTime(r));
-  page.line("     Ideal time on dialysis:    " + plainNumber(ideal.hours) + "hrs" +
-            plainNumber(ideal.minutes) + "min");
-  page.line();
+  const bool short_session = !none && r.t_trgt > 0 && shortSession(r.t_trgt, r.n_wk, r.kr);
+  page.line("     Ideal time on dialysis:    " + shown(plainNumber(ideal.hours)) + "hrs" +
+            shown(plainNumber(ideal.minutes)) + "min" + (short_session ? "*" : ""));
+  // The dose of the dialysis just described.
+  if (none) {
+    page.line();
+  } else {
+    const Dose& at = dose.predicted;
+    page.line("     Dose at that time:          spKt/V " +
+              markedIndexText(at.indices.sp_ktv, 2, spKtVBelowMinimum(at.indices.sp_ktv, r.n_wk)) +
+              "   stdKt/V with KR " +
+              markedIndexText(at.std_ktv_with_kr, 2,
+                              stdKtVWithKrBelowMinimum(at.std_ktv_with_kr, r.n_wk)));
+  }
   page.line("Comments:");
 
   // Five comment rows, the first always empty: the volume warning, then the
@@ -163,17 +235,22 @@ void printIndividualPage(PageWriter& page, const PatientRecord& r, const Samplin
   // the same printer lines whatever is said.
   std::array<std::string, 5> comments;
   std::size_t next = 1;
-  if (volume_warning) {
-    comments[next++] = "     DIALYZER &/OR ACCESS DEVICE MAY BE MALFUNCTIONING";
-    comments[next++] = "     ESTIMATED CLEARANCES ARE MUCH LOWER THAN PREDICTED";
+  if (none) {
+    comments[next++] = "     " + std::string(kNotCalculated);
+  } else {
+    if (volume_warning) {
+      comments[next++] = "     DIALYZER &/OR ACCESS DEVICE MAY BE MALFUNCTIONING";
+      comments[next++] = "     ESTIMATED CLEARANCES ARE MUCH LOWER THAN PREDICTED";
+    }
+    const std::string_view flag = targetFlagMessage(targetFlag(r));
+    if (!flag.empty()) comments[next++] = "     " + std::string(flag);
   }
-  const std::string_view flag = targetFlagMessage(targetFlag(r));
-  if (!flag.empty()) comments[next++] = "     " + std::string(flag);
   for (const std::string& c : comments) page.line(c);
 
   for (std::size_t i = 0; i < std::size(kCitations); ++i)
     page.line((i == 0 ? std::string("References: ") : std::string(12, ' ')) +
               std::to_string(i + 1) + ") " + std::string(kCitations[i]));
+  if (anyMark(r, dose)) page.line(footnote(r));
   page.formFeed();
 }
 

@@ -13,7 +13,11 @@ namespace kv::test {
 namespace {
 
 // A calculated study with round figures: P = 86.6 g/day, Pe = 89.5 g/day,
-// VD 57.1 % of Wt-2, V-est 60 % of it.
+// VD 57.1 % of Wt-2, V-est 60 % of it. Worked by hand from the published
+// formulas: today spKt/V 1.1410, eKt/V 0.9884, stdKt/V 1.9307 and with KR
+// (+ 10080 x 1.5 / 40000) 2.3087, URR 62.5 %; at the ideal time of 250 min
+// (80 -> 30 mg/dl, W = 2.25 kg down to 70 kg) spKt/V 1.1603 and stdKt/V
+// with KR 2.3547.
 PatientRecord study() {
   PatientRecord r;
   r.name = "WASHINGTON, MARTA";  // all 17 places used
@@ -22,6 +26,8 @@ PatientRecord study() {
   r.dialyzer = "HEMO-180";
   r.qb = 300;
   r.td_mean = 225;
+  r.t_dial = 225;
+  r.t_intrvl = 2640;
   r.n_wk = 3;
   r.kr = 1.5f;
   r.kd = 180;
@@ -116,11 +122,11 @@ _______________________________________________________________________
 
                            KINETIC ANALYSIS
 
-CALCULATED UREA NITROGEN LEVELS:
-
-   Average pre-dialysis:             85
-  Average post-dialysis:             31
-          Time-averaged:             58
+CALCULATED UREA NITROGEN LEVELS:             spKt/V            1.14*
+                                             eKt/V(art)        0.99
+   Average pre-dialysis:             85      stdKt/V(no KR)    1.93
+  Average post-dialysis:             31      stdKt/V with KR   2.31
+          Time-averaged:             58      URR               62.5* %
 
 UREA N Generation Rate:           8.00 mg/min
 Protein Catabolic Rate:          86.6  gm/day
@@ -136,14 +142,15 @@ TARGET VALUES (3 dialyses/week):
      Midweek pre-dialysis BUN:   80 mg/dl
 
      Ideal time on dialysis:     4 hrs 10 min
-
+     Dose at that time:          spKt/V 1.16*   stdKt/V with KR 2.35
 Comments:
 
 
 
 
 
-)") + (kReferences + 1));
+)") + (kReferences + 1) + "\n" +
+                                 "* below minimum, 3 dialyses/week: spKt/V 1.2, URR 65 %, 3 hrs if KR < 2");
   EXPECT_EQ(render(study(), prePostPre(), readablePrinter()), expected);
 }
 
@@ -180,11 +187,11 @@ _______________________________________________________________________
 
                            KINETIC ANALYSIS
 
-CALCULATED UREA NITROGEN LEVELS:
-
-   Average pre-dialysis:             85
-  Average post-dialysis:             31
-          Time-averaged:             58
+CALCULATED UREA NITROGEN LEVELS:             spKt/V            -0.03*
+                                             eKt/V(art)        0.00
+   Average pre-dialysis:             85      stdKt/V(no KR)    0.00
+  Average post-dialysis:             31      stdKt/V with KR   0.29
+          Time-averaged:             58      URR               -6.7* %
 
 UREA N Generation Rate:           8.00 mg/min
 Protein Catabolic Rate:          90.2  gm/day
@@ -200,14 +207,15 @@ TARGET VALUES (3 dialyses/week):
      Midweek pre-dialysis BUN:   80 mg/dl
 
      Ideal time on dialysis:     4 hrs 10 min
-
+     Dose at that time:          spKt/V 1.13*   stdKt/V with KR 2.23
 Comments:
 
      DIALYZER &/OR ACCESS DEVICE MAY BE MALFUNCTIONING
      ESTIMATED CLEARANCES ARE MUCH LOWER THAN PREDICTED
 
 
-)") + (kReferences + 1));
+)") + (kReferences + 1) + "\n" +
+                                 "* below minimum, 3 dialyses/week: spKt/V 1.2, URR 65 %, 3 hrs if KR < 2");
   EXPECT_EQ(render(r, postPrePost(), p), expected);
 }
 
@@ -222,7 +230,7 @@ TEST(IndividualPage, VolumeWarningOnlyAboveThreeQuartersOfTheWeight) {
     PatientRecord r = study();
     r.vd = c.vd;
     const std::vector<std::string> lines = pageLines(render(r, prePostPre(), readablePrinter()));
-    ASSERT_EQ(lines.size(), 56u) << c.vd;
+    ASSERT_EQ(lines.size(), 57u) << c.vd;
     EXPECT_EQ(lines[46], "Comments:");
     EXPECT_EQ(lines[47], "");
     EXPECT_EQ(lines[48], c.warned ? "     DIALYZER &/OR ACCESS DEVICE MAY BE MALFUNCTIONING" : "")
@@ -242,15 +250,16 @@ TEST(IndividualPage, FlaggedTargetsPrintTheirSentence) {
   PatientRecord r = study();
   r.t_trgt = -95;  // the residual clearance alone keeps the BUN below the target
   std::vector<std::string> lines = pageLines(render(r, prePostPre(), readablePrinter()));
-  ASSERT_EQ(lines.size(), 56u);
+  ASSERT_EQ(lines.size(), 57u);
   EXPECT_EQ(lines[44], "     Ideal time on dialysis:     0 hrs 0 min");
+  EXPECT_EQ(lines[45], "     Dose at that time:          spKt/V --   stdKt/V with KR --");
   EXPECT_EQ(lines[48], "     RESIDUAL CLEARANCE ALONE REACHES THE TARGET");
   EXPECT_EQ(lines[49], "");
 
   r.vd = 60000;
   r.t_trgt = 3400;  // 3400 min x 3 is longer than the week
   lines = pageLines(render(r, prePostPre(), readablePrinter()));
-  ASSERT_EQ(lines.size(), 56u);
+  ASSERT_EQ(lines.size(), 57u);
   EXPECT_EQ(lines[44], "     Ideal time on dialysis:     56 hrs 40 min");
   EXPECT_EQ(lines[49], "     ESTIMATED CLEARANCES ARE MUCH LOWER THAN PREDICTED");
   EXPECT_EQ(lines[50], "     TARGET TIME LONGER THAN THE DIALYSIS CYCLE");
@@ -258,28 +267,84 @@ TEST(IndividualPage, FlaggedTargetsPrintTheirSentence) {
   EXPECT_EQ(lines[52].substr(0, 15), "References: 1) ");
 }
 
-// A study whose model failed is stored with zero results; with no volume
-// and no weight after the first dialysis every ratio prints as 0.
-TEST(IndividualPage, FailedStudyPrintsZerosForWhatCannotBeDivided) {
+// A study the model refused is stored with zero results: it prints no
+// number for any of them (not a PCR of 0 "(ideal = 0.8-1.4)", not 0 litres,
+// not an ideal time of 0 hrs 0 min), the sentence in the comment rows, and
+// still today's indices, which come from the measured BUN alone.
+TEST(IndividualPage, RefusedStudyPrintsNoResultAsANumber) {
   PatientRecord r = study();
   r.tac_trgt = r.pre_trgt = r.pre_mean = r.tac = r.g = r.vd = r.g_est = 0;
   r.t_trgt = r.kd_est = 0;
+  const std::vector<std::string> lines = pageLines(render(r, prePostPre(), readablePrinter()));
+  ASSERT_EQ(lines.size(), 57u);
+  const std::vector<std::string> expected = {
+      "CALCULATED UREA NITROGEN LEVELS:             spKt/V            1.14*",
+      "                                             eKt/V(art)        0.99",
+      "   Average pre-dialysis:                     stdKt/V(no KR)    1.93",
+      "  Average post-dialysis:                     stdKt/V with KR   --",
+      "          Time-averaged:                     URR               62.5* %",
+      "",
+      "UREA N Generation Rate:                mg/min",
+      "Protein Catabolic Rate:                gm/day",
+      "                                        g/kg NBW/day (ideal = 0.8-1.4)",
+      "Volume of Distribution:                liters =      % of body weight",
+      "",
+      "If VD =  60 % of body wt:",
+      "     Effective Clearance:              ml/min",
+      "     UREA N Generation Rate:       mg/min  =       g/kg NBW/day",
+      "",
+      "TARGET VALUES (3 dialyses/week):",
+      "     Time-averaged BUN:            mg/dl",
+      "     Midweek pre-dialysis BUN:     mg/dl",
+      "",
+      "     Ideal time on dialysis:       hrs   min",
+      "",
+      "Comments:",
+      "",
+      "     NOT CALCULATED - RE-EXAMINE ENTERED DATA",
+      "",
+      "",
+      "",
+  };
+  EXPECT_EQ(std::vector<std::string>(lines.begin() + 25, lines.begin() + 52), expected);
+  EXPECT_EQ(lines[52].substr(0, 15), "References: 1) ");
+
+  // With no weight after the first dialysis nothing divides by it either.
   r.wt2 = 0;
   r.v_est = 0;
+  EXPECT_EQ(pageLines(render(r, prePostPre(), readablePrinter()))[48],
+            "     NOT CALCULATED - RE-EXAMINE ENTERED DATA");
+}
+
+// A midweek BUN target below the time-averaged one is no dialysis: "--".
+TEST(IndividualPage, ImpossibleMidweekTargetPrintsAsDashes) {
+  PatientRecord r = study();
+  r.pre_trgt = 0.50f;
   const std::vector<std::string> lines = pageLines(render(r, prePostPre(), readablePrinter()));
-  ASSERT_EQ(lines.size(), 56u);
-  const std::vector<std::string> expected = {
-      "UREA N Generation Rate:           0.00 mg/min",
-      "Protein Catabolic Rate:           0.0  gm/day",
-      "                                  0.00  g/kg NBW/day (ideal = 0.8-1.4)",
-      "Volume of Distribution:           0.0  liters =  0.0 % of body weight",
-      "",
-      "If VD =  0 % of body wt:",
-      "     Effective Clearance:          0   ml/min",
-      "     UREA N Generation Rate:     0 mg/min  =  0.00 g/kg NBW/day",
-  };
-  EXPECT_EQ(std::vector<std::string>(lines.begin() + 31, lines.begin() + 39), expected);
-  EXPECT_EQ(lines[48], "     RE-EXAMINE ENTERED DATA FOR ERRORS");
+  EXPECT_EQ(lines[42], "     Midweek pre-dialysis BUN:   -- mg/dl");
+  EXPECT_EQ(lines[41], "     Time-averaged BUN:          55 mg/dl");
+  EXPECT_EQ(lines[45], "     Dose at that time:          spKt/V --   stdKt/V with KR --");
+}
+
+// Twice weekly: the footnote names the schedule's own minimum, and a
+// thrice-weekly time under three hours with little residual function is marked.
+TEST(IndividualPage, FootnoteByScheduleAndTheShortSessionMark) {
+  PatientRecord twice = study();
+  twice.n_wk = 2;
+  twice.kr = 0;
+  std::vector<std::string> lines = pageLines(render(twice, prePostPre(), readablePrinter()));
+  ASSERT_EQ(lines.size(), 57u);
+  EXPECT_EQ(lines[25].substr(45), "spKt/V            1.14") << "no thrice-weekly minimum";
+  EXPECT_EQ(lines[56], "* below minimum, 2 dialyses/week: stdKt/V with residual clearance 2.1");
+
+  PatientRecord short_session = study();
+  short_session.kr = 1.9f;
+  short_session.t_trgt = 170;
+  lines = pageLines(render(short_session, prePostPre(), readablePrinter()));
+  EXPECT_EQ(lines[44], "     Ideal time on dialysis:     2 hrs 50 min*");
+  short_session.kr = 2;
+  lines = pageLines(render(short_session, prePostPre(), readablePrinter()));
+  EXPECT_EQ(lines[44], "     Ideal time on dialysis:     2 hrs 50 min");
 }
 
 }  // namespace
