@@ -127,12 +127,14 @@ void calculatePatient(PatientRecord& record, const SamplingFormat& format,
   in.n = record.n_wk;
   in.Tm = record.td_mean;
   in.Kr = record.kr;
-  Targets targets;  // all 0 when the targets cannot be found
+  Targets targets;
   try {
     targets = prescriptionTargets(in, line, ui);
   } catch (const CalculationFailure&) {
-    // A fault in the targets alone leaves the measured results standing;
-    // targetFlag reads the zero targets as data to re-examine.
+    // A fault in the targets alone leaves the measured results and the
+    // target the record held standing; only the time and the midweek
+    // pre-dialysis BUN become 0 (targetsNotReachable tells such a record).
+    targets = Targets{record.tac_trgt, 0, 0.0f};
   }
   record.tac_trgt = targets.tac_trgt;
   record.t_trgt = targets.t_trgt;

@@ -78,7 +78,8 @@ EstimatedVolumeClearance clearanceAtEstimatedVolume(float v_est, int16_t KD,
 // caller's reaction decides what survives. A failure of the targets step
 // alone (an adjustment that could never end, a time beyond 32767 minutes, an
 // arithmetic fault of its passes) is no failure of the study: the measured
-// results are kept and the three targets stored as 0 (targetFlag tells it).
+// results and the record's target are kept, the ideal time and Pre-trgt
+// stored as 0 (targetsNotReachable tells it).
 // A time below 0 or longer than the cycle is stored as computed and flagged.
 void calculatePatient(PatientRecord& record, const SamplingFormat& format,
                       const ModelParameters& line, ModelUi& ui);

@@ -194,11 +194,32 @@ TEST(CalculatePatient, TargetsThatCannotBeFoundKeepTheMeasuredResults) {
   EXPECT_EQ(r.tac, expected.tac);
   EXPECT_EQ(r.kd_est, expected.kd_est);
   EXPECT_EQ(r.g_est, expected.g_est);
-  EXPECT_EQ(r.tac_trgt, 0);
+  EXPECT_EQ(r.tac_trgt, 0) << "the record's target (0: from the PCR) stays";
   EXPECT_EQ(r.t_trgt, 0);
   EXPECT_EQ(r.pre_trgt, 0);
   EXPECT_EQ(targetFlag(r), TargetFlag::TargetNotReachable);
   EXPECT_EQ(targetFlag(expected), TargetFlag::None);
+}
+
+TEST(CalculatePatient, ATypedTargetThatCannotBeReachedIsKept) {
+  // A study whose target of 60 mg/dl, six dialyses a week at 80 ml/min,
+  // is raised once and then turns back: no time is found.
+  PatientRecord r = workedExample();
+  r.kr = 2.5f;
+  r.wt1 = 92, r.wt2 = 88.8f, r.wt3 = 91.5f;
+  r.bun1 = 0.88f, r.bun2 = 0.27f, r.bun3 = 0.79f;
+  r.v_est = 53280;
+  r.n_wk = 6;
+  r.kd = 80;
+  r.tac_trgt = 0.60f;
+  RecordingModelUi ui;
+  ASSERT_NO_THROW(calculatePatient(r, prePostPre(), kLine, ui));
+  EXPECT_GT(ui.notices.size(), 0u) << "the target was adjusted before the search gave up";
+  EXPECT_EQ(r.tac_trgt, 0.60f);
+  EXPECT_EQ(r.t_trgt, 0);
+  EXPECT_EQ(r.pre_trgt, 0);
+  EXPECT_GT(r.vd, 0);
+  EXPECT_TRUE(targetsNotReachable(r));
 }
 
 TEST(CalculatePatient, ClearResultsZeroesTheNineResults) {
