@@ -158,6 +158,12 @@ std::string plainNumber(float v) {
 }
 std::string plainNumber(int v) { return (v < 0 ? "" : " ") + std::to_string(v) + " "; }
 
+std::optional<double> readAsOneNumber(std::string_view text) {
+  double v = 0;
+  if (!isNumberText(text, &v)) return std::nullopt;
+  return v;
+}
+
 double numericValue(std::string_view text) {
   double v = valueOf(scanNumber(text));
   if (!inSingleRange(v)) throw Failure(kOverflow);

@@ -2,6 +2,7 @@
 // Number text rules shared by every screen, report and file: number text,
 // plain output, reading a number from text, whole-number rounding, pictures,
 // print zones and quoted-item lines.
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -33,6 +34,13 @@ double numericValue(std::string_view text);
 // (value 0); the value goes to *value when value is not null. Refuses "12X",
 // "1.2.3", "--1", "1E" and values beyond the single-precision range.
 bool isNumberText(std::string_view text, double* value);
+
+// The value of a numeric field's text as an editor hands it over (a short
+// field already cut at its first blank) or as a file gives it: the whole text
+// must read as one number, and an empty (or all-blank) text is 0. Nothing for
+// a text that is not a number ("ABC", "4,5", "12X") or one beyond the
+// single-precision range, so the caller can refuse it instead of reading 0.
+std::optional<double> readAsOneNumber(std::string_view text);
 
 // Nearest whole number, exact halves away from zero; a result outside
 // -32768..32767 (or a value that is not a number) is an overflow failure.

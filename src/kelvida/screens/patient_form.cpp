@@ -1,5 +1,6 @@
 #include "kelvida/screens/patient_form.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -53,13 +54,9 @@ PatientRecord readRecord(Kelvida& k, int record_number) {
 
 // --- typed values a record can hold ---
 
-std::optional<double> typedNumber(const std::string& text) {
-  try {
-    return numericValue(text);
-  } catch (const Failure&) {
-    return std::nullopt;  // beyond single precision
-  }
-}
+// Nothing for a text that is not one number (or beyond single precision):
+// refused at the field rather than read as 0.
+std::optional<double> typedNumber(const std::string& text) { return readAsOneNumber(text); }
 
 std::optional<float> single(std::optional<double> v) {
   if (!v) return std::nullopt;
@@ -275,24 +272,24 @@ void PatientForm::fieldLoop() {
   for (;;) {
     const std::string shown = shownText(f_);
     shown_at_start_ = shown;
+    edit_start_ = EditStart{rec_, q_, w_, modified_, needs_calculation_};
+    stored_in_edit_ = false;
+    text_after_f10_.reset();
     std::string text = shown;
     bool changed = false;
-    stored_by_f10_.reset();
-    const PatientRecord at_edit_start = rec_;
     EditResult e;
     for (;;) {
       k_.con.locate(mode_.row_offset + f_, kValueColumn);
       e = k_.kb.editField(f_, kValueColumn - 1, text, shown, changed);
-      // F10 stored a value, then the text shown before was put back: the
-      // record takes its value of then again, exactly, and is calculated anew.
-      if (stored_by_f10_ && e.text == shown) {
-        rec_ = at_edit_start;
-        if (mode_.keeps_changes) modified_ = needs_calculation_ = true;
+      if (e.text == shown) {
+        // Back to the text of the start: the record as it was then.
+        if (stored_in_edit_) putBack();
         break;
       }
-      // The text shown, or the one F10 stored, changes nothing: storing it
-      // again would only round a measured value to what the field shows.
-      if (!e.changed || e.text == shown || (stored_by_f10_ && *stored_by_f10_ == e.text)) break;
+      // The value F10 left in the field is stored already; storing its text
+      // again would only round it to what the field shows.
+      if (text_after_f10_ && *text_after_f10_ == e.text) break;
+      if (!e.changed) break;
       if (store(f_, e.text)) break;
       // Refused: the field again with the text as typed, the key not taken.
       k_.kb.errorBeep();
@@ -322,6 +319,38 @@ void PatientForm::fieldLoop() {
         f_ = f_ == n ? 1 : f_ + 1;
     }
   }
+}
+
+void PatientForm::redrawField(int f, std::size_t old_length, int colour) {
+  const std::string text = shownText(f);
+  std::string cell = text;
+  cell.resize(std::max({text.size(), old_length, kValueWidth}), ' ');
+  k_.con.color(colour);
+  k_.con.locate(mode_.row_offset + f, kValueColumn);
+  k_.con.printStored(cell.substr(0, static_cast<std::size_t>(Screen::kCols - kValueColumn + 1)));
+}
+
+void PatientForm::putBack() {
+  const int n = static_cast<int>(mode_.fields.size());
+  std::vector<std::string> before;
+  for (int f = 1; f <= n; ++f) before.push_back(shownText(f));
+  const float v_est_before = rec_.v_est;
+  rec_ = edit_start_.record;
+  q_ = edit_start_.q;
+  w_ = edit_start_.w;
+  modified_ = edit_start_.modified;
+  needs_calculation_ = edit_start_.needs_calculation;
+  stored_in_edit_ = false;
+  // What the edit derived goes back on the screen with it: the clearance a
+  // dialyzer look-up found, a flow it raised, the estimated volume.
+  for (int f = 1; f <= n; ++f)
+    if (f != f_ && shownText(f) != before[f - 1]) redrawField(f, before[f - 1].size(), 3);
+  if (rec_.v_est != v_est_before) showEstimatedVolume(k_, rec_);
+  k_.con.color(3);
+  mode_.show_results(*this);
+  k_.kb.clearStatusRows();
+  keyBar();
+  showTargetFlag();
 }
 
 bool PatientForm::store(int f, const std::string& text) {
@@ -399,15 +428,16 @@ bool PatientForm::store(int f, const std::string& text) {
 
 void PatientForm::onF10(const EditorView& view) {
   if (view.text == nullptr) return;  // no field is being edited
-  if (view.changed) {
-    const std::string text = finishedText(f_, *view.text);
-    if (text != shown_at_start_ && (!stored_by_f10_ || *stored_by_f10_ != text)) {
-      if (!store(f_, text)) {
-        k_.kb.errorBeep();  // nothing calculated on a value the record cannot hold
-        return;
-      }
-      stored_by_f10_ = text;
+  const std::string text = finishedText(f_, *view.text);
+  if (text == shown_at_start_) {
+    // Put back before F10: the calculation starts from the record of then.
+    if (stored_in_edit_) putBack();
+  } else if (view.changed && (!text_after_f10_ || *text_after_f10_ != text)) {
+    if (!store(f_, text)) {
+      k_.kb.errorBeep();  // nothing calculated on a value the record cannot hold
+      return;
     }
+    stored_in_edit_ = true;
   }
   k_.kb.clearStatusRows();
   mode_.on_f10(*this);
@@ -417,6 +447,12 @@ void PatientForm::onF10(const EditorView& view) {
   }
   k_.con.color(15);
   mode_.show_results(*this);
+  // The editor goes on with the field's value as the record now holds it
+  // (a target derived or capped, a name cut to its width), shown as such.
+  const std::string value = shownText(f_);
+  if (value != withoutTrailingBlanks(*view.text)) redrawField(f_, view.text->size(), 15);
+  k_.kb.setEditorText(value);
+  text_after_f10_ = value;
   k_.kb.clearStatusRows();
   keyBar();
   showTargetFlag();
@@ -435,7 +471,16 @@ void PatientForm::leaveRecord(bool on_form) {
       showTargetFlag();
     }
   }
-  if (modified_) writeBack();
+  if (modified_) {
+    writeBack();
+    if (on_form) {
+      // The write used the status rows; the form stays (paging past an end
+      // of the selection), so its key bar and flag come back.
+      k_.kb.clearStatusRows();
+      keyBar();
+      showTargetFlag();
+    }
+  }
   modified_ = false;
 }
 

@@ -106,10 +106,25 @@ class PatientForm {
   float q_ = 0;
   float w_ = 0;
   bool modified_ = false, needs_calculation_ = false, shown_ = false;
-  // The text F10 stored for the field being edited: the same text at the
-  // end of the edit is not stored a second time.
-  std::optional<std::string> stored_by_f10_;
+  // What the record, q, W and the flags were when the field being edited
+  // was entered: a field whose text comes back to the text shown then gives
+  // all of it back.
+  struct EditStart {
+    PatientRecord record;
+    float q = 0, w = 0;
+    bool modified = false, needs_calculation = false;
+  };
+  void putBack();
+  // The field being edited at column 36, as the record now shows it.
+  void redrawField(int f, std::size_t old_length, int colour);
+
+  EditStart edit_start_;
   std::string shown_at_start_;  // the value of the field being edited, as shown
+  // An F10 of this edit stored a value other than the one of its start.
+  bool stored_in_edit_ = false;
+  // The text the editor took from the record at the last F10: the same text
+  // at the end of the edit is the value already stored, not stored again.
+  std::optional<std::string> text_after_f10_;
 };
 
 // Five results at column 60 of rows 4 to 8 in the current colour: G, PCR,

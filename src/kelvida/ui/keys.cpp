@@ -85,6 +85,13 @@ Keyboard::ScopedCommand::ScopedCommand(Keyboard& kb, CommandAction action)
 
 Keyboard::ScopedCommand::~ScopedCommand() { kb_.command_ = std::move(previous_); }
 
+void Keyboard::setEditorText(std::string text) {
+  if (editor_text_ == nullptr) return;
+  const size_t before_cursor = static_cast<size_t>(std::max(0, live_.position - 1));
+  if (text.size() < before_cursor) text.resize(before_cursor, ' ');
+  *editor_text_ = std::move(text);
+}
+
 namespace {
 
 // Characters of `text` from 1-based position `from` to its end.
@@ -120,12 +127,16 @@ EditResult Keyboard::editField(int field_kind, int column_offset, std::string te
   struct LiveGuard {
     EditorView& live;
     EditorView saved;
+    std::string*& editor_text;
+    std::string* saved_text;
     bool& insert_mode;
     ~LiveGuard() {
       live = saved;
+      editor_text = saved_text;
       insert_mode = false;
     }
-  } live_guard{live_, live_, insert_mode_};
+  } live_guard{live_, live_, editor_text_, editor_text_, insert_mode_};
+  editor_text_ = &text;
   for (;;) {
     if (position) {
       if (short_field && p > 8) {

@@ -56,6 +56,11 @@ class Keyboard {
 
   bool insertMode() const { return insert_mode_; }
 
+  // From a command action while a field is being edited: the editor takes
+  // `text` as its text and goes on with the cursor where it stands (the text
+  // padded with blanks up to it). The screen is the caller's to draw.
+  void setEditorText(std::string text);
+
   // Installs the F10 action for the lifetime of the returned guard (one at a
   // time; an action that is running is not started again).
   class ScopedCommand {
@@ -79,6 +84,7 @@ class Keyboard {
   CommandAction command_;
   bool command_running_ = false;
   EditorView live_;  // what the running editor shows, for the command action
+  std::string* editor_text_ = nullptr;  // the running editor's text
   bool last_extended_ = false;  // the key just read was an extended key
 };
 
