@@ -444,30 +444,24 @@ void FileSystem::writeAtomic(std::string_view dos_name, std::string_view bytes) 
   syncDir(seam_, dir, name);
 }
 
-RecordFile FileSystem::openRecords(std::string_view dos_name, bool create) {
-  std::string name(dos_name);
-  askSeam(seam_, create ? Op::Create : Op::Open, name);
-  Resolved r = lookup(dos_name, false);
-  if (!r.dir_exists) throw Failure(kPathNotFound, 0, "path not found: " + name);
-  struct stat st {};
-  bool existed = ::stat(r.path.c_str(), &st) == 0;
-  if (existed && !S_ISREG(st.st_mode)) throw Failure(kPathFileAccess, 0, "not a file: " + name);
-  // A file without any write bit is opened for reading even by root, so
-  // its writes fail with 70 as they do for everyone else.
-  int flags = existed && (st.st_mode & 0222) == 0 ? O_RDONLY | O_CLOEXEC
-                                                  : O_RDWR | O_CLOEXEC | (create ? O_CREAT : 0);
-  int fd = ::open(r.path.c_str(), flags, 0660);  // less the umask
-  if (fd < 0 && existed && (errno == EACCES || errno == EROFS || errno == EPERM)) {
-    // A write-protected file can still be read; its writes fail with 70.
-    fd = ::open(r.path.c_str(), O_RDONLY | O_CLOEXEC);
-  }
-  if (fd < 0) throwErrno(errno, name);
+namespace {
+// Failure 55 about a file the program picked (TEMP): the message names it.
+[[noreturn]] void inUse(const std::string& name) {
+  Failure f(kFileAlreadyOpen, 0, "file is open: " + name);
+  f.file = name;
+  throw f;
+}
+}  // namespace
+
+bool FileSystem::holdRecords(int fd, const std::filesystem::path& p, const std::string& name,
+                             RecordFile& out) {
   if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
     int err = errno;
     ::close(fd);
     if (err == EWOULDBLOCK) throw Failure(kFileAlreadyOpen, 0, "file is open: " + name);
     throwErrno(err, name);
   }
+  struct stat st {};
   if (::fstat(fd, &st) != 0) {
     int err = errno;
     ::close(fd);
@@ -476,12 +470,147 @@ RecordFile FileSystem::openRecords(std::string_view dos_name, bool create) {
   RecordFile f;
   f.fd_ = fd;
   f.dos_name_ = name;
+  f.path_ = p;
   f.seam_ = seam_;
   f.open_set_ = open_set_;
   f.id_ = fileId(st);
   open_set_->insert(f.id_);
-  if (!existed) syncDir(seam_, r.path.parent_path(), name);  // f closes itself if this throws
+  // A save of another session may have renamed its new file over the name
+  // between the open and the lock: the inode locked is no longer the file.
+  if (!f.stillAtItsName()) return false;  // f closes itself
+  out = std::move(f);
+  return true;
+}
+
+RecordFile FileSystem::openRecords(std::string_view dos_name, bool create) {
+  std::string name(dos_name);
+  askSeam(seam_, create ? Op::Create : Op::Open, name);
+  Resolved r = lookup(dos_name, false);
+  if (!r.dir_exists) throw Failure(kPathNotFound, 0, "path not found: " + name);
+  for (int attempt = 0;; ++attempt) {
+    struct stat st {};
+    bool existed = ::stat(r.path.c_str(), &st) == 0;
+    if (existed && !S_ISREG(st.st_mode)) throw Failure(kPathFileAccess, 0, "not a file: " + name);
+    // A file without any write bit is opened for reading even by root, so
+    // its writes fail with 70 as they do for everyone else. O_NONBLOCK: a
+    // FIFO put at the name meanwhile is not waited on (and refused below).
+    int flags = existed && (st.st_mode & 0222) == 0
+                    ? O_RDONLY | O_CLOEXEC
+                    : O_RDWR | O_CLOEXEC | (create ? O_CREAT : 0);
+    int fd = ::open(r.path.c_str(), flags | O_NONBLOCK, 0660);  // less the umask
+    if (fd < 0 && existed && (errno == EACCES || errno == EROFS || errno == EPERM)) {
+      // A write-protected file can still be read; its writes fail with 70.
+      fd = ::open(r.path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    }
+    if (fd < 0) throwErrno(errno, name);
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) ||
+        ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
+      ::close(fd);
+      throw Failure(kPathFileAccess, 0, "not a file: " + name);
+    }
+    RecordFile f;
+    if (holdRecords(fd, r.path, name, f)) {
+      if (!existed) syncDir(seam_, r.path.parent_path(), name);  // f closes itself if this throws
+      return f;
+    }
+    if (attempt == 3) throw Failure(kFileAlreadyOpen, 0, "file is being replaced: " + name);
+  }
+}
+
+RecordFile FileSystem::openOwnRecords(std::string_view dos_name, bool create) {
+  std::string name(dos_name);
+  askSeam(seam_, create ? Op::Create : Op::Open, name);
+  Resolved r = lookup(dos_name, false);
+  if (!r.dir_exists) throw Failure(kPathNotFound, 0, "path not found: " + name);
+  for (int attempt = 0;; ++attempt) {
+    struct stat st {};
+    const bool existed = ::lstat(r.path.c_str(), &st) == 0;
+    const bool read_only = existed && S_ISREG(st.st_mode) && (st.st_mode & 0222) == 0;
+    OwnedFd fd;
+    try {
+      fd = openOwnName(r.path, read_only ? O_RDONLY : O_RDWR | (create ? O_CREAT : 0), name);
+    } catch (const Failure& f) {
+      if (f.number != kPermissionDenied || !existed) throw;
+      fd = openOwnName(r.path, O_RDONLY, name);  // write-protected: its writes fail with 70
+    }
+    RecordFile f;
+    if (holdRecords(fd.release(), r.path, name, f)) {
+      if (!existed) syncDir(seam_, r.path.parent_path(), name);
+      return f;
+    }
+    if (attempt == 3) throw Failure(kFileAlreadyOpen, 0, "file is being replaced: " + name);
+  }
+}
+
+RecordFile FileSystem::createOwnRecords(std::string_view dos_name) {
+  std::string name(dos_name);
+  askSeam(seam_, Op::Create, name);
+  Resolved r = lookup(dos_name, false);
+  if (!r.dir_exists) throw Failure(kPathNotFound, 0, "path not found: " + name);
+  struct stat st {};
+  if (::lstat(r.path.c_str(), &st) == 0) {
+    if (!S_ISREG(st.st_mode)) refuseNotPlainFile(name);
+    // Left by a save that failed, or another session's save under way: the
+    // lock tells them apart. The leftover goes while it is held here.
+    OwnedFd left = openOwnName(r.path, O_RDONLY, name);
+    if (::flock(left.get(), LOCK_EX | LOCK_NB) != 0) {
+      if (errno == EWOULDBLOCK) inUse(name);
+      throwErrno(errno, name);
+    }
+    askSeam(seam_, Op::Remove, name);
+    if (::unlink(r.path.c_str()) != 0 && errno != ENOENT) throwErrno(errno, name);
+  }
+  int fd = ::open(r.path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0660);
+  if (fd < 0) {
+    if (errno == EEXIST) inUse(name);  // another session made it just now
+    throwErrno(errno, name);
+  }
+  RecordFile f;
+  if (!holdRecords(fd, r.path, name, f)) inUse(name);
+  try {
+    syncDir(seam_, r.path.parent_path(), name);
+  } catch (...) {
+    f.close();
+    ::unlink(r.path.c_str());
+    throw;
+  }
   return f;
+}
+
+void FileSystem::checkOwnName(std::string_view dos_name) const {
+  const std::string name(dos_name);
+  Resolved r = lookup(dos_name, false);
+  if (!r.dir_exists) throw Failure(kPathNotFound, 0, "path not found: " + name);
+  struct stat st {};
+  if (::lstat(r.path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) refuseNotPlainFile(name);
+}
+
+void FileSystem::renameHeld(RecordFile& file, std::string_view to) {
+  if (!file.isOpen()) throw Failure(kPathFileAccess, 0, "record file not open: " + file.dos_name_);
+  const std::string from = file.dos_name_;
+  const std::string target(to);
+  askSeam(seam_, Op::Rename, from);
+  Resolved b = lookup(to, false);
+  if (!b.dir_exists) throw Failure(kPathNotFound, 0, "path not found: " + target);
+  struct stat old {};
+  OwnedFd old_held;
+  if (existingTarget(b.path, target, old)) {
+    // The old file stays locked until it is replaced: another session that
+    // opens it meanwhile is refused rather than left holding a removed file.
+    old_held = OwnedFd(::open(b.path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    if (!old_held.isOpen()) throwErrno(errno, target);
+    struct stat held {};
+    if (::fstat(old_held.get(), &held) != 0) throwErrno(errno, target);
+    if (::flock(old_held.get(), LOCK_EX | LOCK_NB) != 0 && !open_set_->count(fileId(held)))
+      throw Failure(kFileAlreadyOpen, 0, "file is open: " + target);
+    keepOwnershipOf(old, file.fd_, from);
+  }
+  const std::filesystem::path dir_before = file.path_.parent_path();
+  if (::rename(file.path_.c_str(), b.path.c_str()) != 0) throwErrno(errno, from);
+  file.path_ = b.path;
+  file.dos_name_ = target;
+  syncDir(seam_, b.path.parent_path(), target);
+  if (dir_before != b.path.parent_path()) syncDir(seam_, dir_before, from);
 }
 
 bool FileSystem::existingTarget(const std::filesystem::path& p, const std::string& name,

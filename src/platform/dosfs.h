@@ -90,12 +90,17 @@ class RecordFile {
   void resize(int records);
   // Releases lock and descriptor; no-op when not open. Never throws.
   void close() noexcept;
+  // True when the name the file was opened under still leads to the file
+  // held open: false once another session has renamed a file over it or
+  // removed it, when every write into the held file would be lost.
+  bool stillAtItsName() const;
 
  private:
   friend class FileSystem;
   using OpenSet = std::set<std::pair<uint64_t, uint64_t>>;  // (dev, ino) held here
   int fd_ = -1;
   std::string dos_name_;
+  std::filesystem::path path_;  // the host name it was opened under
   const FaultSeam* seam_ = nullptr;
   std::shared_ptr<OpenSet> open_set_;
   std::pair<uint64_t, uint64_t> id_{};
@@ -185,6 +190,32 @@ class FileSystem {
   // shared files (see lock_file.h). 76 when the folder does not exist.
   LockFile lockFolder(std::string_view dos_dir,
                       std::chrono::milliseconds wait = LockFile::kDefaultWait) const;
+  // Creates the record file `dos_name` at a name the program picks for a
+  // file of its own (the save's TEMP), empty, never through a link: a link,
+  // FIFO, device or folder there is refused (kNotPlainFile naming it) and
+  // left as it is. A plain file a failed save left there is removed and a
+  // new one made with O_EXCL, so the file is always this session's own;
+  // Failure 55 naming it while another session holds it (its save is under
+  // way).
+  RecordFile createOwnRecords(std::string_view dos_name);
+  // openRecords for a name the program picks (a summary's individual
+  // files): never through a link; a link, FIFO, device or folder there is
+  // refused (kNotPlainFile naming it) and nothing is read or written.
+  RecordFile openOwnRecords(std::string_view dos_name, bool create);
+  // kNotPlainFile (naming it) when a link, FIFO, device or folder stands at
+  // `dos_name`, a name the program picks; a plain file or none passes.
+  void checkOwnName(std::string_view dos_name) const;
+  // Renames the file `file` holds over `to` (a link at `to` is replaced, its
+  // target never written), keeping the file's lock throughout, so no other
+  // session can take either the old file or the new one in between: the old
+  // file at `to` is held locked until the rename is done (55 when another
+  // program holds it; this program's own open file may be the one
+  // replaced). Afterwards `file` is the file at `to` and must be kept or
+  // closed; a failure of the directory sync after the rename is reported
+  // with `file` already there (dosName() == to). The file that replaces
+  // another takes over its group and mode; 70 when the old file is
+  // write-protected, before anything changes.
+  void renameHeld(RecordFile& file, std::string_view to);
   // True when another program holds the file open as a RecordFile (a record
   // file held by this FileSystem does not count). False for a missing file.
   bool isLockedByOther(std::string_view dos_name) const;
@@ -203,6 +234,10 @@ class FileSystem {
   // it is no regular file, 70 when it is write-protected.
   bool existingTarget(const std::filesystem::path& p, const std::string& name,
                       struct ::stat& st) const;
+  // Locks the open `fd` of `p`, checks that the name still leads to it, and
+  // makes it a RecordFile. False (the descriptor closed) when the name was
+  // taken over in between, for the caller to open it again.
+  bool holdRecords(int fd, const std::filesystem::path& p, const std::string& name, RecordFile& out);
 
   DriveMap drives_;
   const FaultSeam* seam_;

@@ -28,6 +28,7 @@ RecordFile& RecordFile::operator=(RecordFile&& other) noexcept {
     close();
     fd_ = std::exchange(other.fd_, -1);
     dos_name_ = std::move(other.dos_name_);
+    path_ = std::move(other.path_);
     seam_ = other.seam_;
     open_set_ = std::move(other.open_set_);
     id_ = other.id_;
@@ -43,6 +44,14 @@ void RecordFile::close() noexcept {
   ::close(fd_);  // releases the flock
   fd_ = -1;
   open_set_.reset();
+}
+
+bool RecordFile::stillAtItsName() const {
+  checkOpen(fd_, dos_name_);
+  struct stat named {};
+  // Through a link, as the name was opened.
+  return ::stat(path_.c_str(), &named) == 0 && uint64_t(named.st_dev) == id_.first &&
+         uint64_t(named.st_ino) == id_.second;
 }
 
 int RecordFile::recordCount() const {

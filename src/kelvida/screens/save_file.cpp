@@ -50,8 +50,11 @@ TargetDecision chooseTargetFile(Kelvida& k, bool offer_same_file) {
 
 namespace {
 
-// A TEMP left by a failed save holds nothing anyone needs.
+// A TEMP left by a failed save holds nothing anyone needs. Only the file
+// this save made goes: what stands at the name otherwise (another session's
+// TEMP, something planted there) is left alone.
 void discard(Kelvida& k, RecordFile& file, const std::string& name) {
+  if (!file.isOpen()) return;
   file.close();
   try {
     k.fs.remove(name);
@@ -91,51 +94,30 @@ int copyExisting(Kelvida& k, RecordFile& out, const std::string& target) {
   return count;  // `from` closes here, before the rename needs the name free
 }
 
-// True when TEMP is no longer there: a rename that reported a failure took
-// place (the directory sync after it failed). When even that cannot be
-// told, the rename is taken as not done.
-bool renameTookPlace(Kelvida& k, const std::string& temp) {
-  try {
-    return !k.fs.exists(temp);
-  } catch (const Failure&) {
-    return false;
-  }
-}
-
-// The open file's handle taken up again after its name was renamed over;
-// when that fails no file is open, so the tables hold nothing stale.
-std::optional<Failure> takeUpOpenFile(Kelvida& k, const std::string& path) {
-  try {
-    k.patients.retakeFile(k.fs.openRecords(path, false));
-    return std::nullopt;
-  } catch (const Failure& f) {
-    k.patients.close();
-    return f;
-  }
-}
-
-// Renames TEMP over `target` under the error handler. A failure after the
-// rename took place (its directory sync) is not retried - the target is the
-// new file already - but answered, for the caller to report once it has
-// caught up with the new file. With `is_open_file` the open file's handle is
-// closed for the rename (a file held open cannot be renamed over) and taken
-// up again afterwards, holding whichever file is then in place.
-std::optional<Failure> renameOver(Kelvida& k, const std::string& temp, const std::string& target,
+// Renames TEMP over `target` under the error handler, TEMP's lock kept
+// throughout, so no other session opens either file in between. A failure
+// after the rename took place (its directory sync) is not retried - the
+// target is the new file already - but answered, for the caller to report
+// once it has caught up with the new file. With `is_open_file` the new file
+// becomes the open file's handle without ever being unlocked; otherwise it
+// is closed.
+std::optional<Failure> renameOver(Kelvida& k, RecordFile& out, const std::string& target,
                                   bool is_open_file) {
   std::optional<Failure> after_rename;
   guarded(k, [&] {
-    if (is_open_file) k.patients.releaseFile();
     try {
-      k.fs.rename(temp, target);
+      k.fs.renameHeld(out, target);
     } catch (const Failure& f) {
-      const bool replaced = renameTookPlace(k, temp);
-      if (is_open_file) takeUpOpenFile(k, target);
-      if (!replaced) throw;
+      if (out.dosName() != target) throw;  // nothing replaced
       after_rename = f;
-      return;
     }
-    if (is_open_file) after_rename = takeUpOpenFile(k, target);
   });
+  if (is_open_file) {
+    k.patients.releaseFile();
+    k.patients.retakeFile(std::move(out));
+  } else {
+    out.close();
+  }
   return after_rename;
 }
 
@@ -168,7 +150,7 @@ void saveSelectedPatients(Kelvida& k) {
     guarded(k, [&] {
       // Tried again after a failure, TEMP is open already: a second open
       // would find it locked.
-      if (!out.isOpen()) out = k.fs.openRecords(temp, true);
+      if (!out.isOpen()) out = k.fs.createOwnRecords(temp);
       out.resize(0);
     });
     Console& con = k.con;
@@ -177,8 +159,7 @@ void saveSelectedPatients(Kelvida& k) {
               (same ? std::string("TEMP") : k.block.entered_file_name) + "  ");
     const int offset = decision == TargetDecision::Add ? copyExisting(k, out, target) : 0;
     writeSelection(k, out, offset);
-    out.close();
-    after_rename = renameOver(k, temp, target, same);
+    after_rename = renameOver(k, out, target, same);
   } catch (...) {
     discard(k, out, temp);
     throw;

@@ -143,9 +143,9 @@ PatientSummary summarisePatient(Kelvida& k, int record, int m, bool adding, bool
   if (!adding) {
     bool exists = false;
     guarded(k, [&] { exists = k.fs.exists(file_name); });
-    if (exists) guarded(k, [&] { file = k.fs.openRecords(file_name, false); });
+    if (exists) guarded(k, [&] { file = k.fs.openOwnRecords(file_name, false); });
   } else {
-    guarded(k, [&] { file = k.fs.openRecords(file_name, true); });
+    guarded(k, [&] { file = k.fs.openOwnRecords(file_name, true); });
   }
   int n = 0;
   if (file.isOpen()) guarded(k, [&] { n = file.recordCount(); });
@@ -220,6 +220,21 @@ PatientSummary summarisePatient(Kelvida& k, int record, int m, bool adding, bool
   });
 }
 
+// Failure 70 when the summary file, the open file (when volumes are
+// replaced) or an individual file of a selected patient (when they are
+// updated) is write-protected; kNotPlainFile when a link, FIFO or device
+// stands at the name of an individual file.
+void checkTargets(Kelvida& k, const std::string& summary_file, bool adding, bool replace_volume) {
+  k.fs.checkReplaceable(summary_file);
+  if (replace_volume) k.fs.checkReplaceable(k.patients.file().dosName());
+  for (int place = 1; place <= k.patients.selectionCount(); ++place) {
+    const std::string& name = k.patients.nameOf(k.patients.selected(place));
+    const std::string file = k.dataDirectory() + individualFileName(name, k.format);
+    k.fs.checkOwnName(file);
+    if (adding) k.fs.checkReplaceable(file);
+  }
+}
+
 }  // namespace
 
 SummaryValues studyQuantities(const PatientRecord& r) {
@@ -279,6 +294,11 @@ AfterReport prepareSummary(Kelvida& k) {
   con.print("REPLACE ESTIMATED VD WITH AVERAGE OF VD'S? (Y/N) N");
   const bool replace_volume = k.kb.askYesNo() == 'Y';
 
+  // Every file the run will write is checked before the first write, so a
+  // protected one stops it before any patient is handled.
+  const std::string file_name = k.dataDirectory() + summary.name;
+  guarded(k, [&] { checkTargets(k, file_name, adding, replace_volume); });
+
   std::vector<RecordBytes> records;
   for (int place = 1; place <= k.patients.selectionCount(); ++place) {
     const PatientSummary p =
@@ -290,7 +310,6 @@ AfterReport prepareSummary(Kelvida& k) {
   // The new summary replaces an old one of the name whole, or not at all.
   std::string bytes;
   for (const RecordBytes& r : records) bytes.append(reinterpret_cast<const char*>(r.data()), r.size());
-  const std::string file_name = k.dataDirectory() + summary.name;
   guarded(k, [&] { k.fs.writeAtomic(file_name, bytes); });
 
   con.newline();

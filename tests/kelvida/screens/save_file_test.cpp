@@ -1,6 +1,7 @@
 // Saving the selected patients: new, overwritten, extended and same file,
 // and that no failure on the way loses a file.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <optional>
@@ -311,6 +312,109 @@ TEST_F(SaveTest, NewFileForEntry) {
   EXPECT_EQ(k.patients.count(), 3);
   EXPECT_EQ(start->first_record, 4);
   EXPECT_EQ(env.term.keysLeft(), 0u);
+}
+
+// What someone else may have put at TEMP, the save's own temporary name.
+enum class AtTemp { LinkToVictim, DanglingLink, Fifo, LinkToDevice, Folder };
+
+void plantAtTemp(AtTemp what, const std::filesystem::path& at, const std::filesystem::path& victim) {
+  namespace fs = std::filesystem;
+  switch (what) {
+    case AtTemp::LinkToVictim: fs::create_symlink(victim, at); break;
+    case AtTemp::DanglingLink: fs::create_symlink(victim.string() + ".none", at); break;
+    case AtTemp::Fifo: ASSERT_EQ(::mkfifo(at.c_str(), 0666), 0); break;
+    case AtTemp::LinkToDevice: fs::create_symlink("/dev/zero", at); break;
+    case AtTemp::Folder: fs::create_directory(at); break;
+  }
+}
+
+TEST_F(SaveTest, ALinkOrFifoAtTempIsRefusedAndNothingIsWritten) {
+  // Every kind of save writes TEMP first; whatever stands there that is no
+  // plain file of the program's own is left alone, and so are the target,
+  // the open file and whatever a link leads to.
+  namespace fs = std::filesystem;
+  const std::string old = patientFile(3, "OLD");
+  const fs::path victim = env.dir.path().parent_path() / (env.dir.path().filename().string() + "-victim");
+  struct Case {
+    const char* keys;
+    const char* target;
+  } saves[] = {{"OPEN\rY", "OPEN.BAB"}, {"X\rOY", "X.BAB"}, {"X\rA", "X.BAB"}, {"NEWB\r", "NEWB.BAB"}};
+  for (AtTemp planted : {AtTemp::LinkToVictim, AtTemp::DanglingLink, AtTemp::Fifo, AtTemp::LinkToDevice,
+                         AtTemp::Folder}) {
+    for (const char* temp : {"TEMP", "temp"}) {
+      for (const Case& c : saves) {
+        SCOPED_TRACE(testing::Message() << "planted " << int(planted) << " as " << temp << " keys " << c.keys);
+        test::writeHost(victim, "notes\n");
+        env.dir.write("X.BAB", old);
+        fs::remove(env.dir / "NEWB.BAB");
+        plantAtTemp(planted, env.dir / temp, victim);
+        select({2, 7});
+        save(std::string(c.keys) + "\r");  // the Enter answers PRESS 'RETURN'
+        EXPECT_TRUE(test::shows(env, "'TEMP' IS A LINK OR DEVICE, NOT A FILE: NOTHING WRITTEN")) << env.dump();
+        EXPECT_EQ(test::readHost(victim), "notes\n");
+        EXPECT_FALSE(fs::exists(victim.string() + ".none"));
+        EXPECT_EQ(env.dir.read("OPEN.BAB"), twelve);
+        EXPECT_EQ(env.dir.read("X.BAB"), old);
+        EXPECT_FALSE(fs::exists(env.dir / "NEWB.BAB"));
+        EXPECT_FALSE(fs::is_symlink(env.dir / "OPEN.BAB"));
+        EXPECT_TRUE(fs::is_symlink(env.dir / temp) || fs::exists(env.dir / temp));  // left as it was
+        EXPECT_EQ(k.patients.count(), 12);
+        EXPECT_TRUE(k.patients.isOpen());
+        EXPECT_EQ(env.term.keysLeft(), 0u);
+        fs::remove_all(env.dir / temp);
+      }
+    }
+  }
+  fs::remove(victim);
+}
+
+TEST_F(SaveTest, ATempLeftByAFailedSaveIsReplacedByAFileOfItsOwn) {
+  namespace fs = std::filesystem;
+  env.dir.write("TEMP", patientFile(40, "STALE"));
+  ::chmod((env.dir / "TEMP").c_str(), 0444);  // not even writable
+  select({4, 1});
+  save("NEWB\r");
+  EXPECT_EQ(env.dir.read("NEWB.BAB"), expected({4, 1}));
+  EXPECT_FALSE(fs::exists(env.dir / "TEMP"));
+}
+
+TEST_F(SaveTest, ASaveWhileAnotherIsUnderWayNamesTempAsTheFileInUse) {
+  // Another session's save holds TEMP: the message names TEMP, not the new
+  // file the user typed, which does not exist.
+  FileSystem other{DriveMap(env.dir.path())};
+  RecordFile held = other.openRecords("TEMP", true);
+  select({3});
+  save("NEWB\r\r");
+  EXPECT_TRUE(test::shows(env, "FILE 'TEMP' IS CURRENTLY OPEN")) << env.dump();
+  EXPECT_FALSE(std::filesystem::exists(env.dir / "NEWB.BAB"));
+  EXPECT_TRUE(held.isOpen());
+  EXPECT_EQ(env.term.keysLeft(), 0u);
+}
+
+TEST_F(SaveTest, NoOtherSessionGetsTheFileWhileASaveReplacesIt) {
+  // A second session (its own FileSystem, as another program would be)
+  // tries to open the file at each step of the replacement the seam stops
+  // in: before the rename the old file is still locked, after it the new
+  // one already is. Either way the other session is refused; it never
+  // holds an inode the save removes from the name.
+  using Op = FaultSeam::Op;
+  FileSystem other{DriveMap(env.dir.path())};
+  std::vector<std::string> seen;
+  env.seam.fail = [&](Op o, const std::string& name) {
+    if (o == Op::Rename || (o == Op::Sync && name == "OPEN.BAB")) {
+      const int refused = test::failureOf([&] { RecordFile f = other.openRecords("OPEN.BAB", false); });
+      seen.push_back(std::to_string(int(o)) + ":" + std::to_string(refused));
+    }
+    return 0;
+  };
+  select({5, 6});
+  save("OPEN\rY\r");
+  env.seam.fail = nullptr;
+  ASSERT_GE(seen.size(), 2u);
+  for (const std::string& s : seen) EXPECT_TRUE(s.ends_with(":55")) << s;
+  EXPECT_EQ(env.dir.read("OPEN.BAB"), expected({5, 6}));
+  EXPECT_EQ(k.patients.count(), 2);
+  EXPECT_EQ(test::failureOf([&] { RecordFile f = other.openRecords("OPEN.BAB", false); }), kFileAlreadyOpen);
 }
 
 }  // namespace

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <ctime>
 #include <filesystem>
 
@@ -307,6 +309,55 @@ TEST_F(SummaryTest, NoFailureDamagesAPatientFileOrTheOldSummary) {
     } else {
       EXPECT_LT(smith.size(), 6 * 128u);  // no sixth record
     }
+  }
+}
+
+TEST_F(SummaryTest, AProtectedTargetStopsTheRunBeforeAnyPatientIsHandled) {
+  // Twelve patients to update and volumes to replace: a write-protected
+  // summary, open file or individual file is found before the first
+  // individual file is made or the first volume replaced.
+  std::string ward;
+  for (int i = 1; i <= 12; ++i) ward += bytesOf(study(6, "PAT" + std::to_string(i) + ", X", "U" + std::to_string(i)));
+  struct Case {
+    const char* what;
+    const char* protect;
+  } cases[] = {{"summary", "S.SUM"}, {"open file", "WARD.BAB"}, {"last individual file", "PAT12.BAB"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TestEnv env;
+    Kelvida k{env.con, env.fs};
+    env.dir.write("S.SUM", std::string(128, 'O'));
+    env.dir.write("PAT12.BAB", studies(1, 2));
+    env.dir.write("WARD.BAB", ward);
+    env.term.type("\r");
+    k.block.entered_file_name = "WARD.BAB";
+    runOp([&] { loadPatientFile(k); });
+    k.patients.selectAll();
+    ::chmod((env.dir / c.protect).c_str(), 0444);
+    env.term.type("3S\rOYY\r");  // the Enter answers PRESS 'RETURN'
+    runOp([&] { prepareSummary(k); });
+    EXPECT_TRUE(shows(env, "DISK OR FILE IS WRITE PROTECTED")) << env.dump();
+    EXPECT_EQ(env.dir.read("WARD.BAB"), ward);
+    EXPECT_EQ(env.dir.read("S.SUM"), std::string(128, 'O'));
+    EXPECT_EQ(env.dir.read("PAT12.BAB"), studies(1, 2));
+    EXPECT_FALSE(std::filesystem::exists(env.dir / "PAT1.BAB")) << env.dump();
+    EXPECT_EQ(env.term.keysLeft(), 0u);
+  }
+}
+
+TEST_F(SummaryTest, ALinkAtAnIndividualFileIsRefusedAndItsTargetUntouched) {
+  namespace fs = std::filesystem;
+  const fs::path victim = env.dir / "victim";
+  for (const bool adding : {true, false}) {
+    SCOPED_TRACE(adding);
+    env.dir.write("victim", studies(1, 5));
+    fs::remove(env.dir / "SMITH.BAB");
+    fs::create_symlink(victim, env.dir / "SMITH.BAB");
+    open(bytesOf(study(6)));
+    prepare(std::string("3S\r") + (adding ? "O" : "") + (adding ? "YNN" : "NNN") + "\r");
+    EXPECT_TRUE(shows(env, "'SMITH.BAB' IS A LINK OR DEVICE, NOT A FILE: NOTHING WRITTEN")) << env.dump();
+    EXPECT_EQ(env.dir.read("victim"), studies(1, 5));
+    EXPECT_TRUE(fs::is_symlink(env.dir / "SMITH.BAB"));
   }
 }
 
