@@ -1,6 +1,10 @@
 #include "console/cp437.h"
 
 #include <array>
+#include <string_view>
+#include <utility>
+
+#include "base/text_helpers.h"
 
 namespace kv {
 
@@ -33,7 +37,44 @@ constexpr std::array<char32_t, 128> kHigh = {
     0x00B0, 0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2, 0x25A0, 0x00A0,  //
 };
 
+// The plain capital of each letter from U+00C0 to U+017F, blank where the
+// character is no letter or has none.
+constexpr std::string_view kPlainLetters =
+    "AAAAAAACEEEEIIII"  // U+00C0
+    "DNOOOOO OUUUUY  "  // U+00D0
+    "AAAAAAACEEEEIIII"  // U+00E0
+    "DNOOOOO OUUUUY Y"  // U+00F0
+    "AAAAAACCCCCCCCDD"  // U+0100
+    "DDEEEEEEEEEEGGGG"  // U+0110
+    "GGGGHHHHIIIIIIII"  // U+0120
+    "IIIIJJKKKLLLLLLL"  // U+0130
+    "LLLNNNNNNNNNOOOO"  // U+0140
+    "OOOORRRRRRSSSSSS"  // U+0150
+    "SSTTTTTTUUUUUUUU"  // U+0160
+    "UUUUWWYYYZZZZZZS";  // U+0170
+
+// Small letters of the code page and the code of their capital there.
+constexpr std::array<std::pair<uint8_t, uint8_t>, 8> kCapitals = {{
+    {135, 128}, {129, 154}, {130, 144}, {132, 142}, {134, 143}, {145, 146}, {148, 153}, {164, 165}}};
+
 }  // namespace
+
+int typedCode(char32_t c) {
+  if (c < 0x20 || c == 0x7F) return -1;
+  if (c < 0x7F) return upperLetter(static_cast<char>(c));
+  const bool has_plain = c >= 0xC0 && c < 0xC0 + kPlainLetters.size() && kPlainLetters[c - 0xC0] != ' ';
+  for (int code = 128; code < 256; ++code) {
+    if (kHigh[code - 128] != c) continue;
+    for (const auto& [small, capital] : kCapitals) {
+      if (code == small) return capital;
+      if (code == capital) return code;
+    }
+    // A small letter whose capital is missing here, else a sign (\u00df,
+    // the Greek letters, frames) as it is.
+    return has_plain ? kPlainLetters[c - 0xC0] : code;
+  }
+  return has_plain ? kPlainLetters[c - 0xC0] : -1;
+}
 
 char32_t cp437ToUnicode(uint8_t ch) {
   if (ch < 32) return kLow[ch];

@@ -9,6 +9,7 @@
 #include "console/console.h"
 #include "console/terminal_ncurses.h"
 #include "kelvida/recalc/export_csv.h"
+#include "kelvida/recalc/import_csv.h"
 #include "kelvida/recalc/recalculate.h"
 #include "kelvida/shell/main_menu.h"
 #include "kvtool/kvtool.h"
@@ -34,7 +35,8 @@ const char* programName(ProgramId program) {
 constexpr const char* kKelvidaExitStatus =
     "exit status:\n"
     "  0  ended normally; --recalculate: every study calculated; --init: every file there\n"
-    "  1  the terminal was lost; --recalculate: some studies failed, the others written\n"
+    "  1  the terminal was lost; --recalculate: some studies failed, the others written;\n"
+    "     --import-csv: some rows refused or not calculated\n"
     "  2  wrong command line, no usable terminal, KELVIDA.DTA missing or damaged,\n"
     "     a file that could not be read or written, --init: DIR could not be made\n";
 constexpr const char* kKvToolExitStatus =
@@ -47,7 +49,7 @@ std::string usageText(ProgramId program) {
   std::string text;
   if (program == ProgramId::Kelvida) {
     text = std::string("usage: kelvida [FILE] [OPTION]...\n") + kRecalculateUsage + kInitUsage +
-           kExportCsvUsage;
+           kExportCsvUsage + kImportCsvUsage;
   } else {
     text = "usage: kv-tool [OPTION]...\n";
   }
@@ -146,6 +148,8 @@ int runPrograms(ProgramId first, int argc, char** argv) {
     return runRecalculateCommand(line, options.drives, std::cout, std::cerr);
   if (line.command == "--export-csv")
     return runExportCsvCommand(line, options.drives, std::cout, std::cerr);
+  if (line.command == "--import-csv")
+    return runImportCsvCommand(line, options.drives, std::cout, std::cerr);
   FileSystem fs(options.drives);
   SpoolPrinter printer(spoolFolder(options), options.printer_command, nullptr, options.rendering);
   std::string farewell;

@@ -94,7 +94,8 @@ TEST(CommandLine, HelpVersionAndUsageErrorsNeedNoTerminal) {
                                  {"--recalculate CMD --bogus", "unexpected argument '--bogus'"},
                                  {"--recalculate=CMD EXTRA", "unexpected argument 'EXTRA'"},
                                  {"--export-csv WARD --output", "option --output needs a value"},
-                                 {"--dry-run PAT", "--dry-run goes only with --recalculate"},
+                                 {"--dry-run PAT", "--dry-run goes only with --recalculate or --import-csv"},
+                                 {"--import-csv IN --into", "option --into needs a value"},
                                  {"--export-csv=A --recalculate=B",
                                   "--export-csv and --recalculate do not go together"}}) {
     Ended e = runBinary("", "kelvida", bad);
@@ -103,7 +104,7 @@ TEST(CommandLine, HelpVersionAndUsageErrorsNeedNoTerminal) {
   }
   const std::string help = runBinary("", "kelvida", "--help").out;
   for (std::string synopsis : {"\n       kelvida --recalculate FILE ", "\n       kelvida --init DIR",
-                               "\n       kelvida --export-csv FILE "})
+                               "\n       kelvida --export-csv FILE ", "\n       kelvida --import-csv IN --into NAME "})
     EXPECT_NE(help.find(synopsis), std::string::npos) << synopsis;
   EXPECT_NE(help.find("\n  --recalculate FILE "), std::string::npos);
 }

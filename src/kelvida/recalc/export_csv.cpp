@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <charconv>
 #include <cstdio>
 #include <functional>
 #include <optional>
@@ -58,6 +59,32 @@ std::string number(double v) {
   return buf;
 }
 
+// A stored single in the unit of its column, 10^shift times the stored
+// one: the shortest decimal that reads back to the very same single, so an
+// import of the file stores the same bytes again. Fixed form, but for values
+// whose zeros would run past 15 places.
+std::string storedNumber(float stored, int shift) {
+  if (stored == 0) return "0";
+  char buf[32];
+  const auto end = std::to_chars(buf, buf + sizeof buf, stored, std::chars_format::scientific).ptr;
+  const std::string_view sci(buf, static_cast<size_t>(end - buf));  // "-4.7385996e+04"
+  const size_t e_at = sci.find('e');
+  std::string digits;
+  for (const char c : sci.substr(0, e_at))
+    if (c >= '0' && c <= '9') digits += c;
+  const int exponent = std::stoi(std::string(sci.substr(e_at + 1))) + shift;
+  std::string text = stored < 0 ? "-" : "";
+  if (exponent < -15 || exponent > 15) {
+    text += digits.substr(0, 1);
+    if (digits.size() > 1) text += "." + digits.substr(1);
+    return text + "e" + std::to_string(exponent);
+  }
+  if (exponent < 0) return text + "0." + std::string(static_cast<size_t>(-exponent - 1), '0') + digits;
+  const size_t whole = static_cast<size_t>(exponent) + 1;
+  if (digits.size() <= whole) return text + digits + std::string(whole - digits.size(), '0');
+  return text + digits.substr(0, whole) + "." + digits.substr(whole);
+}
+
 std::string optionalNumber(const std::optional<double>& v) { return v ? number(*v) : ""; }
 
 // The PCR as the reports show it, but empty where it has no value.
@@ -112,6 +139,15 @@ Column result(const char* header, T R::*field, double factor) {
             return s.refused ? std::string() : number(static_cast<double>(s.record.*field) * factor);
           }};
 }
+Column stored(const char* header, float R::*field, int shift) {
+  return {header, [field, shift](const Study& s) { return storedNumber(s.record.*field, shift); }};
+}
+// A result the model stores as a single: empty for a study it refused.
+Column storedResult(const char* header, float R::*field, int shift) {
+  return {header, [field, shift](const Study& s) {
+            return s.refused ? std::string() : storedNumber(s.record.*field, shift);
+          }};
+}
 Column index(const char* header, std::optional<double> A::*value) {
   return {header, [value](const Study& s) { return optionalNumber(s.dose.measured.indices.*value); }};
 }
@@ -150,24 +186,24 @@ const std::vector<Column>& columns() {
       scaled("T-dial [min]", &R::t_dial, 1),
       scaled("Td-mean [min]", &R::td_mean, 1),
       scaled("#/wk", &R::n_wk, 1),
-      scaled("KR [ml/min]", &R::kr, 1),
+      stored("KR [ml/min]", &R::kr, 0),
       scaled("KD [ml/min]", &R::kd, 1),
-      scaled("Wt-1 [kg]", &R::wt1, 1),
-      scaled("Wt-2 [kg]", &R::wt2, 1),
-      scaled("Wt-3 [kg]", &R::wt3, 1),
-      scaled("BUN-1 [mg/dl]", &R::bun1, 100),
-      scaled("BUN-2 [mg/dl]", &R::bun2, 100),
-      scaled("BUN-3 [mg/dl]", &R::bun3, 100),
-      scaled("V-est [l]", &R::v_est, 0.001),
-      result("TAC-trgt [mg/dl]", &R::tac_trgt, 100),
+      stored("Wt-1 [kg]", &R::wt1, 0),
+      stored("Wt-2 [kg]", &R::wt2, 0),
+      stored("Wt-3 [kg]", &R::wt3, 0),
+      stored("BUN-1 [mg/dl]", &R::bun1, 2),
+      stored("BUN-2 [mg/dl]", &R::bun2, 2),
+      stored("BUN-3 [mg/dl]", &R::bun3, 2),
+      stored("V-est [l]", &R::v_est, -3),
+      storedResult("TAC-trgt [mg/dl]", &R::tac_trgt, 2),
       result("KD-est [ml/min]", &R::kd_est, 1),
       result("T-trgt [min]", &R::t_trgt, 1),
-      result("Pre-mean [mg/dl]", &R::pre_mean, 100),
-      result("Pre-trgt [mg/dl]", &R::pre_trgt, 100),
-      result("TAC [mg/dl]", &R::tac, 100),
-      result("VD [l]", &R::vd, 0.001),
-      result("G [mg/min]", &R::g, 1),
-      result("G-est [mg/min]", &R::g_est, 1),
+      storedResult("Pre-mean [mg/dl]", &R::pre_mean, 2),
+      storedResult("Pre-trgt [mg/dl]", &R::pre_trgt, 2),
+      storedResult("TAC [mg/dl]", &R::tac, 2),
+      storedResult("VD [l]", &R::vd, -3),
+      storedResult("G [mg/min]", &R::g, 0),
+      storedResult("G-est [mg/min]", &R::g_est, 0),
       {"PCR [g/kg/day]", [](const Study& s) { return optionalNumber(pcr(s.record.g, s.record.vd)); }},
       {"PCR-est [g/kg/day]",
        [](const Study& s) {

@@ -27,7 +27,8 @@ std::optional<CommandConfig> readCommandConfig(FileSystem& fs, std::ostream& err
     const std::string zero = parametersWithoutNumber(read.config.parameters);
     if (!zero.empty())
       err << "kelvida: KELVIDA.DTA: no " << printable(zero) << ": targets derived now use 0\n";
-    return CommandConfig{modelParameters(read.config.parameters), read.config.data_directory};
+    return CommandConfig{modelParameters(read.config.parameters), read.config.data_directory,
+                         read.config.dialyzers};
   } catch (const Failure& f) {
     err << "kelvida: "
         << (f.number == kFileNotFound

@@ -21,6 +21,7 @@ std::string printable(std::string s);
 struct CommandConfig {
   ModelParameters line;
   std::string data_directory;
+  DialyzerTable dialyzers;
 };
 // Reads KELVIDA.DTA from the working directory; when it cannot be used, a
 // one-line message on `err` and nothing.

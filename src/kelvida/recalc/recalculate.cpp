@@ -37,23 +37,16 @@ const char* const kRecalculateUsage =
     "         written), 2 the file could not be read or written, or a wrong\n"
     "         command line.\n";
 
-namespace {
-
-// Target adjustments are accepted without a key and remembered for the line.
-struct HeadlessUi : ModelUi {
-  void progressStart() override {}
-  void progressDot() override {}
-  void adjustmentNotice(float old_mgdl, float new_mgdl) override {
-    note += " (target " + picture("###", old_mgdl) + " re-adjusted to " + picture("###", new_mgdl) +
-            " mg/dl)";
-  }
-  void showDialyzerClearance(int16_t) override {}
-  std::string note;
-};
+void HeadlessUi::adjustmentNotice(float old_mgdl, float new_mgdl) {
+  note += " (target " + picture("###", old_mgdl) + " re-adjusted to " + picture("###", new_mgdl) +
+          " mg/dl)";
+}
 
 std::string studyHead(int n, const PatientRecord& r) {
   return picture("###", n) + " " + textPicture("\\               \\", printable(std::string(withoutTrailingBlanks(r.name))));
 }
+
+namespace {
 
 // Today's adequacy indices, at the end of the line where scripts find them,
 // each below its minimum marked '*'.
@@ -91,6 +84,8 @@ std::string doseText(const PatientRecord& r, const StudyDose& d) {
   return text;
 }
 
+}  // namespace
+
 std::string resultLine(int n, const PatientRecord& r, const std::string& note,
                        SamplingOrder order) {
   std::string line = studyHead(n, r);
@@ -109,8 +104,6 @@ std::string resultLine(int n, const PatientRecord& r, const std::string& note,
   const StudyDose dose = studyDose(r, order);
   return line + note + doseText(r, dose) + indicesText(r, dose.measured);
 }
-
-}  // namespace
 
 int recalculatePatientFile(FileSystem& fs, const RecalculateOptions& options, std::ostream& out,
                            std::ostream& err) {

@@ -5,12 +5,31 @@
 #include <string>
 #include <vector>
 
+#include "kelvida/model/model_ui.h"
+#include "kelvida/records/patient_record.h"
+
 namespace kv {
 
 struct CommandLine;
 
 class FileSystem;
 struct DriveMap;
+
+// Target adjustments are accepted without a key and remembered for the line.
+struct HeadlessUi : ModelUi {
+  void progressStart() override {}
+  void progressDot() override {}
+  void adjustmentNotice(float old_mgdl, float new_mgdl) override;
+  void showDialyzerClearance(int16_t) override {}
+  std::string note;
+};
+
+// "  3 DOE, JOHN        ": the record number and the name, the start of
+// each study's line.
+std::string studyHead(int n, const PatientRecord& r);
+// A calculated study's line: its head, the results, the flag, `note` and
+// the adequacy indices.
+std::string resultLine(int n, const PatientRecord& r, const std::string& note, SamplingOrder order);
 
 struct RecalculateOptions {
   // NAME, NAME.BAB or NAME.ABA in the data directory of KELVIDA.DTA, a DOS

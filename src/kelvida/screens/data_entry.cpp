@@ -11,6 +11,7 @@
 #include "kelvida/model/kinetic_model.h"
 #include "kelvida/ui/screen_model_ui.h"
 #include "kelvida/model/target_flag.h"
+#include "kelvida/records/entry_rules.h"
 #include "kelvida/records/record_fields.h"
 #include "kelvida/screens/patient_tables.h"
 #include "kelvida/screens/patient_list.h"
@@ -100,34 +101,21 @@ std::string num(int v) { return numberText(v); }
 // hold it.
 std::optional<float> single(const std::string& text) {
   try {
-    const float v = static_cast<float>(numericValue(text));
-    if (!checked::inRange(v)) return std::nullopt;
-    return v;
+    return storableSingle(static_cast<float>(numericValue(text)));
   } catch (const Failure&) {
     return std::nullopt;
   }
 }
 
-// A value for a whole-number field, or nothing outside -32768..32767.
-std::optional<int16_t> whole(std::optional<float> v) {
-  if (!v) return std::nullopt;
-  try {
-    return static_cast<int16_t>(roundWhole(*v));
-  } catch (const Failure&) {
-    return std::nullopt;
-  }
-}
-
-std::optional<float> storable(float v) {
-  if (!checked::inRange(v)) return std::nullopt;
-  return v;
-}
+// The limits of the values are those of the CSV import (entry_rules.h).
+std::optional<int16_t> whole(std::optional<float> v) { return storableWhole(v); }
+std::optional<float> storable(float v) { return storableSingle(v); }
 
 bool beginsWithBlank(const std::string& text) { return text.empty() || text[0] == ' '; }
 
 bool blankText(const std::string& text) { return text.find_first_not_of(' ') == std::string::npos; }
 
-bool acceptableDialysisTime(int minutes) { return minutes >= 30 && minutes <= 600; }
+bool acceptableDialysisTime(int minutes) { return dialysisTimeFault(minutes).empty(); }
 
 struct Answer {
   std::string text;
@@ -309,7 +297,7 @@ class RecordEntry {
     auto a = ask("ENTER PATIENT NAME (LAST, FIRST): ", byMode(rec_.name, ""));
     if (!a) return;
     if (esc_) esc_at_name_ = true;
-    if (a->text.empty()) return refuse();
+    if (!nameFault(a->text).empty()) return refuse();
     rec_.name = a->text;
     if (esc_at_name_) next_ = Step::End;  // the record ends once a name is accepted
   }
@@ -339,7 +327,7 @@ class RecordEntry {
     auto n = whole(single(a->text));
     if (!n) return refuse();
     rec_.n_wk = *n;
-    if (*n < 1 || *n > 7) refuse();
+    if (!dialysesPerWeekFault(*n).empty()) refuse();
   }
 
   // Asked only in edit mode with a dialyzer on record. Up goes back to the
@@ -407,7 +395,7 @@ class RecordEntry {
     auto kd = whole(single(a->text));
     if (!kd) return refuse();
     rec_.kd = *kd;
-    if (*kd < 1) refuse();
+    if (!dialyzerClearanceFault(*kd).empty()) refuse();
   }
 
   void dialysateFlow() {
@@ -415,7 +403,7 @@ class RecordEntry {
     if (!a) return;
     auto qd = whole(single(a->text));
     if (!qd) return refuse();
-    rec_.qd = *qd == 0 ? 500 : *qd;
+    rec_.qd = storedDialysateFlow(*qd);
   }
 
   void bloodFlow() {
@@ -433,7 +421,7 @@ class RecordEntry {
     auto kr = single(a->text);
     if (!kr) return refuse();
     rec_.kr = *kr;
-    if (*kr < 0) refuse();
+    if (!residualClearanceFault(*kr).empty()) refuse();
   }
 
   // --- the clock times of a pre-post-pre file ---
@@ -493,7 +481,7 @@ class RecordEntry {
       return false;
     }
     rec_.t_intrvl = *t;
-    if (*t < 720) {
+    if (!intervalFault(*t).empty()) {
       con_.newline();
       con_.print("UNACCEPTABLE INTER-DIALYSIS INTERVAL");
       con_.newline();
@@ -580,7 +568,7 @@ class RecordEntry {
     auto v = single(a->text);
     if (!v) return refuse();
     field = *v / 100.0f;
-    if (first && !(field > 0)) refuse();
+    if (first && !firstBunFault(field).empty()) refuse();
   }
 
   // The three weights in time order (weight 0 first).
@@ -616,7 +604,7 @@ class RecordEntry {
     field = *v;
     if (first) {
       first_weight_ = a->text;
-      if (field == 0) refuse();
+      if (!firstWeightFault(field).empty()) refuse();
     }
   }
 
@@ -625,7 +613,7 @@ class RecordEntry {
     if (!a) return;
     con_.newline();
     auto pct = single(a->text);
-    auto v = pct ? storable(*pct * rec_.wt2 * 10.0f) : std::nullopt;
+    auto v = pct ? kv::estimatedVolume(*pct, rec_.wt2) : std::nullopt;
     if (!v) return refuse();
     rec_.v_est = *v;
   }
