@@ -27,8 +27,11 @@
 #include "console/terminal.h"
 #include "kelvida/model/kinetic_model.h"
 #include "kelvida/model/model_ui.h"
+#include "kelvida/recalc/export_csv.h"
+#include "kelvida/recalc/import_csv.h"
 #include "console/console.h"
 #include "console/scripted_terminal.h"
+#include "kelvida/records/entry_rules.h"
 #include "kelvida/records/packed_single.h"
 #include "kelvida/records/patient_file.h"
 #include "kelvida/records/patient_record.h"
@@ -500,6 +503,46 @@ inline std::string individualUpdate(const uint8_t* data, size_t size) {
       return "an SD record that does not count 3 to m studies";
   }
   return {};
+}
+
+// The CSV import over any bytes, for a file of either order and for a new
+// one: rows come in the order of their lines, a row taken holds only values
+// data entry would take and a record can store, and a taken row exported
+// and imported again gives the same fields on file.
+inline std::string importCsv(const uint8_t* data, size_t size) {
+  static const DialyzerTable kTable = {{"CA-150", 560}, {"F8", 800}};
+  const std::optional<SamplingOrder> orders[] = {SamplingOrder::kPrePostPre, SamplingOrder::kPostPrePost,
+                                                 std::nullopt};
+  for (const std::optional<SamplingOrder>& order : orders) {
+    const ImportTable table = readStudies(asText(data, size), order, kTable);
+    int line = 0;
+    for (const ImportRow& row : table.rows) {
+      if (row.line <= line) return "rows out of the order of their lines";
+      line = row.line;
+      if (!row.fault.empty()) continue;
+      const PatientRecord& r = row.study;
+      if (!table.order) return "a row taken without a sampling order";
+      if (!nameFault(withoutTrailingBlanks(r.name)).empty() || !dialysesPerWeekFault(r.n_wk).empty() ||
+          !dialyzerClearanceFault(r.kd).empty() || !residualClearanceFault(r.kr).empty() ||
+          !dialysisTimeFault(r.t_dial).empty() || !intervalFault(r.t_intrvl).empty() ||
+          !firstBunFault(r.*firstBunField(*table.order)).empty() ||
+          !firstWeightFault(r.*firstWeightField(*table.order)).empty() || r.qd == 0)
+        return "a row taken that data entry would refuse";
+      RecordBytes bytes;
+      try {
+        bytes = packRecord(r);
+      } catch (const Failure&) {
+        return "a row taken that a record cannot store";
+      }
+      const ImportTable again = readStudies(csvOfStudies({r}, *table.order), table.order, kTable);
+      if (again.rows.size() != 1 || !again.rows[0].fault.empty())
+        return "an exported row is refused: " + (again.rows.empty() ? again.problem : again.rows[0].fault);
+      const RecordBytes back = packRecord(again.rows[0].study);
+      if (!std::equal(bytes.begin(), bytes.begin() + 87, back.begin()))
+        return "an exported row reads back as other fields";
+    }
+  }
+  return "";
 }
 
 }  // namespace kv::fuzz

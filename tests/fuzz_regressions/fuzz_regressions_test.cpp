@@ -32,6 +32,7 @@ const Target kTargets[] = {
     {"key_decode", fuzz::keyDecoder},
     {"summary_printout", fuzz::summaryPrintout},
     {"individual_update", fuzz::individualUpdate},
+    {"import_csv", fuzz::importCsv},
 };
 
 std::vector<uint8_t> fileBytes(const std::filesystem::path& path) {

@@ -10,6 +10,7 @@
 
 #include "config/config_file.h"
 #include "kelvida/recalc/export_csv.h"
+#include "kelvida/recalc/import_csv.h"
 #include "kelvida/recalc/recalculate.h"
 #include "kelvida/records/patient_record.h"
 #include "kelvida/ui/kelvida.h"
@@ -220,6 +221,42 @@ TEST(WriteFaults, ExportCsvReplacesTheEarlierOneOrLeavesIt) {
                       }));
   j.screen = false;
   j.writes = {"W.CSV"};
+  sweep(j);
+}
+
+// Two studies of a CSV appended to a patient file, or making a new one:
+// the file is as it was (or missing) or holds them all.
+const std::string kTwoStudiesCsv =
+    "Name,Unitno,Date,Dialyzer,QB [ml/min],QD [ml/min],T-intrvl [min],T-dial [min],Td-mean [min],"
+    "#/wk,KR [ml/min],KD [ml/min],Wt-1 [kg],Wt-2 [kg],Wt-3 [kg],BUN-1 [mg/dl],BUN-2 [mg/dl],"
+    "BUN-3 [mg/dl],V-est [l]\r\n"
+    "\"DOE, JOHN\",123,01/15/24,X,300,500,2640,240,240,3,0,200,72,70,72,80,30,75,42\r\n"
+    "\"ROE, JANE\",124,01/15/24,X,300,500,2640,240,240,3,0,200,62,60,62,80,30,75,36\r\n";
+
+TEST(WriteFaults, ImportCsvAppendsToTheFileOrLeavesIt) {
+  Journey j = journey("--import-csv into a file", {{"W.BAB", workedFile()}, {"IN.CSV", kTwoStudiesCsv}}, "", "",
+                      headless([](FileSystem& fs, std::ostream& out, std::ostream& err) {
+                        ImportCsvOptions options;
+                        options.input = "IN.CSV";
+                        options.into = "W";
+                        return importCsvIntoPatientFile(fs, options, out, err);
+                      }));
+  j.screen = false;
+  j.writes = {"W.BAB"};
+  sweep(j);
+}
+
+TEST(WriteFaults, ImportCsvMakesTheNewFileWholeOrNot) {
+  Journey j = journey("--import-csv into a new file", {{"IN.CSV", kTwoStudiesCsv}}, "", "",
+                      headless([](FileSystem& fs, std::ostream& out, std::ostream& err) {
+                        ImportCsvOptions options;
+                        options.input = "IN.CSV";
+                        options.into = "NEW";
+                        options.format = SamplingOrder::kPrePostPre;
+                        return importCsvIntoPatientFile(fs, options, out, err);
+                      }));
+  j.screen = false;
+  j.writes = {"NEW.BAB"};
   sweep(j);
 }
 

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <cmath>
+#include <cstdlib>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -175,12 +177,17 @@ std::optional<std::string> codePageText(std::string_view utf8, std::string& why)
 // single, so that the export's shortest decimal reads back to the same bits.
 std::optional<float> decimalValue(std::string_view cell, int shift, std::string& why) {
   if (!isNumberText(cell, nullptr)) {
-    why = "not a number";
+    try {
+      numericValue(cell);
+      why = "not a number";
+    } catch (const Failure&) {  // a number, but beyond the range of a single
+      why = "beyond what a record can hold";
+    }
     return std::nullopt;
   }
   std::string mantissa;
   long exponent = 0;
-  bool in_exponent = false, exponent_negative = false;
+  bool in_exponent = false, exponent_negative = false;  // of the text's own exponent
   for (const char c : cell) {
     if (c == ' ') continue;
     if (c == 'E' || c == 'e' || c == 'D' || c == 'd') {
@@ -197,7 +204,9 @@ std::optional<float> decimalValue(std::string_view cell, int shift, std::string&
       mantissa + "e" + std::to_string((exponent_negative ? -exponent : exponent) + shift);
   float v = 0;
   const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), v);
-  if (error == std::errc::result_out_of_range && exponent_negative) return 0.0f;
+  // Below the smallest single: 0, as a record stores any value that small.
+  if (error == std::errc::result_out_of_range && std::fabs(std::strtod(text.c_str(), nullptr)) < 1)
+    return 0.0f;
   if (error != std::errc() || end != text.data() + text.size() || !storableSingle(v)) {
     why = "beyond what a record can hold";
     return std::nullopt;
