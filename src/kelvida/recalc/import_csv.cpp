@@ -100,7 +100,10 @@ constexpr Header kHeaders[] = {
 // target too: data entry derives every study's target from its PCR.
 constexpr std::string_view kResultNames[] = {
     "TAC-trgt", "KD-est", "T-trgt", "Pre-mean", "Pre-trgt", "TAC", "VD", "G", "G-est",
-    "PCR", "PCR-est", "Kt/V", "spKt/V", "eKt/V", "stdKt/V", "URR", "Status"};
+    "PCR", "PCR-est", "Kt/V", "spKt/V", "eKt/V", "stdKt/V", "URR", "Status", "stdKt/V with KR",
+    "Predicted Kt/V", "Predicted spKt/V", "Predicted eKt/V", "Predicted stdKt/V",
+    "Predicted stdKt/V with KR", "Predicted URR", "Dose index", "Minimum dose", "T for minimum dose",
+    "Target dose", "T for target dose"};
 
 // The columns a study cannot do without (the dialyzer is a name or a KD).
 constexpr Input kRequired[] = {Input::Name, Input::Unitno, Input::NWk, Input::QB, Input::QD,
