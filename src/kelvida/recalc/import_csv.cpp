@@ -179,7 +179,7 @@ std::optional<std::string> codePageText(std::string_view utf8, std::string& why)
 // `shift` places (mg/dl to mg/ml is -2) before the one rounding to a
 // single, so that the export's shortest decimal reads back to the same bits.
 std::optional<float> decimalValue(std::string_view cell, int shift, std::string& why) {
-  if (!isNumberText(cell, nullptr)) {
+  if (!readAsOneNumber(cell)) {  // the one rule for numeric text
     try {
       numericValue(cell);
       why = "not a number";
