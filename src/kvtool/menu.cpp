@@ -124,6 +124,7 @@ void readConfig(KvTool& tool) {
       /*may_end=*/true);
   noteProblems(tool, read);
   tool.config = std::move(read.config);
+  tool.config_as_read = tool.config;
   tool.config_unread = std::move(read.unread);
   tool.config_leading_items = read.leading_items;
   if (tool.data_directory.empty()) tool.data_directory = tool.config.data_directory;
@@ -212,15 +213,66 @@ std::string waitKey(KvTool& tool) {
   return tool.last_key;
 }
 
+namespace {
+
+bool sameDialyzer(const DialyzerEntry& a, const DialyzerEntry& b) { return a.name == b.name && a.ka == b.ka; }
+bool sameParameters(const ModelParameterTexts& a, const ModelParameterTexts& b) {
+  return a.slope == b.slope && a.intercept == b.intercept;
+}
+
+// `now` (the file as it is) with what this session changed from `before`
+// (the file as it read it) to `mine`: whole parts, and dialyzers entry by
+// entry; entries this session added come after all the file holds now.
+// Applied twice it changes nothing more (a write tried again after its
+// rename took place adds no dialyzer twice): an added entry the file
+// already holds behind what this session read is not added again.
+Configuration withChanges(Configuration now, const Configuration& before, const Configuration& mine) {
+  if (!(mine.printer == before.printer)) now.printer = mine.printer;
+  if (mine.data_directory != before.data_directory) now.data_directory = mine.data_directory;
+  if (!sameParameters(mine.parameters, before.parameters)) now.parameters = mine.parameters;
+  const size_t read = before.dialyzers.size();
+  std::vector<bool> matched(now.dialyzers.size(), false);
+  for (size_t i = 0; i < mine.dialyzers.size(); ++i) {
+    const DialyzerEntry& entry = mine.dialyzers[i];
+    if (i < read) {
+      if (!sameDialyzer(entry, before.dialyzers[i]) && i < now.dialyzers.size()) now.dialyzers[i] = entry;
+      continue;
+    }
+    bool there = false;
+    for (size_t j = read; j < matched.size() && !there; ++j) {
+      if (!matched[j] && sameDialyzer(now.dialyzers[j], entry)) there = matched[j] = true;
+    }
+    if (!there) now.dialyzers.push_back(entry);
+  }
+  return now;
+}
+
+}  // namespace
+
 void writeConfig(KvTool& tool) {
   tool.last_file = kConfigFileName;
-  Configuration out = tool.config;
-  out.data_directory = tool.data_directory;
+  Configuration mine = tool.config;
+  mine.data_directory = tool.data_directory;
   if (tool.config_leading_items < kLeadingItems && !confirmIncompleteWrite(tool)) throw Restart{};
   guarded(tool, kPlaceWriteConfig, [&] {
     // A directory handed over with a double quote cannot be stored (nor used).
-    if (!storableItem(out.data_directory)) throw Failure(kBadFileName, kPlaceWriteConfig);
-    writeConfiguration(tool.fs, out, tool.config_unread);
+    if (!storableItem(mine.data_directory)) throw Failure(kBadFileName, kPlaceWriteConfig);
+    LockFile lock = tool.fs.lockFolder("");
+    Configuration out = mine;
+    std::string unread = tool.config_unread;
+    if (tool.fs.exists(kConfigFileName)) {
+      ConfigRead now = scanConfigurationFile(tool.fs, kToolDialyzerPlaces);
+      // A file whose leading items cannot all be read is written from this
+      // session's values, as asked above.
+      if (now.leading_items == kLeadingItems) {
+        out = withChanges(std::move(now.config), tool.config_as_read, mine);
+        unread = std::move(now.unread);
+      }
+    }
+    writeConfiguration(tool.fs, out, unread);
+    tool.config = out;
+    tool.config_as_read = out;
+    tool.config_unread = std::move(unread);
   });
   // Asked once: what was just written holds every leading item.
   tool.config_leading_items = kLeadingItems;
@@ -228,7 +280,7 @@ void writeConfig(KvTool& tool) {
 
 NextProgram runKvTool(Console& console, FileSystem& fs, HandOverBlock block,
                       const KvToolOptions& options) {
-  KvTool tool{console, fs, block, options, {}, {}, 15, {}, block.data_directory, {}, {}};
+  KvTool tool{console, fs, block, options, {}, {}, 15, {}, block.data_directory, {}, {}, {}};
   // What a KELVIDA.DTA write cut short by a crash or a kill left behind.
   fs.removeStaleTemporaries("", kStaleTemporaryAge);
   NextProgram next;

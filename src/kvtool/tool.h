@@ -25,6 +25,9 @@ struct KvTool {
   std::string data_directory;   // handed over, else from the file; entry 1 changes it
   std::string last_file;        // named by the error report
   std::string last_key;         // what waitKey last returned
+  // KELVIDA.DTA as last read or written here: what a write compares the
+  // current values with, to store only what this session changed.
+  Configuration config_as_read;
 };
 
 // One key, as typed, without echo. A key without a character comes back as
@@ -37,7 +40,11 @@ inline std::string upperCase(std::string_view text) { return upperCodesAbove96(t
 // Writes KELVIDA.DTA from the current values (through the error report),
 // keeping behind them what the last read could not take in. With leading
 // items missing the user is asked first; the default answer writes nothing
-// and goes back to the menu.
+// and goes back to the menu. Another KV-TOOL session may have changed the
+// file since this one read it: under the lock file KELVIDA.LCK the file is
+// read again and only what this session changed (the printer record, the
+// data directory, the model line, each dialyzer entry) is put into that
+// copy, so neither session's change is lost.
 void writeConfig(KvTool& tool);
 
 // The screens behind the menu entries.

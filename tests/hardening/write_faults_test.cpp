@@ -176,7 +176,7 @@ TEST(WriteFaults, KvToolWritesKelvidaDta) {
   const std::string added = std::to_string(parseConfiguration(config, 50, nullptr).dialyzers.size() + 1);
   Journey j = journey("KELVIDA.DTA write", {}, "4\r", added + "\rRT-7\r735\r", kvTool);
   j.program = Program::KvTool;
-  j.writes = {"KELVIDA.DTA"};
+  j.writes = {"KELVIDA.DTA", "KELVIDA.LCK"};  // the lock file stays, empty
   sweep(j);
 }
 
