@@ -100,16 +100,26 @@ std::string num(int v) { return numberText(v); }
 // The number a field's text reads as, or nothing when a record could not
 // hold it.
 std::optional<float> single(const std::string& text) {
-  try {
-    return storableSingle(static_cast<float>(numericValue(text)));
-  } catch (const Failure&) {
-    return std::nullopt;
-  }
+  const std::optional<double> number = readAsOneNumber(text);
+  if (!number) return std::nullopt;
+  return storableSingle(static_cast<float>(*number));
 }
 
 // The limits of the values are those of the CSV import (entry_rules.h).
 std::optional<int16_t> whole(std::optional<float> v) { return storableWhole(v); }
 std::optional<float> storable(float v) { return storableSingle(v); }
+
+// A text that does not read as one number. A number beyond what a record
+// holds is one: its step refuses it and asks again, as any value it cannot take.
+bool isNoNumber(const std::string& text) {
+  if (readAsOneNumber(text)) return false;
+  try {
+    numericValue(text);
+  } catch (const Failure&) {
+    return false;  // beyond single precision
+  }
+  return true;
+}
 
 bool beginsWithBlank(const std::string& text) { return text.empty() || text[0] == ' '; }
 
@@ -175,9 +185,11 @@ class RecordEntry {
   // Field input: the question, the default at column 51, the edit. Up makes
   // the step before the next step, Esc the end of the record (without the
   // calculation); nothing when Esc dropped the record.
+  // A numeric question keeps a text that is not one number in its field,
+  // with a beep, until it is corrected (Esc and Up included).
   std::optional<Answer> ask(const std::string& question, const std::string& default_text,
                             int kind = kPlainField,
-                            const std::string* restore = nullptr) {
+                            const std::string* restore = nullptr, bool numeric = false) {
     con_.color(2);
     con_.print(question);
     con_.locate(con_.row(), kFieldColumn);
@@ -191,6 +203,10 @@ class RecordEntry {
       text = e.text;
       if (e.ending_key == key::PgUp || e.ending_key == key::PgDn || e.ending_key == key::Home)
         continue;
+      if (numeric && isNoNumber(text)) {
+        k_.kb.errorBeep();
+        continue;
+      }
       break;
     }
     con_.color(2);
@@ -210,6 +226,10 @@ class RecordEntry {
       clearResults(rec_);
     }
     return Answer{e.text, e.ending_key};
+  }
+
+  std::optional<Answer> askNumber(const std::string& question, const std::string& default_text) {
+    return ask(question, default_text, kPlainField, nullptr, true);
   }
 
   // A skip forward; after Esc the record still ends.
@@ -322,7 +342,7 @@ class RecordEntry {
   }
 
   void dialysesPerWeek() {
-    auto a = ask("NUMBER OF DIALYSES/WK ", byMode(rec_.n_wk == 0 ? "3" : num(rec_.n_wk), "3"));
+    auto a = askNumber("NUMBER OF DIALYSES/WK ", byMode(rec_.n_wk == 0 ? "3" : num(rec_.n_wk), "3"));
     if (!a) return;
     auto n = whole(single(a->text));
     if (!n) return refuse();
@@ -356,7 +376,7 @@ class RecordEntry {
     dialyzerList();
     con_.newline();
     const bool had_dialyzer = !rec_.dialyzer.empty();
-    auto a = ask("SELECT DIALYZER, '0' IF NOT LISTED: ", "1");
+    auto a = askNumber("SELECT DIALYZER, '0' IF NOT LISTED: ", "1");
     if (!a) return;
     con_.newline();
     const auto choice = whole(single(a->text));
@@ -390,7 +410,7 @@ class RecordEntry {
   }
 
   void dialyzerClearance() {
-    auto a = ask("ENTER DIALYZER UREA CLEARANCE (ml/min):", num(rec_.kd));
+    auto a = askNumber("ENTER DIALYZER UREA CLEARANCE (ml/min):", num(rec_.kd));
     if (!a) return;
     auto kd = whole(single(a->text));
     if (!kd) return refuse();
@@ -399,7 +419,7 @@ class RecordEntry {
   }
 
   void dialysateFlow() {
-    auto a = ask("DIALYSATE FLOW RATE (ml/min):", byMode(rec_.qd == 0 ? "500" : num(rec_.qd), "500"));
+    auto a = askNumber("DIALYSATE FLOW RATE (ml/min):", byMode(rec_.qd == 0 ? "500" : num(rec_.qd), "500"));
     if (!a) return;
     auto qd = whole(single(a->text));
     if (!qd) return refuse();
@@ -407,7 +427,7 @@ class RecordEntry {
   }
 
   void bloodFlow() {
-    auto a = ask("BLOOD FLOW RATE (ml/min):", byMode(rec_.qb == 0 ? "300" : num(rec_.qb), "300"));
+    auto a = askNumber("BLOOD FLOW RATE (ml/min):", byMode(rec_.qb == 0 ? "300" : num(rec_.qb), "300"));
     if (!a) return;
     auto qb = whole(single(a->text));
     if (!qb) return refuse();
@@ -416,7 +436,7 @@ class RecordEntry {
   }
 
   void residualClearance() {
-    auto a = ask("RESIDUAL CLEARANCE (ml/min):", byMode(num(rec_.kr), "0"));
+    auto a = askNumber("RESIDUAL CLEARANCE (ml/min):", byMode(num(rec_.kr), "0"));
     if (!a) return;
     auto kr = single(a->text);
     if (!kr) return refuse();
@@ -428,14 +448,14 @@ class RecordEntry {
 
   void startTime1Ppp() {
     con_.newline();
-    auto a = ask(" START TIME 1ST DIALYSIS (24 Hr Clock, eg 0900):  ", "000");
+    auto a = askNumber(" START TIME 1ST DIALYSIS (24 Hr Clock, eg 0900):  ", "000");
     if (!a) return;
     start1_ = clockMinutes(a->text);
     suggested_end1_ = suggestedClockText(start1_ + (rec_.t_dial == 0 ? 240 : rec_.t_dial));
   }
 
   void endTime1Ppp() {
-    auto a = ask("ENDING TIME 1ST DIALYSIS (24 Hr Clock, eg 1300):  ", byMode(suggested_end1_, "400"));
+    auto a = askNumber("ENDING TIME 1ST DIALYSIS (24 Hr Clock, eg 1300):  ", byMode(suggested_end1_, "400"));
     if (!a) return;
     // A stored time out of range sends Up back to the flows.
     if (!acceptableDialysisTime(rec_.t_dial)) backTo(Step::BloodFlow);
@@ -454,7 +474,7 @@ class RecordEntry {
   }
 
   void startTime2Ppp() {
-    auto a = ask(" START TIME 2ND DIALYSIS (24 Hr Clock, eg 0800):  ", byMode(suggested_start2_, "000"));
+    auto a = askNumber(" START TIME 2ND DIALYSIS (24 Hr Clock, eg 0800):  ", byMode(suggested_start2_, "000"));
     if (!a) return;
     con_.newline();
     start2_ = clockMinutes(a->text);
@@ -463,7 +483,7 @@ class RecordEntry {
   void daysPpp() {
     const int days_before = static_cast<int>(
         std::floor((rec_.t_dial + start1_ + rec_.t_intrvl) / 1440.0));
-    auto a = ask("NUMBER OF DAYS BETWEEN ABOVE 2 DIALYSES:",
+    auto a = askNumber("NUMBER OF DAYS BETWEEN ABOVE 2 DIALYSES:",
                  byMode(rec_.t_intrvl == 0 ? "2" : num(days_before), "2"));
     if (!a) return;
     interval(a->text, Step::PppStartTime2, false);
@@ -496,14 +516,14 @@ class RecordEntry {
 
   void endTime1Pap() {
     con_.newline();
-    auto a = ask(" ENDING TIME 1ST DIALYSIS (24 Hr Clock, eg 1200):  ", "1200");
+    auto a = askNumber(" ENDING TIME 1ST DIALYSIS (24 Hr Clock, eg 1200):  ", "1200");
     if (!a) return;
     end1_ = clockMinutes(a->text);
     suggested_start2_ = suggestedClockText(end1_ + (rec_.t_intrvl == 0 ? 2640 : rec_.t_intrvl));
   }
 
   void startTime2Pap() {
-    auto a = ask("  START TIME 2ND DIALYSIS (24 Hr Clock, eg 0800):  ", byMode(suggested_start2_, "800"));
+    auto a = askNumber("  START TIME 2ND DIALYSIS (24 Hr Clock, eg 0800):  ", byMode(suggested_start2_, "800"));
     if (!a) return;
     // A stored time out of range sends Up back to the flows.
     if (!acceptableDialysisTime(rec_.t_dial)) backTo(Step::BloodFlow);
@@ -512,14 +532,14 @@ class RecordEntry {
 
   void daysPap() {
     const int days_before = static_cast<int>(std::floor((rec_.t_intrvl + end1_) / 1440.0));
-    auto a = ask("NUMBER OF DAYS BETWEEN ABOVE 2 DIALYSES ", byMode(num(days_before), "2"));
+    auto a = askNumber("NUMBER OF DAYS BETWEEN ABOVE 2 DIALYSES ", byMode(num(days_before), "2"));
     if (!a) return;
     if (interval(a->text, Step::PapStartTime2, true))
       suggested_end2_ = suggestedClockText(start2_ + (rec_.t_dial == 0 ? 240 : rec_.t_dial));
   }
 
   void endTime2Pap() {
-    auto a = ask(" ENDING TIME 2ND DIALYSIS (24 Hr Clock, eg 1200):  ", byMode(suggested_end2_, "1200"));
+    auto a = askNumber(" ENDING TIME 2ND DIALYSIS (24 Hr Clock, eg 1200):  ", byMode(suggested_end2_, "1200"));
     if (!a) return;
     end2_ = clockMinutes(a->text);
     const int end = start2_ > end2_ ? end2_ + 1440 : end2_;
@@ -537,7 +557,7 @@ class RecordEntry {
 
   void averageDuration() {
     const float hours = rec_.td_mean == 0 ? rec_.t_dial / 60.0f : rec_.td_mean / 60.0f;
-    auto a = ask("AVERAGE DURATION OF EACH DIALYSIS (hrs):", byMode(num(hours), num(rec_.t_dial / 60.0f)));
+    auto a = askNumber("AVERAGE DURATION OF EACH DIALYSIS (hrs):", byMode(num(hours), num(rec_.t_dial / 60.0f)));
     if (!a) return;
     auto h = single(a->text);
     auto td = h ? whole(storable(*h * 60.0f)) : std::nullopt;
@@ -563,7 +583,7 @@ class RecordEntry {
     float& field = rec_.*q.field;
     const bool first = sample == 0;
     if (first) con_.newline();
-    auto a = ask(q.text, byMode(num(field * 100.0f), ""));
+    auto a = askNumber(q.text, byMode(num(field * 100.0f), ""));
     if (!a) return;
     auto v = single(a->text);
     if (!v) return refuse();
@@ -596,7 +616,7 @@ class RecordEntry {
       edit_default = field == 0 ? first_weight_ : num(field);
       add_default = first_weight_;
     }
-    auto a = ask(q.text, byMode(edit_default, add_default));
+    auto a = askNumber(q.text, byMode(edit_default, add_default));
     if (!a) return;
     if (last) con_.newline();
     auto v = single(a->text);
@@ -609,7 +629,7 @@ class RecordEntry {
   }
 
   void estimatedVolume() {
-    auto a = ask("ESTIMATED VOLUME OF DISTRIBUTION (% BODY WT):", byMode(num(percentage_), "60"));
+    auto a = askNumber("ESTIMATED VOLUME OF DISTRIBUTION (% BODY WT):", byMode(num(percentage_), "60"));
     if (!a) return;
     con_.newline();
     auto pct = single(a->text);

@@ -528,6 +528,59 @@ TEST_F(DataEntryTest, UnstorableAnswersAreAskedAgain) {
   }
 }
 
+// Text that is not one number stays in its field with a beep, for the
+// nurse to correct; Esc and Up do not take it either. The corrected value
+// is the one stored.
+TEST_F(DataEntryTest, TextThatIsNoNumberIsKeptInItsField) {
+  struct Case {
+    int step;
+    const char* typed;
+    int leaving_key;
+    const char* question;
+  };
+  const Case cases[] = {
+      {10, "ABC", '\r', "BLOOD FLOW RATE (ml/min):"},
+      {11, "4,5", kEsc, "RESIDUAL CLEARANCE (ml/min):"},
+      {12, "9:00", kUp, " START TIME 1ST DIALYSIS"},
+      {20, "72KG", '\r', "PATIENT WEIGHT  PRE-1ST DIALYSIS (kg):"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    TestEnv env;
+    Kelvida k(env.con, env.fs);
+    std::string problem;
+    k.config = readConfiguration(env.fs, kMainDialyzerPlaces, &problem);
+    k.params = modelParameters(k.config.parameters);
+    k.patients.open(env.fs.openRecords("R.BAB", true), "", NameList{});
+    const auto answers = prePostPreAnswers();
+    for (const auto& [step, text] : answers)
+      if (step < c.step) env.term.type(text + "\r");
+    env.term.key(25).type(c.typed).key(c.leaving_key);
+    const std::string question = c.question, typed = c.typed;
+    env.term.then([question, typed, &env](const Screen& s) {
+      EXPECT_TRUE(startsWith(cursorRow(s), question)) << cursorRow(s);
+      EXPECT_EQ(fieldText(s), typed);
+      EXPECT_EQ(s.col(), 51) << "the cursor back at the start of the field";
+      EXPECT_EQ(env.beeps(), 1);
+    });
+    // Corrected in place: End puts the default back, then the usual answer.
+    for (const auto& [step, text] : answers)
+      if (step >= c.step) {
+        if (step == c.step) env.term.key(extended(scan::End));
+        env.term.type(text + "\r");
+      }
+    env.term.type("N");
+    enterRecords(k, EntryMode::Add, 1);
+    RecordFile::Record bytes{};
+    ASSERT_TRUE(k.patients.file().read(1, bytes));
+    const PatientRecord got = unpackRecord(bytes.data());
+    EXPECT_EQ(got.t_trgt, 248) << "the worked example, calculated";
+    EXPECT_EQ(got.qb, 300);
+    EXPECT_EQ(got.kr, 0);
+    EXPECT_EQ(got.wt1, 72);
+  }
+}
+
 TEST_F(DataEntryTest, ChecksAskAgain) {
   open("NEW.BAB", prePostPre());
   auto answers = prePostPreAnswers();
