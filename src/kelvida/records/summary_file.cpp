@@ -39,25 +39,27 @@ std::string individualFileName(std::string_view name, const SamplingFormat& form
   return dosBaseName(part, "NONAME") + format.extension;
 }
 
-void SummarySums::add(const SummaryValues& q) {
+void SummarySums::add(const SummaryValues& q, bool with_targets) {
   for (std::size_t i = 0; i < q.size(); ++i) {
+    if (!with_targets && i >= std::size_t(kFirstTargetQuantity)) continue;
     sum[i] += q[i];
     sum_sq[i] += q[i] * q[i];
+    ++counts[i];
   }
   ++count;
 }
 
 SummaryValues SummarySums::means() const {
   SummaryValues m{};
-  const float c = float(count);
-  for (std::size_t i = 0; i < m.size(); ++i) m[i] = sum[i] / c;
+  for (std::size_t i = 0; i < m.size(); ++i) m[i] = counts[i] > 0 ? sum[i] / float(counts[i]) : 0.0f;
   return m;
 }
 
 SummaryValues SummarySums::deviations() const {
   SummaryValues d{};
-  const float c = float(count);
   for (std::size_t i = 0; i < d.size(); ++i) {
+    const float c = float(counts[i]);
+    if (counts[i] < 2) continue;
     const float under = (sum_sq[i] - sum[i] * sum[i] / c) / (c - 1.0f);
     d[i] = under > 0.0f ? std::sqrt(under) : 0.0f;
   }

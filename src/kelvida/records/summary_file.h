@@ -20,16 +20,24 @@ using SummaryValues = std::array<float, kSummaryQuantities>;
 // as "_", "NONAME" when nothing is left), with the format's extension.
 std::string individualFileName(std::string_view name, const SamplingFormat& format);
 
+// The three target quantities (TAC-trgt, Pre-trgt, T-trgt), the last ones.
+constexpr int kFirstTargetQuantity = 12;
+
 // Sums and sums of squares of one patient's quantities, single precision.
+// `count` is the number of studies summed (the SD record's c); a study whose
+// targets are flagged enters every quantity but the three targets, so each
+// quantity keeps the count of the values in its sum.
 struct SummarySums {
   SummaryValues sum{};
   SummaryValues sum_sq{};
+  std::array<int, kSummaryQuantities> counts{};
   int count = 0;
 
-  void add(const SummaryValues& q);
+  void add(const SummaryValues& q, bool with_targets = true);
+  // Each quantity over its own count (0 when no value entered it).
   SummaryValues means() const;
   // sqrt((sum of squares - sum^2 / c) / (c - 1)), a negative value under
-  // the root taken as 0; needs c >= 2.
+  // the root taken as 0, c the quantity's own count (0 below 2 values).
   SummaryValues deviations() const;
 };
 

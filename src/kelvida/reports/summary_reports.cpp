@@ -100,9 +100,26 @@ constexpr std::array<Column, 20> kColumns{{
 
 using Values = std::array<std::optional<float>, kColumns.size()>;
 
+// The columns that hold the model's results (KD-est, TAC, Pre-mean, PCR, VD,
+// the three targets), and the three targets alone, by index.
+constexpr std::array<std::size_t, 8> kResultColumns{8, 12, 13, 14, 15, 17, 18, 19};
+constexpr std::array<std::size_t, 3> kTargetColumns{17, 18, 19};
+// Where a refused study's row says so, over its result columns from TAC on.
+constexpr std::size_t kFirstWordColumn = 12;
+
+}  // namespace
+
+bool targetsMarked(const PatientRecord& r) {
+  return !hasNoResults(r) && (targetFlag(r) != TargetFlag::None || preTargetImpossible(r));
+}
+
+namespace {
+
 // The numeric columns of one study, single precision as the report
-// computes them. A column that divides by a zero VD or Wt-2 (a study whose
-// model failed is stored with zero results) has no value.
+// computes them. A column that divides by a zero VD or Wt-2 has no value; a
+// study the model refused has none in its result columns (its measured
+// values still count), one with flagged targets none in the target columns,
+// so neither enters those means.
 Values columnValues(const PatientRecord& r, SamplingOrder order) {
   const std::array<float, 3> buns = order == SamplingOrder::kPrePostPre
                                         ? std::array<float, 3>{r.bun1, r.bun2, r.bun3}
@@ -119,7 +136,7 @@ Values columnValues(const PatientRecord& r, SamplingOrder order) {
     vd_percent = r.vd / (r.wt2 * 10.0f);
     vest_percent = r.v_est / (r.wt2 * 10.0f);
   }
-  return Values{static_cast<float>(r.n_wk),
+  Values v{static_cast<float>(r.n_wk),
                 r.wt2,
                 r.wt3 - r.wt2,
                 static_cast<float>(r.td_mean) / 60.0f,
@@ -141,6 +158,11 @@ Values columnValues(const PatientRecord& r, SamplingOrder order) {
                 // A negative time (the residual clearance alone reaches the
                 // target) is no dialysis at all: 0 hours.
                 static_cast<float>(displayedIdealTime(r)) / 60.0f};
+  if (hasNoResults(r))
+    for (const std::size_t c : kResultColumns) v[c].reset();
+  if (targetsMarked(r))
+    for (const std::size_t c : kTargetColumns) v[c].reset();
+  return v;
 }
 
 // A picture, or blanks as wide when there is no value.
@@ -176,11 +198,24 @@ struct ColumnSums {
   }
 };
 
+// The row of one study. A '*' in the blank behind the name marks a row
+// whose targets are flagged (their cells blank, a footnote below); a
+// refused study says so over its result columns.
 std::string patientRow(const PatientRecord& r, const Values& values) {
-  std::string row = textPicture("\\              \\", r.name) + " " +
+  std::string row = textPicture("\\              \\", r.name) + (targetsMarked(r) ? "*" : " ") +
                     textPicture("\\      \\", r.unitno) + " " + textPicture("\\      \\", r.date) +
                     " " + textPicture("\\      \\", r.dialyzer) + " ";
-  for (std::size_t c = 0; c < kColumns.size(); ++c) row += cell(kColumns[c].row_picture, values[c]) + " ";
+  for (std::size_t c = 0; c < kColumns.size(); ++c) {
+    if (c == kFirstWordColumn && hasNoResults(r)) {
+      std::size_t width = 0;
+      for (std::size_t rest = c; rest < kColumns.size(); ++rest)
+        width += std::string_view(kColumns[rest].row_picture).size() + 1;
+      std::string word = " NOT CALCULATED";
+      word.resize(width, ' ');
+      return row + word;
+    }
+    row += cell(kColumns[c].row_picture, values[c]) + " ";
+  }
   return row;
 }
 
@@ -213,12 +248,21 @@ std::vector<std::string> shortSummaryHeading(ShortSummaryCopy copy, std::string_
 }
 
 std::string shortSummaryRow(ShortSummaryCopy copy, const PatientRecord& r) {
+  const std::string start = textPicture("\\                 \\", r.name) + "   " +
+                            textPicture("\\      \\", r.unitno) + "   " +
+                            textPicture("\\     \\", r.dialyzer) + blanks(layoutOf(copy).gap_before_qb) +
+                            picture("###", r.qb) + "    " + textPicture("\\      \\", r.date) + "  ";
+  if (hasNoResults(r)) return start + "NOT CALCULATED";
   const int minutes = displayedIdealTime(r);
   const int hours = wholePart(static_cast<float>(minutes) / 60.0f);
-  return textPicture("\\                 \\", r.name) + "   " + textPicture("\\      \\", r.unitno) +
-         "   " + textPicture("\\     \\", r.dialyzer) + blanks(layoutOf(copy).gap_before_qb) +
-         picture("###", r.qb) + "    " + textPicture("\\      \\", r.date) + "  " +
-         plainNumber(hours) + "hrs " + picture("##", minutes - 60 * hours) + " min";
+  return start + plainNumber(hours) + "hrs " + picture("##", minutes - 60 * hours) + " min" +
+         (targetsMarked(r) ? "*" : "");
+}
+
+std::string summaryFootnote(const std::vector<PatientRecord>& patients) {
+  for (const PatientRecord& r : patients)
+    if (targetsMarked(r)) return std::string(kFlaggedFootnote);
+  return "";
 }
 
 Printout shortSummaryPrintout(const std::vector<PatientRecord>& patients, std::string_view date) {
@@ -228,6 +272,11 @@ Printout shortSummaryPrintout(const std::vector<PatientRecord>& patients, std::s
   for (std::size_t i = 0; i < patients.size(); ++i) {
     if (i + 1 == kShortFormFeedBefore) out.control(PrinterControl::FormFeed);
     out.line(shortSummaryRow(ShortSummaryCopy::Printed, patients[i]));
+  }
+  const std::string note = summaryFootnote(patients);
+  if (!note.empty()) {
+    out.line();
+    out.line(note);
   }
   out.control(PrinterControl::FormFeed);
   return out.take();
@@ -262,6 +311,11 @@ Printout completeSummaryPrintout(const std::vector<PatientRecord>& patients, Sam
   if (patients.size() >= 3) {
     out.text("\r\n");
     out.text(statisticRow(kSdLabel, [&](std::size_t c) { return sums.sd(c); }));
+  }
+  const std::string note = summaryFootnote(patients);
+  if (!note.empty()) {
+    out.text("\r\n\r\n");
+    out.text(note);
   }
   out.control(PrinterControl::FormFeed);
   return out.take();

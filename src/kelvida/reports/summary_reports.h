@@ -22,8 +22,18 @@ enum class ShortSummaryCopy { Screen, Printed };
 // The rows above the patients, from the title to the two empty rows.
 std::vector<std::string> shortSummaryHeading(ShortSummaryCopy copy, std::string_view date);
 // One patient: name, unit, dialyzer, QB, study date and the ideal time in
-// hours and minutes (a negative time, not needed at all, as 0 hrs 0 min).
+// hours and minutes (a negative time, not needed at all, as 0 hrs 0 min,
+// marked '*'); "NOT CALCULATED" for a study the model refused.
 std::string shortSummaryRow(ShortSummaryCopy copy, const PatientRecord& r);
+
+// A study with results whose targets are flagged (or whose midweek target
+// lies below the time-averaged one): its row is marked '*' in both summaries
+// and its targets enter no mean.
+bool targetsMarked(const PatientRecord& r);
+inline constexpr std::string_view kFlaggedFootnote =
+    "* ideal time flagged or to re-examine: see the patient's own report";
+// The footnote when any of the patients is marked, else "".
+std::string summaryFootnote(const std::vector<PatientRecord>& patients);
 
 // The printed copy: MarginCol5 before the title, a form feed before the
 // 50th patient (no heading after it) and one at the end.

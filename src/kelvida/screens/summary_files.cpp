@@ -8,6 +8,7 @@
 #include "base/guarded.h"
 #include "base/places.h"
 #include "kelvida/model/pcr.h"
+#include "kelvida/model/target_flag.h"
 #include "kelvida/records/packed_single.h"
 #include "kelvida/records/record_fields.h"
 #include "kelvida/reports/summary_file_printout.h"
@@ -198,13 +199,21 @@ PatientSummary summarisePatient(Kelvida& k, int record, int m, bool adding, bool
   for (int i = first; i <= last; ++i) {
     RecordBytes bytes{};
     guarded(k, [&] { file.read(i, bytes); });
-    if (i == first) header.first_date = dateOf(bytes);
+    const PatientRecord summed = unpackRecord(bytes.data());
+    // A study the model refused has no results to average; one whose targets
+    // are flagged gives every quantity but its targets.
+    if (hasNoResults(summed)) continue;
+    if (sums.count == 0) header.first_date = dateOf(bytes);
     header.last_date = dateOf(bytes);
-    sums.add(studyQuantities(unpackRecord(bytes.data())));
+    sums.add(studyQuantities(summed), targetFlag(summed) == TargetFlag::None && !preTargetImpossible(summed));
   }
   file.close();
+  if (sums.count == 0) {
+    con.printLine(std::string(17, ' ') + " not calculated");
+    return {};
+  }
 
-  if (replace_volume) {
+  if (replace_volume && !hasNoResults(s)) {
     // The patient's mean volume percentage on this study's weight; nothing
     // else of the study is recomputed, and no other byte of it changes.
     const float v_est = s.wt2 * (sums.sum[kVolumePercentage] / float(sums.count)) * 10.0f;

@@ -48,6 +48,11 @@ AfterReport shortSummary(Kelvida& k) {
     con.printStored(shortSummaryRow(ShortSummaryCopy::Screen, r));
     con.newline();
   }
+  const std::string note = summaryFootnote(patients);
+  if (!note.empty()) {
+    con.newline();
+    con.printLine(note);
+  }
   con.newline();
   con.print("HARDCOPY? (Y/N) N");
   if (k.kb.askYesNo() != 'Y') return AfterReport::ReportsMenu;

@@ -113,18 +113,62 @@ TEST(SummaryPrintouts, SeventeenCharacterName) {
 }
 
 // The ideal time of a study whose residual clearance alone reaches the
-// target is no dialysis at all: 0 hours 0 minutes, and 0 in the mean.
-TEST(SummaryPrintouts, NegativeIdealTimeIsNoTime) {
+// target is no dialysis at all: 0 hours 0 minutes, marked, so the 0 never
+// stands unexplained; its targets stay out of the means, its other values not.
+TEST(SummaryPrintouts, FlaggedTargetsAreMarkedAndStayOutOfTheMeans) {
   PatientRecord flagged = numbered(1);
   flagged.kr = 4;
   flagged.t_trgt = -95;
-  EXPECT_EQ(shortSummaryRow(ShortSummaryCopy::Printed, flagged).substr(61), " 0 hrs  0 min");
+  EXPECT_EQ(shortSummaryRow(ShortSummaryCopy::Printed, flagged).substr(61), " 0 hrs  0 min*");
+  EXPECT_EQ(shortSummaryRow(ShortSummaryCopy::Printed, numbered(2)).substr(61), " 4 hrs  8 min");
   PatientRecord other = numbered(2);
   other.t_trgt = 300;
+  other.kr = 2;
   const std::vector<std::string> rows = lines(
       readable(completeSummaryPrintout({flagged, other}, SamplingOrder::kPrePostPre, "", kDate)));
-  EXPECT_EQ(rows[8].substr(128, 5), " 0.0 ");
-  EXPECT_EQ(rows.back().substr(128, 5), " 2.5 ");  // the mean of 0 and 5 hours
+  EXPECT_EQ(rows[8].substr(0, 17), "P1              *");
+  EXPECT_EQ(rows[8].substr(120, 13), "             ") << "the three targets";
+  EXPECT_EQ(rows[10].substr(16, 1), " ");
+  const std::string mean = rows[13];
+  ASSERT_EQ(mean.substr(0, 13), "  MEAN VALUES");
+  EXPECT_EQ(mean.substr(128, 5), " 5.0 ");  // the other's 5 hours alone
+  EXPECT_EQ(mean.substr(68, 4), " 3.0");    // KR: both, (4 + 2) / 2
+  EXPECT_EQ(rows.back(), std::string(kFlaggedFootnote) + "<FF>");
+
+  // Each other flag, and a midweek target below the time-averaged one.
+  PatientRecord cases[] = {numbered(3), numbered(4), numbered(5), numbered(6)};
+  cases[0].t_trgt = 3400;                  // longer than the cycle
+  cases[1].t_trgt = 0, cases[1].pre_trgt = 0;  // the targets alone failed
+  cases[2].t_trgt = -20, cases[2].kr = 0;  // implausible BUN values
+  cases[3].pre_trgt = .40f;                // below TAC-trgt
+  for (const PatientRecord& r : cases) {
+    EXPECT_TRUE(shortSummaryRow(ShortSummaryCopy::Screen, r).ends_with("min*")) << r.name;
+    const std::vector<std::string> one =
+        lines(readable(completeSummaryPrintout({r}, SamplingOrder::kPrePostPre, "", kDate)));
+    EXPECT_EQ(one[8].substr(16, 1), "*") << r.name;
+  }
+}
+
+// A study the model refused prints a word, not zeros, and enters no mean
+// with its results; its measured values still count.
+TEST(SummaryPrintouts, RefusedStudyIsNotCalculatedAnywhere) {
+  PatientRecord refused = numbered(1);
+  refused.tac_trgt = refused.pre_trgt = refused.pre_mean = refused.tac = refused.g = 0;
+  refused.vd = 0, refused.t_trgt = 0, refused.kd_est = 0;
+  refused.bun1 = .9f;
+  EXPECT_EQ(shortSummaryRow(ShortSummaryCopy::Screen, refused).substr(63), "NOT CALCULATED");
+  EXPECT_EQ(shortSummaryRow(ShortSummaryCopy::Printed, refused).substr(61), "NOT CALCULATED");
+  const std::vector<std::string> rows = lines(readable(
+      completeSummaryPrintout({refused, numbered(2)}, SamplingOrder::kPrePostPre, "", kDate)));
+  EXPECT_EQ(rows[8].substr(77, 4), "    ") << "no effective clearance";
+  EXPECT_EQ(rows[8].substr(81, 4), "  90") << "the measured BUN";
+  EXPECT_EQ(rows[8].substr(96, 15), " NOT CALCULATED");
+  const std::string mean = rows[13].substr(0, rows[13].size() - 4);  // the form feed behind it
+  ASSERT_EQ(mean.substr(0, 13), "  MEAN VALUES");
+  EXPECT_EQ(mean.substr(81, 4), "  85") << "(90 + 80) / 2";
+  EXPECT_EQ(mean.substr(96, 4), "  50") << "TAC of the other alone";
+  EXPECT_EQ(mean.substr(128, 4), " 4.1") << "its 248 minutes alone";
+  EXPECT_EQ(rows.back(), mean + "<FF>") << "no footnote: the row says what it is";
 }
 
 // Where the short copy breaks its page: before the 50th row only.
@@ -148,9 +192,9 @@ TEST(ShortSummaryPrintout, OneFormFeedBeforeThe50thRow) {
   EXPECT_EQ(rows[127], "<FF>");
 }
 
-// A study whose model failed (zero VD or Wt-2) leaves PCR and the two
-// volume percentages blank; their means and SDs are over the others, and
-// no division by zero stops the report.
+// A study whose model failed (zero VD) leaves its results blank, one with
+// zero Wt-2 the two volume percentages; their means and SDs are over the
+// others, and no division by zero stops the report.
 TEST(CompleteSummaryPrintout, ZeroVolumeOrWeightLeavesItsColumnsBlank) {
   std::vector<PatientRecord> three = patients(3);
   three[1].vd = 0;
@@ -162,13 +206,13 @@ TEST(CompleteSummaryPrintout, ZeroVolumeOrWeightLeavesItsColumnsBlank) {
   // Columns 15 to 17 stand at characters 107-111, 113-115 and 117-119.
   const auto columns = [](const std::string& row) { return row.substr(106, 13); };
   EXPECT_EQ(columns(rows[8]), " 1.26  57  60");
-  EXPECT_EQ(columns(rows[10]), "        0  60");   // VD 0: no PCR, 0 % of the weight
+  EXPECT_EQ(rows[10].substr(96, 15), " NOT CALCULATED");  // VD 0: refused, no result
   EXPECT_EQ(columns(rows[12]), " 1.26        ");   // Wt-2 0: no percentages
   const std::string mean = rows[15], sd = rows[16];
   EXPECT_EQ(mean.substr(0, 13), "  MEAN VALUES");
-  EXPECT_EQ(columns(mean), " 1.26  29  60");  // over two studies each: 57 and 0 %, 60 and 60 %
+  EXPECT_EQ(columns(mean), " 1.26  57  60");  // PCR over two, VD % over one, VD-est % over two
   EXPECT_EQ(sd.substr(0, 5), "   SD");
-  EXPECT_EQ(columns(sd), " 0.00  40   0");
+  EXPECT_EQ(columns(sd), " 0.00       0");
   // With a single value a column has no SD.
   three[0].wt2 = 0;
   EXPECT_EQ(columns(lines(readable(

@@ -18,6 +18,7 @@ inline std::string patientBytes(const std::string& name, int i) {
   r.qb = static_cast<int16_t>(i);
   r.bun1 = 0.8f;
   r.wt1 = 70.5f;
+  r.vd = 40000;  // a study with results: a summary sums it
   const RecordBytes b = packRecord(r);
   return std::string(reinterpret_cast<const char*>(b.data()), b.size());
 }

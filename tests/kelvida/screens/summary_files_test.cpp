@@ -220,6 +220,60 @@ TEST_F(SummaryTest, VolumeReplacementWritesOnlyTheNewEstimate) {
   EXPECT_EQ(env.dir.read("SMITH.BAB"), studies(1, 6));  // the copy appended before
 }
 
+PatientRecord refused(int i) {
+  PatientRecord r = study(i);
+  r.tac_trgt = r.pre_trgt = r.pre_mean = r.tac = r.g = r.vd = r.g_est = 0;
+  r.t_trgt = r.kd_est = 0;
+  return r;
+}
+
+// A refused study (zero results) enters no mean, no count and no volume
+// replacement; a study whose targets are flagged enters all but its
+// targets. The SD record's count is the studies that entered the means.
+TEST_F(SummaryTest, RefusedStudiesStayOutAndFlaggedOnesGiveAllButTheirTargets) {
+  PatientRecord flagged = study(4);
+  flagged.t_trgt = -60;  // residual clearance 1.5 alone reaches the target
+  flagged.tac_trgt = 0.8f;
+  flagged.pre_trgt = 0.9f;
+  env.dir.write("SMITH.BAB", studies(1, 2) + bytesOf(refused(3)) + bytesOf(flagged) + studies(5, 5));
+  const std::string before = bytesOf(study(6));
+  open(before);
+  prepare("5S\rYYN");  // records 2 to 6 of the file: 2, refused 3, flagged 4, 5, 6
+  EXPECT_EQ(env.dir.read("SMITH.BAB"),
+            studies(1, 2) + bytesOf(refused(3)) + bytesOf(flagged) + studies(5, 6));
+  const std::string s = summary();
+  ASSERT_EQ(s.size(), 256u);
+  const std::string mean = s.substr(0, 128), sd = s.substr(128);
+  EXPECT_EQ(mean.substr(25, 16), "01/02/2401/06/24");
+  EXPECT_EQ(sd.substr(17, 16), "     ( 4 files )");
+  EXPECT_EQ(valueAt(mean, 2), (45.0f + 55 + 60 + 65) / 4);  // Wt-2 without the refused one
+  EXPECT_EQ(valueAt(mean, 12), (45.0f + 55 + 60 + 65) / 4);  // VD %: its 0 left out
+  EXPECT_EQ(valueAt(mean, 13), 50.0f) << "the flagged target of 80 left out";
+  EXPECT_EQ(valueAt(mean, 14), 75.0f);
+  EXPECT_EQ(valueAt(mean, 15), 4.0f);
+  EXPECT_EQ(valueAt(sd, 13), 0.0f);
+  // The volume is replaced from the four that have one: 56.25 % of 65 kg.
+  std::string after = before;
+  const PackedSingle v = packSingle(65.0f * ((45.0f + 55 + 60 + 65) / 4) * 10.0f);
+  after.replace(83, 4, reinterpret_cast<const char*>(v.data()), 4);
+  EXPECT_EQ(env.dir.read("WARD.BAB"), after);
+}
+
+TEST_F(SummaryTest, APatientWithOnlyRefusedStudiesIsNotCalculated) {
+  env.dir.write("SMITH.BAB", bytesOf(refused(1)) + bytesOf(refused(2)));
+  open(bytesOf(refused(3)) + bytesOf(study(6, "JONES, AL")));
+  env.dir.write("JONES.BAB", bytesOf(study(5, "JONES, AL")));
+  const std::string ward = env.dir.read("WARD.BAB");
+  prepare("3S\rYYN");
+  EXPECT_TRUE(shows(env, "SMITH, JOHN       writing update")) << env.dump();
+  EXPECT_TRUE(shows(env, std::string(17, ' ') + " not calculated")) << env.dump();
+  const std::string s = summary();
+  ASSERT_EQ(s.size(), 256u) << "JONES alone";
+  EXPECT_EQ(s.substr(0, 9), "JONES, AL");
+  // The refused study's own estimate is left as it was.
+  EXPECT_EQ(env.dir.read("WARD.BAB").substr(0, 128), ward.substr(0, 128));
+}
+
 TEST_F(SummaryTest, SkippedPatientsWriteNothingAndAnEmptySummaryGoes) {
   env.dir.write("SMITH.BAB", studies(1, 3) + bytesOf(study(4, "SMITH, ANN", "U999")) + studies(5, 5));
   env.dir.write("JONES.BAB", "");
