@@ -10,6 +10,7 @@ packages=(
   build-essential cmake        # compiler, make, CMake/CTest/CPack
   libncurses-dev               # the real terminal (ncursesw)
   libhpdf-dev                  # PDF print destination (libharu)
+  fonts-dejavu-core            # the monospaced font embedded in PDF pages
   libgtest-dev libbenchmark-dev tmux less poppler-utils  # tests and benchmarks
   dpkg-dev file                # cpack -G DEB: dpkg-shlibdeps and file
 )

@@ -64,6 +64,10 @@ struct Failure : std::runtime_error {
   // The name the failure is about when it is not the one the user entered
   // (a temporary or lock file the program picked); empty otherwise.
   std::string file;
+  // What the user is told beside the failure's message when the message
+  // alone would not say what to mend ("cannot start lp: no such program"
+  // beside PRINTER NOT READY); empty for most failures.
+  std::string cause;
   Failure(int number_, int place_ = 0, const std::string& what = {}, Reason reason_ = Reason::None)
       : std::runtime_error(what.empty() ? "failure " + std::to_string(number_) : what),
         number(number_), place(place_), reason(reason_) {}

@@ -35,7 +35,7 @@ void printCopies(KvTool& tool, const std::string& file, double copies) {
   tool.last_file = file;
   // A failure that restarts at the menu leaves the job here, ended: what
   // was sent stays printed.
-  PrintJob job(tool.console, tool.config.printer);
+  PrintJob job(tool.console, tool.config.printer, jobLabel("KV-TOOL", "INSTRUCTIONS", "instruction sheet", file));
   PageWriter page(job);
   auto send = [&](auto op) { guarded(tool, kPlacePrint, op); };
   for (int copy = 1; copy <= copies; ++copy) {

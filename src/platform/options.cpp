@@ -67,11 +67,11 @@ const std::vector<OptionRow>& optionTable() {
       {"--drive", 0, "X=PATH", false, K::Setting, nullptr, true,
        "the host folder that stands for drive X: (repeatable)"},
       {"--printer-command", 0, "CMD", false, K::Setting, nullptr, false,
-       "pipe each print job to CMD, run without a shell"},
+       "pipe each print job to the shell command CMD"},
       {"--spool", 0, "DIR", false, K::Setting, nullptr, false,
        "folder for spool files and the print command's log (./spool)"},
       {"--print-to", 0, "raw|pdf|text", false, K::Setting, nullptr, false,
-       "each print job as printer bytes (raw), a PDF or plain text"},
+       "each print job as a PDF (the default), printer bytes or text"},
       {"--paper", 0, "a4|letter", false, K::Setting, nullptr, false,
        "the PDF's paper (the system's paper setting, else A4)"},
       {"--recalculate", 0, "FILE", true, K::Command, nullptr, false,
@@ -233,7 +233,7 @@ PlatformOptions platformOptions(const CommandLine& line, const std::filesystem::
     if (key == "--drive") {
       if (!opts.drives.addOption(value)) throw Failure(kIllegalCall, 0, "--drive wants X=PATH");
     } else if (key == "--printer-command") {
-      opts.printer_command = splitCommand(value);
+      opts.printer_command = value;
     } else if (key == "--print-to") {
       opts.rendering.format = formatNamed(value);
     } else if (key == "--paper") {

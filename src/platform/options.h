@@ -14,7 +14,7 @@ namespace kv {
 
 struct PlatformOptions {
   DriveMap drives;                           // --drive X=PATH (repeatable)
-  std::vector<std::string> printer_command;  // --printer-command "lp -o raw"
+  std::string printer_command;               // --printer-command 'lp -t "$KELVIDA_JOB_TITLE"' (run by sh -c)
   std::string spool_dir;                     // --spool DIR; empty: <workdir>/spool
   PrintRendering rendering;                  // --print-to raw|pdf|text, --paper a4|letter
   std::vector<std::string> all_args;         // the settings as --name=value, to forward on hand-over

@@ -1,8 +1,8 @@
 #pragma once
 // The printer: each print job goes to its own spool file, or through a pipe
-// to a configured print command run without a shell, whose own output goes
-// to a log in the spool folder. A rendered job (PDF, plain text) is written
-// through a temporary name and renamed when it is whole.
+// to a configured print command run by the shell, whose own output goes to
+// a log in the spool folder. A spool file is written under a hidden name
+// and takes its job's name only when it is whole.
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -18,24 +18,32 @@ class SpoolPrinter : public PrinterPort {
  public:
   // `spool_dir`: the folder for spool files (created 0700 at the first job;
   // files 0600, as reports carry patient data). `command`: when not empty,
-  // jobs are piped to this program instead (e.g. {"lp", "-o", "raw"}).
-  // `rendering`: what each job becomes (spool files end in .PRN, .PDF or
-  // .TXT). Ignores SIGPIPE so that a print command that dies gives Failure 25.
-  SpoolPrinter(std::filesystem::path spool_dir, std::vector<std::string> command = {},
+  // jobs are piped to this shell command instead (`sh -c`, so quoting
+  // works: lp -d "Ward 3" -t "$KELVIDA_JOB_TITLE"); it finds the job's title
+  // in KELVIDA_JOB_TITLE and the name its spool file would have in
+  // KELVIDA_JOB_NAME. `rendering`: what each job becomes (spool files end in
+  // .PRN, .PDF or .TXT). Ignores SIGPIPE so that a print command that dies
+  // gives Failure 25.
+  SpoolPrinter(std::filesystem::path spool_dir, std::string command = {},
                const FaultSeam* seam = nullptr, PrintRendering rendering = {});
   ~SpoolPrinter() override;  // ends an unfinished job
   SpoolPrinter(const SpoolPrinter&) = delete;
   SpoolPrinter& operator=(const SpoolPrinter&) = delete;
 
-  // Starts a job at its first byte. Failure 25 ("PRINTER NOT READY") when the
-  // spool file cannot be written or the command cannot be started or has
-  // gone. The fault seam is asked (Op::PrinterWrite, "LPT1") first.
+  // Starts a job at its first byte. Every failure carries its cause for
+  // the user (Failure::cause) and is kept in the log: Failure 61 ("DISK
+  // FULL") naming the spool folder when its disk is full, else Failure 25
+  // ("PRINTER NOT READY"): the spool folder cannot be made, the command
+  // cannot be started or has gone, a link, FIFO or device stands at the
+  // log's name. The fault seam is asked (Op::PrinterWrite, "LPT1") first,
+  // and (Op::Write, the job's name) before a spool file's bytes.
   void write(std::string_view bytes) override;
-  // Ends the job: the spool file is synced and closed, or the command's pipe
-  // closed and the command waited for. Failure 25 when that fails or the
-  // command exits non-zero. No-op without a job. A rendered spool file
-  // is renamed to its name only now; a failure removes it, and the seam is
-  // also asked before its write (Op::Write), sync and rename.
+  // Ends the job: the spool file is synced, closed and renamed to its
+  // job's name, or the command's pipe closed and the command waited for.
+  // Failure when that fails or the command exits non-zero (its cause: the
+  // program not found, or the last line it wrote, such as a queue that
+  // refuses jobs). No-op without a job. A job that fails is removed; the
+  // seam is also asked before a rendered job's sync and rename.
   void endJob() override;
   PrintRendering rendering() const override { return rendering_; }
 
@@ -43,7 +51,7 @@ class SpoolPrinter : public PrinterPort {
   // "FILE <spool file>" or "COMMAND <command> (LOG <log file>)".
   std::string jobDestination() const override;
   // The print command's standard output and error are appended here
-  // (0600), never shown on the terminal.
+  // (0600), never shown on the terminal, and so is each failure's cause.
   std::filesystem::path commandLog() const { return spool_dir_ / kCommandLogName; }
   static constexpr const char* kCommandLogName = "PRINTCMD.LOG";
   // The spool file of the current or last job (empty when piping).
@@ -51,20 +59,32 @@ class SpoolPrinter : public PrinterPort {
 
  private:
   void startJob();
-  int openCommandLog() const;
+  void startCommand();
+  std::string freshJobName(int n) const;
+  int openCommandLog();
   void abandonJob() noexcept;
-  bool rendersFile() const { return rendering_.format != PrintFormat::Raw && command_.empty(); }
-  [[noreturn]] void failRenderedFile(const std::string& why);
+  [[noreturn]] void commandStopped();
+  [[noreturn]] void commandFailed(int status);
+  [[noreturn]] void fail(int number, const std::string& cause);
+  [[noreturn]] void failFile(int err, const std::string& what);
+  void logCause(const std::string& cause) noexcept;
 
   std::filesystem::path spool_dir_;
-  std::vector<std::string> command_;
+  std::string command_;
   const FaultSeam* seam_;
   PrintRendering rendering_;
   int fd_ = -1;
   pid_t child_ = -1;
+  int log_fd_ = -1;      // the command's log while it runs
+  off_t log_start_ = 0;  // where this job's lines begin in it
+  std::string stamp_;    // the job's start, YYYYMMDD-HHMMSS
   std::filesystem::path job_file_;
-  std::filesystem::path part_file_;  // a rendered job's file until it is whole
+  std::filesystem::path part_file_;  // the job's file until it is whole
 };
+
+// The name part of a label word: capitals, digits and '_' only, at most 24
+// characters ("example.bab" -> "EXAMPLE_BAB").
+std::string jobNameWord(std::string_view word);
 
 // Ends the print job under way, if any, for a program that a signal is
 // about to end: its spool file is removed, so that no job cut short lies

@@ -9,6 +9,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <ctime>
+#include <string_view>
 
 namespace kv {
 
@@ -17,11 +18,25 @@ namespace {
 volatile pid_t g_outside_program = -1;
 }  // namespace
 
-pid_t startProgram(const std::vector<std::string>& argv, int stdin_fd, int output_fd) {
+pid_t startProgram(const std::vector<std::string>& argv, int stdin_fd, int output_fd,
+                   const std::vector<std::string>& environment) {
   if (argv.empty() || argv[0].empty()) return -1;
   std::vector<char*> args;
   for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
   args.push_back(nullptr);
+  // The child's environment, made before the fork: ours less the names
+  // given, then the names given.
+  std::vector<char*> env;
+  for (char** e = environ; *e; ++e) {
+    bool replaced = false;
+    for (const std::string& given : environment) {
+      const size_t eq = given.find('=');
+      if (std::string_view(*e).substr(0, eq + 1) == std::string_view(given).substr(0, eq + 1)) replaced = true;
+    }
+    if (!replaced) env.push_back(*e);
+  }
+  for (const std::string& given : environment) env.push_back(const_cast<char*>(given.c_str()));
+  env.push_back(nullptr);
   // The child reports a failed exec through this pipe; a successful exec
   // closes it unwritten.
   int report[2];
@@ -43,7 +58,7 @@ pid_t startProgram(const std::vector<std::string>& argv, int stdin_fd, int outpu
       (void)!::write(report[1], &err, sizeof err);
       ::_exit(127);
     }
-    ::execvp(args[0], args.data());
+    ::execvpe(args[0], args.data(), env.data());
     int err = errno;
     (void)!::write(report[1], &err, sizeof err);
     ::_exit(127);

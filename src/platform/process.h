@@ -19,9 +19,11 @@ void stopOutsideProgramOnSignal() noexcept;
 
 // Starts argv without waiting, its standard input from `stdin_fd` and its
 // standard output and error to `output_fd` (-1: the caller's). The child gets
-// SIGPIPE, SIGINT and SIGQUIT back at their defaults. Returns the process id, or -1 when the
-// program cannot be started.
-pid_t startProgram(const std::vector<std::string>& argv, int stdin_fd = -1, int output_fd = -1);
+// SIGPIPE, SIGINT and SIGQUIT back at their defaults, and this program's
+// environment with `environment` ("NAME=value" each) set over it. Returns
+// the process id, or -1 when the program cannot be started.
+pid_t startProgram(const std::vector<std::string>& argv, int stdin_fd = -1, int output_fd = -1,
+                   const std::vector<std::string>& environment = {});
 // Waits for a started program: its exit status, 128 + signal when killed.
 int waitProgram(pid_t pid);
 

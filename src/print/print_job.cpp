@@ -8,6 +8,11 @@
 
 namespace kv {
 
+PrintJob::PrintJob(Console& console, PrinterRecord printer, JobLabel label)
+    : console_(console), printer_(std::move(printer)), label_(std::move(label)) {
+  if (!console_.printer().inJob()) console_.printer().labelJob(label_);
+}
+
 PrintJob::~PrintJob() {
   if (finished_) return;
   try {
@@ -52,7 +57,7 @@ void PrintJob::control(PrinterControl control) {
 void PrintJob::deliverRendered() {
   if (!renders() || delivered_ || items_.empty()) return;
   PrinterPort& port = console_.printer();
-  port.write(renderedJob(items_, port.rendering()));
+  port.write(renderedJob(items_, port.rendering(), {label_.title, printedDate()}));
   console_.endPrintJob();
   delivered_ = true;
 }

@@ -26,8 +26,10 @@ struct PrintItem {
 
 class PrintJob {
  public:
-  // The printer record is the one in force when the job starts.
-  PrintJob(Console& console, PrinterRecord printer) : console_(console), printer_(std::move(printer)) {}
+  // The printer record is the one in force when the job starts; the label
+  // names the job (its spool file, its PDF's title, the print command's
+  // KELVIDA_JOB_TITLE).
+  PrintJob(Console& console, PrinterRecord printer, JobLabel label = {});
   // Ends a job that was not finished; a failure to end it then goes
   // unreported, as the trouble that left the job is the one reported.
   ~PrintJob();
@@ -53,6 +55,7 @@ class PrintJob {
  private:
   Console& console_;
   PrinterRecord printer_;
+  JobLabel label_;
   std::vector<PrintItem> items_;
   bool finished_ = false;
   bool delivered_ = false;  // a rendered job has reached its destination

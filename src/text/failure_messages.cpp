@@ -53,6 +53,14 @@ std::string failureMessage(Program program, int number, std::string_view file_na
   return {};
 }
 
+std::string messageWithCause(const std::string& message, const std::string& cause) {
+  if (cause.empty() || message.empty()) return message;
+  constexpr size_t kRoom = 79;
+  std::string line = message + ": " + cause;
+  if (line.size() > kRoom) line = line.substr(0, kRoom - 3) + "...";
+  return line;
+}
+
 bool failureMayPass(int number) { return number == kDiskNotReady || number == kPathNotFound; }
 
 std::string undefinedErrorLine(int number, int place) {

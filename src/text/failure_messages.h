@@ -13,6 +13,12 @@ enum class Program { Kelvida, KvTool };
 // names the file; empty when the program has none (an undefined error).
 std::string failureMessage(Program program, int number, std::string_view file_name);
 
+// The message with the failure's cause behind it, on one line of the
+// screen (79 columns; a longer cause is cut at its end with "..."):
+// "PRINTER NOT READY: cannot start lp: no such program". The message alone
+// without a cause.
+std::string messageWithCause(const std::string& message, const std::string& cause);
+
 // Failures that may pass when tried again (a drive not ready, a path not
 // found): both programs offer the step again after them.
 bool failureMayPass(int number);

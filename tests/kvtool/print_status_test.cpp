@@ -27,7 +27,7 @@ TEST(PrintStatus, Row25NamesTheJobUntilTheNextKey) {
 
 // The same program on a real spool printer.
 struct SpoolEnv : TestEnv {
-  explicit SpoolEnv(std::vector<std::string> command)
+  explicit SpoolEnv(std::string command)
       : printer(dir / "spool", std::move(command)), console(term, printer) {
     dir.write("CLEARANC", "SHEET\r\n");
   }
@@ -44,7 +44,7 @@ struct SpoolEnv : TestEnv {
 };
 
 TEST(PrintStatus, ASpoolFileIsNamedByItsPath) {
-  SpoolEnv e({});
+  SpoolEnv e("");
   e.term.type("7\r1\r\r").then([&](const Screen&) {
     ASSERT_FALSE(e.printer.lastJobFile().empty());
     std::string name = e.printer.lastJobFile().filename().string();
@@ -59,17 +59,19 @@ TEST(PrintStatus, ASpoolFileIsNamedByItsPath) {
 }
 
 TEST(PrintStatus, ACommandThatExitsNonZeroIsPrinterNotReady) {
-  SpoolEnv e({"sh", "-c", "cat >/dev/null; echo paper jam >&2; exit 3"});
+  SpoolEnv e("cat >/dev/null; echo paper jam >&2; exit 3");
   e.term.type("7\r1\r\r").then([&](const Screen&) {
     std::string all;
     for (int r = 1; r <= 25; ++r) all += e.shown(r) + "\n";
-    EXPECT_NE(all.find("PRINTER NOT READY"), std::string::npos) << all;
+    EXPECT_NE(all.find("PRINTER NOT READY: paper jam "), std::string::npos) << all;
     EXPECT_EQ(all.find("PRINT JOB WENT TO"), std::string::npos) << all;
   });
   e.term.type("\rQ\r");
   e.run();
   EXPECT_EQ(e.term.keysLeft(), 0u);
-  EXPECT_EQ(e.dir.read("spool/PRINTCMD.LOG"), "paper jam\n");
+  const std::string log = e.dir.read("spool/PRINTCMD.LOG");
+  EXPECT_EQ(log.substr(0, 10), "paper jam\n");
+  EXPECT_NE(log.find(" failed: paper jam\n"), std::string::npos) << log;
 }
 
 }  // namespace

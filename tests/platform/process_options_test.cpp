@@ -63,7 +63,7 @@ TEST(PlatformOptions, TakesItsOwnOptionsAndLeavesTheRest) {
   EXPECT_EQ(o.drives.root('b'), "/work/dir/rel");
   EXPECT_EQ(o.drives.root('A'), "/work/dir");
   EXPECT_EQ(o.drives.root(0), "/work/dir");
-  EXPECT_EQ(o.printer_command, (V{"lp", "-o", "raw"}));
+  EXPECT_EQ(o.printer_command, "lp -o raw");
   EXPECT_EQ(spoolFolder(o), "/tmp/kvspool");
   EXPECT_EQ(o.all_args, (V{"--drive=C=/srv/kv", "--printer-command=lp -o raw",
                            "--spool=/tmp/kvspool", "--drive=b=rel"}));

@@ -35,6 +35,10 @@ std::string output(const std::string& command) {
 
 }  // namespace
 
+std::string pdfToolOutput(const std::string& tool, const std::filesystem::path& pdf) {
+  return output(tool + " " + quoted(pdf));
+}
+
 int pdfPageCount(const std::filesystem::path& pdf) {
   std::istringstream info(output("pdfinfo " + quoted(pdf)));
   std::string line;
@@ -64,8 +68,11 @@ std::vector<std::string> pdfPageLines(const std::filesystem::path& pdf, int page
   const double height = paper == PaperSize::A4 ? 841.89 : 792;
   const double scale = std::min((width - 36) / (8 * 72), (height - 36) / (11 * 72));
   const std::string pitch = std::to_string(72 / chars_per_inch * scale);
-  std::string text = output("pdftotext -layout -fixed " + pitch + " -f " + std::to_string(page) + " -l " +
-                            std::to_string(page) + " " + quoted(pdf) + " -");
+  // The grid only: the foot line below it is the document's, not the job's.
+  const std::string grid_bottom = std::to_string(static_cast<int>((height + 11 * 72 * scale) / 2));
+  std::string text = output("pdftotext -layout -fixed " + pitch + " -x 0 -y 0 -W 1000 -H " + grid_bottom +
+                            " -f " + std::to_string(page) + " -l " + std::to_string(page) + " " + quoted(pdf) +
+                            " -");
   std::vector<std::string> lines;
   std::istringstream in(text);
   std::string line;
@@ -74,6 +81,23 @@ std::vector<std::string> pdfPageLines(const std::filesystem::path& pdf, int page
     lines.push_back(line);
   }
   return gridLines(lines);
+}
+
+std::string pdfPageFoot(const std::filesystem::path& pdf, int page, PaperSize paper) {
+  const double width = paper == PaperSize::A4 ? 595.276 : 612;
+  const double height = paper == PaperSize::A4 ? 841.89 : 792;
+  const double scale = std::min((width - 36) / (8 * 72), (height - 36) / (11 * 72));
+  const int grid_bottom = static_cast<int>((height + 11 * 72 * scale) / 2) + 1;
+  std::string text = output("pdftotext -layout -x 0 -y " + std::to_string(grid_bottom) + " -W 1000 -H 100 -f " +
+                            std::to_string(page) + " -l " + std::to_string(page) + " " + quoted(pdf) + " -");
+  std::string squeezed;
+  for (char c : text) {
+    if (c == '\f' || c == '\n') continue;
+    if (c == ' ' && (squeezed.empty() || squeezed.back() == ' ')) continue;
+    squeezed += c;
+  }
+  while (!squeezed.empty() && squeezed.back() == ' ') squeezed.pop_back();
+  return squeezed;
 }
 
 std::vector<PdfWord> pdfPageWords(const std::filesystem::path& pdf, int page) {

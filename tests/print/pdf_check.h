@@ -10,6 +10,9 @@
 
 namespace kv::test {
 
+// What a poppler tool (pdffonts, pdfinfo ...) prints for the file.
+std::string pdfToolOutput(const std::string& tool, const std::filesystem::path& pdf);
+
 int pdfPageCount(const std::filesystem::path& pdf);
 
 // The non-blank lines of page `page` (from 1) as `pdftotext -layout` reads
@@ -22,6 +25,10 @@ std::vector<std::string> pdfPageLines(const std::filesystem::path& pdf, int page
 
 // The same shape made of the lines a page was given.
 std::vector<std::string> gridLines(std::vector<std::string> lines);
+
+// The foot line of page `page` below the printed grid, its blanks squeezed
+// to one: the title, "PAGE n OF m" and the date.
+std::string pdfPageFoot(const std::filesystem::path& pdf, int page, PaperSize paper);
 
 // A word as poppler places it on page `page` (from 1), in points from the
 // page's top left corner.

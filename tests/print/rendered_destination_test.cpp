@@ -1,6 +1,6 @@
 // KV-TOOL's instruction sheets through a spool printer that renders its
 // jobs: a private PDF or text file per job, read back; and a destination
-// that fails leaves nothing behind and says PRINTER NOT READY.
+// that fails leaves no job behind and says why.
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -18,7 +18,7 @@ namespace {
 namespace fs = std::filesystem;
 
 struct RenderingEnv : TestEnv {
-  RenderingEnv(PrintRendering rendering, std::vector<std::string> command = {})
+  RenderingEnv(PrintRendering rendering, std::string command = {})
       : spool(dir / "spool"), printer(spool, std::move(command), &printer_seam, rendering), console(term, printer) {}
   // Prints `copies` copies of the nurse instruction sheet (pre-post-pre)
   // and quits; `check` looks at the screen after the job.
@@ -64,7 +64,8 @@ mode_t modeOf(const fs::path& p) {
 TEST(RenderedDestination, TheInstructionSheetAsAPdfOfOnePagePerCopy) {
   RenderingEnv e({PrintFormat::Pdf, PaperSize::A4});
   e.printNurseSheet(2, [&](const Screen&) {
-    EXPECT_NE(e.screenText().find("PRINT JOB WENT TO FILE " + e.spool.string() + "/JOB-"), std::string::npos)
+    EXPECT_NE(e.screenText().find("PRINT JOB WENT TO "), std::string::npos) << e.screenText();
+    EXPECT_NE(e.screenText().find("/spool/" + e.printer.lastJobFile().filename().string()), std::string::npos)
         << e.screenText();
   });
   auto files = e.spoolFiles();
@@ -104,10 +105,14 @@ TEST(RenderedDestination, AFailingDestinationIsPrinterNotReadyAndLeavesNoFile) {
     RenderingEnv e({PrintFormat::Pdf, PaperSize::A4});
     e.printer_seam.fail = [&](FaultSeam::Op op, const std::string&) { return op == c.op ? kDiskFull : 0; };
     e.printNurseSheet(1, [&](const Screen&) {
-      EXPECT_NE(e.screenText().find("PRINTER NOT READY"), std::string::npos) << e.screenText();
+      // The disk is named, not the printer.
+      EXPECT_NE(e.screenText().find("DISK FULL: spool folder " + e.spool.string()), std::string::npos)
+          << e.screenText();
       EXPECT_EQ(e.screenText().find("PRINT JOB WENT TO"), std::string::npos) << e.screenText();
     });
-    EXPECT_EQ(e.spoolFiles(), std::vector<fs::path>{});
+    // No job; the log keeps the cause.
+    EXPECT_EQ(e.spoolFiles(), std::vector<fs::path>{e.printer.commandLog()});
+    EXPECT_NE(e.dir.read("spool/PRINTCMD.LOG").find("failed: spool folder "), std::string::npos);
     EXPECT_FALSE(e.printer.inJob());
   }
 }
@@ -116,14 +121,15 @@ TEST(RenderedDestination, APrintCommandGetsTheWholePdfAndItsFailureIsPrinterNotR
   {
     TempDir out{false};
     const fs::path printed = out / "printed.pdf";
-    RenderingEnv e({PrintFormat::Pdf, PaperSize::Letter}, {"dd", "of=" + printed.string(), "status=none"});
+    RenderingEnv e({PrintFormat::Pdf, PaperSize::Letter}, "dd of='" + printed.string() + "' status=none");
     e.printNurseSheet(1, [](const Screen&) {});
     EXPECT_EQ(pdfPageCount(printed), 1);
     EXPECT_EQ(pdfPageLines(printed, 1, 10, PaperSize::Letter), gridLines(e.sheetLines()));
   }
-  RenderingEnv e({PrintFormat::Pdf, PaperSize::A4}, {"sh", "-c", "cat >/dev/null; exit 1"});
+  RenderingEnv e({PrintFormat::Pdf, PaperSize::A4}, "cat >/dev/null; exit 1");
   e.printNurseSheet(1, [&](const Screen&) {
-    EXPECT_NE(e.screenText().find("PRINTER NOT READY"), std::string::npos) << e.screenText();
+    EXPECT_NE(e.screenText().find("PRINTER NOT READY: cat exited with status 1"), std::string::npos)
+        << e.screenText();
   });
 }
 

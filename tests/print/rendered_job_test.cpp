@@ -94,11 +94,11 @@ std::vector<PdfCase> pdfCases() {
     cases.push_back({"over 66 lines", j.items, 10, {gridLines(first), gridLines(second)}});
   }
   {
-    // PC characters: accented letters and signs as themselves, frame lines
-    // as ASCII lines, shading as '#'.
+    // PC characters as themselves: accented letters, signs, frames, shading.
     JobBuilder j;
     j.line("M\x9aLLER FRAN\x80OISE \xf1 5 \xc9\xcd\xbb \xb3 \xb1").control(C::FormFeed);
-    cases.push_back({"pc characters", j.items, 10, {{"M\u00dcLLER FRAN\u00c7OISE \u00b1 5 +-+ | #"}}});
+    cases.push_back({"pc characters", j.items, 10,
+                     {{"M\u00dcLLER FRAN\u00c7OISE \u00b1 5 \u2554\u2550\u2557 \u2502 \u2592"}}});
   }
   return cases;
 }
@@ -122,6 +122,32 @@ TEST(PdfJob, EveryPageReadsBackLineForLineOnBothPapers) {
         EXPECT_EQ(pdfPageLines(file, int(p) + 1, c.chars_per_inch, paper), c.pages[p]) << "page " << p + 1;
       EXPECT_EQ(renderedImages(file, dir / (file.stem().string() + "-png")), int(c.pages.size()));
     }
+  }
+}
+
+// A document names itself: its title, and on each page, in the margin
+// below the grid, the title, the page of the job and the date printed. Its
+// font is embedded, so a viewer substitutes nothing.
+TEST(PdfJob, TheDocumentCarriesItsTitlePageNumbersDateAndItsOwnFont) {
+  ASSERT_FALSE(printFontFile().empty()) << "fonts-dejavu-core must be installed";
+  TempDir dir{false};
+  JobBuilder j;
+  j.line("\xc9\xcd\xcd\xbb PAGE ONE").control(C::FormFeed).line("PAGE TWO").control(C::FormFeed);
+  const DocumentInfo info{"KELVIDA individual reports EXAMPLE.BAB", "01-02-2027"};
+  for (PaperSize paper : {PaperSize::A4, PaperSize::Letter}) {
+    SCOPED_TRACE(paper == PaperSize::A4 ? "A4" : "letter");
+    auto file = writePdf(dir, paper == PaperSize::A4 ? "titled-a4" : "titled-letter",
+                         renderedJob(j.items, {PrintFormat::Pdf, paper}, info));
+    ASSERT_EQ(pdfPageCount(file), 2);
+    EXPECT_EQ(pdfPageLines(file, 1, 10, paper), std::vector<std::string>{"\u2554\u2550\u2550\u2557 PAGE ONE"});
+    EXPECT_EQ(pdfPageFoot(file, 1, paper), "KELVIDA individual reports EXAMPLE.BAB PAGE 1 OF 2 01-02-2027");
+    EXPECT_EQ(pdfPageFoot(file, 2, paper), "KELVIDA individual reports EXAMPLE.BAB PAGE 2 OF 2 01-02-2027");
+    const std::string about = pdfToolOutput("pdfinfo", file);
+    EXPECT_NE(about.find("Title:           KELVIDA individual reports EXAMPLE.BAB\n"), std::string::npos) << about;
+    const std::string fonts = pdfToolOutput("pdffonts", file);
+    EXPECT_NE(fonts.find("DejaVuSansMono"), std::string::npos) << fonts;
+    EXPECT_NE(fonts.find("Identity-H       yes yes yes"), std::string::npos) << fonts;  // embedded, with its map
+    EXPECT_EQ(renderedImages(file, dir / (file.stem().string() + "-png")), 2);  // and no warning from poppler
   }
 }
 

@@ -77,10 +77,18 @@ class Spool {
     EXPECT_TRUE(said.size() > fresh[0].size() &&
                 said.compare(said.size() - fresh[0].size(), fresh[0].size(), fresh[0]) == 0)
         << said << "\n" << fresh[0];
+    last_name_ = fresh[0];
     return fileText(run_.dir() / "spool" / fresh[0]);
+  }
+  // The name of the job newJob read last.
+  const std::string& lastName() const { return last_name_; }
+  // True when that name ends in `tail`: what the job holds and from where.
+  bool lastNameEnds(const std::string& tail) const {
+    return last_name_.size() > tail.size() && last_name_.compare(last_name_.size() - tail.size(), tail.size(), tail) == 0;
   }
 
  private:
+  std::string last_name_;
   const TmuxRun& run_;
   std::set<std::string> seen_;
 };
@@ -176,7 +184,7 @@ TEST(TmuxJourney, PrescriptionPredictsAndLeavesTheFileAsItWas) {
 // that holds the report for the selected patients.
 TEST(TmuxJourney, EveryReportGoesToASpoolFileOfItsOwn) {
   KV_NEED_TMUX();
-  TmuxRun run(kKelvida, 80, 25, {"EXAMPLE"});
+  TmuxRun run(kKelvida, 80, 25, {"EXAMPLE", "--print-to", "raw"});
   ASSERT_NO_FATAL_FAILURE(toMainMenu(run));
   Spool spool(run);
   run.keys("8");
@@ -188,6 +196,7 @@ TEST(TmuxJourney, EveryReportGoesToASpoolFileOfItsOwn) {
   run.keys("Y");
   const std::string short_report = spool.newJob();
   EXPECT_NE(short_report.find("KELVIDA - SHORT REPORT"), std::string::npos) << short_report;
+  EXPECT_TRUE(spool.lastNameEnds("-001-SHORT-EXAMPLE.PRN")) << spool.lastName();
 
   run.keys("2");
   ASSERT_TRUE(run.waitFor("ENTER TITLE OF REPORT:")) << run.pane();
@@ -195,6 +204,7 @@ TEST(TmuxJourney, EveryReportGoesToASpoolFileOfItsOwn) {
   const std::string complete = spool.newJob();
   EXPECT_NE(complete.find("WARD 7"), std::string::npos) << complete;
   EXPECT_NE(complete.find("MEAN VALUES"), std::string::npos) << complete;
+  EXPECT_TRUE(spool.lastNameEnds("-COMPLETE-EXAMPLE.PRN")) << spool.lastName();
 
   run.keys("3");
   ASSERT_TRUE(run.waitFor("PREPARE PRINTER FOR LISTING")) << run.pane();
@@ -206,6 +216,7 @@ TEST(TmuxJourney, EveryReportGoesToASpoolFileOfItsOwn) {
   run.keys("N");
   const std::string individual = spool.newJob();
   EXPECT_EQ(count(individual, "KELVIDA ANALYSIS"), kExampleNames.size()) << individual;
+  EXPECT_TRUE(spool.lastNameEnds("-INDIVIDUAL-EXAMPLE.PRN")) << spool.lastName();
 
   run.keys("6");
   ASSERT_TRUE(run.waitFor("PREPARE PRINTER FOR LISTING")) << run.pane();
@@ -215,6 +226,7 @@ TEST(TmuxJourney, EveryReportGoesToASpoolFileOfItsOwn) {
   const std::string sheets = spool.newJob();
   EXPECT_NE(sheets.find("ENTRY SHEET #1"), std::string::npos) << sheets;
   EXPECT_NE(sheets.find("ENTRY SHEET #2"), std::string::npos) << sheets;
+  EXPECT_TRUE(spool.lastNameEnds("-SHEETS-EXAMPLE.PRN")) << spool.lastName();
 
   for (const std::string& name : kExampleNames) {
     EXPECT_NE(short_report.find(name), std::string::npos) << name;
@@ -276,7 +288,7 @@ TEST(TmuxJourney, ExportWritesTheSelectedPatientsInSelectionOrder) {
 // spool.
 TEST(TmuxJourney, PrepareTheSummaryTwiceAppendsEachStudyOnce) {
   KV_NEED_TMUX();
-  TmuxRun run(kKelvida, 80, 25, {"EXAMPLE"});
+  TmuxRun run(kKelvida, 80, 25, {"EXAMPLE", "--print-to", "raw"});
   const std::string original = fileText(run.dir() / "EXAMPLE.BAB");
   ASSERT_NO_FATAL_FAILURE(toMainMenu(run));
   Spool spool(run);

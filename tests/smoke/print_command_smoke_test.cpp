@@ -16,7 +16,7 @@ using test::TmuxRun;
 TEST(TmuxSmoke, PrintCommandOutputGoesToItsLogNotTheScreen) {
   KV_NEED_TMUX();
   // cat writes the whole job to its standard output.
-  TmuxRun run(KV_BINARY_DIR "/kv-tool", 80, 25, {"--printer-command", "cat"});
+  TmuxRun run(KV_BINARY_DIR "/kv-tool", 80, 25, {"--printer-command", "cat", "--print-to", "raw"});
   ASSERT_TRUE(run.waitFor("SELECTION =")) << run.pane();
   run.keys("7 Enter");  // clearance instructions
   ASSERT_TRUE(run.waitFor("NUMBER OF COPIES")) << run.pane();

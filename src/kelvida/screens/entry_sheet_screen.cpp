@@ -44,7 +44,7 @@ AfterReport entrySheets(Kelvida& k) {
   const std::vector<PatientRecord> patients = readSelectedPatients(k);
   const std::string date = k.system_date();
 
-  PrintJob job = startPrintJob(k);
+  PrintJob job = startPrintJob(k, "SHEETS", "entry sheets", k.block.entered_file_name);
   PageWriter out(job);
   startOfPrinting(k, job);
   guarded(k, [&] { job.control(PrinterControl::MarginCol10); });

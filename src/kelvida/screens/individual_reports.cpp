@@ -14,7 +14,7 @@ AfterReport individualReports(Kelvida& k) {
   if (!printerPreparation(k)) return AfterReport::ReportsMenu;
 
   con.cls();
-  PrintJob job = startPrintJob(k);
+  PrintJob job = startPrintJob(k, "INDIVIDUAL", "individual reports", k.block.entered_file_name);
   guarded(k, [&] { job.control(PrinterControl::MarginCol5); });
   con.locate(12, 10);
   con.print("PRINTING SINGLE PATIENT REPORTS FOR FILE " + k.dataDirectory() +

@@ -16,7 +16,9 @@ bool printerPreparation(Kelvida& k) {
   return k.kb.readKey() != key::Esc;
 }
 
-PrintJob startPrintJob(Kelvida& k) { return PrintJob(k.con, k.config.printer); }
+PrintJob startPrintJob(Kelvida& k, const char* kind, const char* what, const std::string& file) {
+  return PrintJob(k.con, k.config.printer, jobLabel("KELVIDA", kind, what, file));
+}
 
 void commonEndOfPrinting(Kelvida& k, PrintJob& job) {
   k.con.cls();

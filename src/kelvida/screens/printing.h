@@ -12,8 +12,10 @@ struct Kelvida;
 // false for Esc (nothing is printed; the caller shows the reports menu).
 bool printerPreparation(Kelvida& k);
 
-// A print job with the printer record of the configuration.
-PrintJob startPrintJob(Kelvida& k);
+// A print job with the printer record of the configuration, named for what
+// it prints (`kind`, a word such as INDIVIDUAL; `what`, "individual
+// reports") and the file it prints from.
+PrintJob startPrintJob(Kelvida& k, const char* kind, const char* what, const std::string& file);
 
 // The common end of printing: the screen cleared, MarginCol0, Bidirectional
 // and NormalPrint sent in that order, and the job ended. The caller returns

@@ -98,7 +98,7 @@ void printSummary(Kelvida& k, const std::string& name, const std::vector<RecordB
   con.cls();
   con.locate(12, 10);
   con.print("PRINTING HARDCOPY OF SUMMARY FILE " + k.dataDirectory() + name);
-  PrintJob job = startPrintJob(k);
+  PrintJob job = startPrintJob(k, "SUMMARY", "summary file", name);
   PageWriter out(job);
   const std::string date = k.system_date();
   guarded(k, [&] { printSummaryFile(out, records, date); });

@@ -23,8 +23,8 @@ void printingNotice(Kelvida& k, const char* what) {
 
 // One print job: each item a step of its own under the error handler, so a
 // failure never sends what was already printed twice; then the common end.
-AfterReport print(Kelvida& k, const Printout& items) {
-  PrintJob job = startPrintJob(k);
+AfterReport print(Kelvida& k, const char* kind, const char* what, const Printout& items) {
+  PrintJob job = startPrintJob(k, kind, what, k.block.entered_file_name);
   for (const PrintItem& item : items) {
     guarded(k, [&] {
       if (item.control) job.control(*item.control);
@@ -57,7 +57,7 @@ AfterReport shortSummary(Kelvida& k) {
   con.print("HARDCOPY? (Y/N) N");
   if (k.kb.askYesNo() != 'Y') return AfterReport::ReportsMenu;
   printingNotice(k, "PRINTING SHORT REPORT OF FILE ");
-  return print(k, shortSummaryPrintout(patients, date));
+  return print(k, "SHORT", "short summary report", shortSummaryPrintout(patients, date));
 }
 
 AfterReport completeSummary(Kelvida& k) {
@@ -67,7 +67,7 @@ AfterReport completeSummary(Kelvida& k) {
   const std::string title = con.inputLine("ENTER TITLE OF REPORT: ");
   printingNotice(k, "PRINTING COMPLETE REPORT FOR FILE ");
   const std::vector<PatientRecord> patients = readSelectedPatients(k);
-  return print(k, completeSummaryPrintout(patients, k.format.order, title, k.system_date()));
+  return print(k, "COMPLETE", "complete summary report", completeSummaryPrintout(patients, k.format.order, title, k.system_date()));
 }
 
 }  // namespace kv

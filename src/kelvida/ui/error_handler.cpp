@@ -13,7 +13,7 @@ Outcome mainErrorHandler(Kelvida& k, const Failure& failure) {
   con.newline();
   // A file the program picked itself (TEMP, a lock file) is named as it is.
   const std::string& file = failure.file.empty() ? k.block.entered_file_name : failure.file;
-  const std::string text = failureMessage(Program::Kelvida, n, file);
+  const std::string text = messageWithCause(failureMessage(Program::Kelvida, n, file), failure.cause);
   if (text.empty()) {
     k.kb.clearStatusRows();
     con.print(undefinedErrorLine(n, failure.place));

@@ -30,7 +30,7 @@ TEST(Printing, CommonEndSendsTheThreeControlsAndEndsTheJob) {
   k.config.printer.bidirectional = "<BI>";
   k.config.printer.normal_print = "<NP>";
   k.config.printer.compressed_print = "<CP>";
-  PrintJob job = startPrintJob(k);
+  PrintJob job = startPrintJob(k, "TEST", "test page", "EXAMPLE.BAB");
   job.text("REPORT\r\n");
   commonEndOfPrinting(k, job);
   ASSERT_EQ(env.printer.jobs.size(), 1u);
@@ -39,7 +39,7 @@ TEST(Printing, CommonEndSendsTheThreeControlsAndEndsTheJob) {
 
   // An empty control string sends nothing.
   k.config.printer.bidirectional.clear();
-  PrintJob second = startPrintJob(k);
+  PrintJob second = startPrintJob(k, "TEST", "test page", "EXAMPLE.BAB");
   second.text("X");
   commonEndOfPrinting(k, second);
   EXPECT_EQ(env.printer.jobs.at(1), "X<M0><NP>");
