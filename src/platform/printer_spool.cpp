@@ -13,6 +13,7 @@
 #include <ctime>
 
 #include "base/failure.h"
+#include "platform/own_files.h"
 #include "platform/process.h"
 
 namespace kv {
@@ -111,30 +112,29 @@ std::string jobNameWord(std::string_view word) {
 int SpoolPrinter::openCommandLog() {
   if (::mkdir(spool_dir_.c_str(), 0700) != 0 && errno != EEXIST) return -1;
   const std::filesystem::path log = commandLog();
-  int fd = ::open(log.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
-  struct stat st {};
-  if (fd >= 0 && (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid())) {
-    ::close(fd);
-    fd = -1;
+  OwnedFd fd;
+  try {
+    fd = openOwnName(log, O_WRONLY | O_CREAT | O_APPEND, kCommandLogName);
+  } catch (const Failure& f) {
+    if (f.number != kNotPlainFile) return -1;
   }
-  if (fd >= 0) return fd;
   const std::string there = whatStandsThere(log);
-  if (!there.empty())
-    fail(kDeviceFault, log.string() + " is " + there + ": remove it to print");
-  return -1;
+  if (!there.empty()) fail(kDeviceFault, log.string() + " is " + there + ": remove it to print");
+  if (fd.isOpen()) ::fchmod(fd.get(), 0600);  // it holds what the jobs were
+  return fd.release();
 }
 
 void SpoolPrinter::logCause(const std::string& cause) noexcept {
   const std::filesystem::path log = commandLog();
   if (!whatStandsThere(log).empty()) return;  // never into a link, FIFO or device
-  int fd = ::open(log.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
-  if (fd < 0) return;
-  struct stat st {};
-  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
-    std::string line = "print job " + stamp_ + " failed: " + cause + "\n";
-    (void)!::write(fd, line.data(), line.size());
+  try {
+    OwnedFd fd = openOwnName(log, O_WRONLY | O_CREAT | O_APPEND, kCommandLogName);
+    ::fchmod(fd.get(), 0600);
+    const std::string line = "print job " + stamp_ + " failed: " + cause + "\n";
+    (void)!::write(fd.get(), line.data(), line.size());
+  } catch (const Failure&) {
+    // the cause is still on the screen
   }
-  ::close(fd);
 }
 
 void SpoolPrinter::fail(int number, const std::string& cause) {
@@ -219,20 +219,24 @@ void SpoolPrinter::startJob() {
   for (int n = 1; n <= 9999; ++n) {
     const std::string name = freshJobName(n);
     std::filesystem::path file = spool_dir_ / name;
-    // The job is written under a hidden name beside its own and takes its
-    // name only when whole; the name must be free for it. Both are made
-    // afresh, so neither can be a link or another user's file.
-    std::filesystem::path part = spool_dir_ / ("." + name + ".part");
+    // The job is written under a fresh hidden name beside its own, so it
+    // cannot be a link or another user's file, and takes its name only when
+    // whole; the name must be free for it.
     if (pathTaken(file)) continue;
-    int fd = ::open(part.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (fd >= 0) {
-      fd_ = fd;
-      job_file_ = file;
-      part_file_ = part;
-      armUnfinishedJob(this, part, -1);
-      return;
+    FreshFile part;
+    try {
+      part = createFreshFile(spool_dir_, "." + name + ".", ".part", name);
+    } catch (const Failure& f) {
+      const int err = errno;
+      if (f.number == kDiskFull) fail(kDiskFull, "spool folder " + spool_dir_.string());
+      failFile(err, "spool file " + file.string());
     }
-    if (errno != EEXIST) failFile(errno, "spool file " + file.string());
+    ::fchmod(part.fd.get(), 0600);  // reports carry patient data
+    fd_ = part.fd.release();
+    job_file_ = file;
+    part_file_ = part.path;
+    armUnfinishedJob(this, part_file_, -1);
+    return;
   }
   fail(kDeviceFault, "spool folder " + spool_dir_.string() + " holds 9999 jobs of this second");
 }

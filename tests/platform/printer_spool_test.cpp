@@ -69,7 +69,9 @@ TEST(SpoolPrinter, EachJobGetsItsOwnPrivateFile) {
     EXPECT_TRUE(printer.inJob());
     // Until the job is whole it lies under a hidden name.
     ASSERT_EQ(spoolFiles(spool).size(), 1u);
-    EXPECT_EQ(spoolFiles(spool)[0].filename(), "." + printer.lastJobFile().filename().string() + ".part");
+    const std::string part = spoolFiles(spool)[0].filename().string();
+    EXPECT_EQ(part.rfind("." + printer.lastJobFile().filename().string() + ".", 0), 0u) << part;
+    EXPECT_EQ(part.substr(part.size() - 5), ".part") << part;
     printer.endJob();
     EXPECT_FALSE(printer.inJob());
     printer.write("SECOND");  // ended by the destructor
