@@ -63,11 +63,8 @@ bool volumeAndGenerationInRange(float V, float G) {
   return G >= 0.0f && G <= 30.0f && V >= 0.0f && V <= 200000.0f;
 }
 
-VolumeAndGeneration solveVolumeAndGeneration(const PatientRecord& record, SamplingOrder order,
-                                             float K, ModelUi& ui) {
-  VolumeAndGeneration out;
-  const StudyQuantities s = studyQuantities(record, order);
-  float G = 6.0f;
+PassesResult volumeAndGenerationPasses(const StudyQuantities& s, float K, float G_start, ModelUi& ui) {
+  float G = G_start;
   const float Kt = K + s.Kr + s.a;
   const float p = divide(-s.a, Kt);
   const float P = s.Cb * Kt;
@@ -79,11 +76,42 @@ VolumeAndGeneration solveVolumeAndGeneration(const PatientRecord& record, Sampli
     ui.progressDot();
     G = generationFromVolume(V, s);
   }
-  if (!volumeAndGenerationInRange(V, G))
+  return {V, G};
+}
+
+float startFromTheData(const PatientRecord& record, const StudyQuantities& s, float K) {
+  // Half the removal rate at the end of the dialysis keeps the first pass on
+  // the right side of the post-dialysis BUN; the generation the interval
+  // shows at the estimated volume, when smaller, is nearer still.
+  const float end_removal = s.Cb * (K + s.Kr + s.a);
+  float start = 0.5f * end_removal;
+  try {
+    const float interval = generationFromVolume(record.v_est, s);
+    if (interval > 0.0f && interval < start) start = interval;
+  } catch (const CalculationFailure&) {
+    // no estimated volume to read the interval with: half the removal rate
+  }
+  return start;
+}
+
+VolumeAndGeneration solveVolumeAndGeneration(const PatientRecord& record, SamplingOrder order,
+                                             float K, ModelUi& ui) {
+  VolumeAndGeneration out;
+  const StudyQuantities s = studyQuantities(record, order);
+  PassesResult passes;
+  try {
+    passes = volumeAndGenerationPasses(s, K, kFixedGenerationStart, ui);
+  } catch (const CalculationFailure& e) {
+    // A small child's first pass from the adult start overshoots the
+    // removal rate at the end of the dialysis; only that failure tries again.
+    if (e.reason != Reason::NegativeBase) throw;
+    passes = volumeAndGenerationPasses(s, K, startFromTheData(record, s, K), ui);
+  }
+  if (!volumeAndGenerationInRange(passes.V, passes.G))
     checked::stop(Reason::VolumeOrGeneration);
-  out.V = V;
-  out.G = G;
-  out.levels = steadyStateLevels(V, G, K, s);
+  out.V = passes.V;
+  out.G = passes.G;
+  out.levels = steadyStateLevels(passes.V, passes.G, K, s);
   out.study = s;
   return out;
 }

@@ -57,8 +57,25 @@ StudyQuantities studyQuantities(const PatientRecord& record, SamplingOrder order
 // 0..200000 ml, both ends included.
 bool volumeAndGenerationInRange(float V, float G);
 
-// Ten passes for V and G from G = 6, the range check (G in 0..30 mg/min,
-// V in 0..200000 ml), then the steady-state levels. One dot per pass.
+// The generation rate the ten passes start from, mg/min.
+inline constexpr float kFixedGenerationStart = 6.0f;
+
+// The ten passes for V and G from `G_start`, one dot each; no range check.
+struct PassesResult {
+  float V = 0, G = 0;
+};
+PassesResult volumeAndGenerationPasses(const StudyQuantities& s, float K, float G_start, ModelUi& ui);
+
+// Where the passes start again when those from the fixed start raise a
+// negative number to a non-integral power (a small child): the smaller of
+// the generation the interval shows at V-est and half the removal rate at
+// the end of the dialysis.
+float startFromTheData(const PatientRecord& record, const StudyQuantities& s, float K);
+
+// Ten passes for V and G from G = 6 (from the data's start when, and only
+// when, those fail with a negative number to a non-integral power), the
+// range check (G in 0..30 mg/min, V in 0..200000 ml), then the steady-state
+// levels. One dot per pass.
 VolumeAndGeneration solveVolumeAndGeneration(const PatientRecord& record, SamplingOrder order,
                                              float K, ModelUi& ui);
 
