@@ -1,7 +1,15 @@
 #include "runner/init_command.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 #include <ostream>
 #include <system_error>
+
+#include "platform/settings_file.h"
 
 #include "platform/options.h"
 
@@ -56,6 +64,28 @@ int runInitCommand(const CommandLine& line, const std::filesystem::path& install
     } else {
       err << "kelvida: cannot copy " << (installed / name).string() << " to " << target.string()
           << ": " << ec.message() << "\n";
+      status = 2;
+    }
+  }
+  // The settings, every one commented out: made with O_EXCL, so a file or
+  // link already there stays, and writable by the owner alone, as the
+  // programs read it only so.
+  const fs::path settings = dir / kSettingsFileName;
+  const int fd = ::open(settings.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+  if (fd < 0 && errno == EEXIST) {
+    out << "kept    " << settings.string() << " (already there, not overwritten)\n";
+  } else {
+    const std::string text = settingsTemplate();
+    const bool written = fd >= 0 && ::fchmod(fd, 0644) == 0 &&
+                         ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size()) &&
+                         ::fsync(fd) == 0;
+    const int err_no = errno;
+    if (fd >= 0) ::close(fd);
+    if (written) {
+      out << "created " << settings.string() << "\n";
+    } else {
+      if (fd >= 0) ::unlink(settings.c_str());
+      err << "kelvida: cannot write " << settings.string() << ": " << std::strerror(err_no) << "\n";
       status = 2;
     }
   }

@@ -19,6 +19,7 @@
 #include "platform/options.h"
 #include "platform/printer_spool.h"
 #include "platform/process.h"
+#include "platform/settings_file.h"
 
 namespace kv {
 
@@ -54,6 +55,10 @@ std::string usageText(ProgramId program) {
     text = "usage: kv-tool [OPTION]...\n";
   }
   text += optionsHelp(program == ProgramId::Kelvida);
+  text += std::string("settings: ") + kSettingsFileName +
+          " in the working directory (print-to, print-command, paper, spool; --init\n"
+          "  writes one, commented), read while only you or root may write it; the options\n"
+          "  above override it\n";
   text += program == ProgramId::Kelvida ? kKelvidaExitStatus : kKvToolExitStatus;
   return text;
 }
@@ -150,6 +155,14 @@ int runPrograms(ProgramId first, int argc, char** argv) {
     return runExportCsvCommand(line, options.drives, std::cout, std::cerr);
   if (line.command == "--import-csv")
     return runImportCsvCommand(line, options.drives, std::cout, std::cerr);
+  // The unit's settings under the command line, for the programs only.
+  std::vector<std::string> warnings;
+  try {
+    options = platformOptionsWithSettings(line, std::filesystem::current_path(), warnings);
+  } catch (const Failure& f) {
+    return usageFault(first, f.what());
+  }
+  for (const std::string& warning : warnings) std::cerr << programName(first) << ": " << warning << "\n";
   FileSystem fs(options.drives);
   SpoolPrinter printer(spoolFolder(options), options.printer_command, nullptr, options.rendering);
   std::string farewell;

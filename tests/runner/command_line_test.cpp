@@ -68,6 +68,7 @@ TEST(CommandLine, HelpVersionAndUsageErrorsNeedNoTerminal) {
       for (std::string option : {"--drive X=PATH", "--printer-command CMD", "--spool DIR", "-h, --help",
                                  "--version"})
         EXPECT_NE(e.out.find("\n  " + option + " "), std::string::npos) << binary << ": " << option;
+      EXPECT_NE(e.out.find("\nsettings: kelvida.conf in the working directory "), std::string::npos) << e.out;
     }
     Ended v = runBinary("env -u TERM", binary, "--version");
     EXPECT_EQ(v.status, 0);

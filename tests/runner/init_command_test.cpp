@@ -1,6 +1,7 @@
 // kelvida --init DIR: the built program sets up a working directory from the
 // build tree's installed files, keeping whatever is already there.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <algorithm>
@@ -9,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/settings_file.h"
 #include "support/temp_dir.h"
 
 namespace kv::test {
@@ -48,6 +50,7 @@ TEST(InitCommand, CreatesWhatIsMissingAndNeverOverwrites) {
       {"existing folder, changed configuration kept", "work", {"KELVIDA.DTA"}, false},
       {"example asked, own example kept", "work", {"EXAMPLE.BAB", "CLEARANC"}, true},
       {"example asked, none there", "work", {}, true},
+      {"the unit's settings kept", "work", {"kelvida.conf"}, false},
   };
   const std::filesystem::path installed = KV_BINARY_DIR "/dist";
   for (const auto& c : cases) {
@@ -77,6 +80,19 @@ TEST(InitCommand, CreatesWhatIsMissingAndNeverOverwrites) {
     }
     if (!c.example) {
       EXPECT_FALSE(std::filesystem::exists(work / "EXAMPLE.BAB")) << c.what;
+    }
+    // The settings file: the unit's own kept, else one that sets nothing,
+    // only its owner may write, so that the programs read it.
+    const std::string settings = std::string(c.dir) + "/" + kSettingsFileName;
+    if (std::find(c.already.begin(), c.already.end(), kSettingsFileName) != c.already.end()) {
+      EXPECT_EQ(dir.read(settings), std::string("the unit's own ") + kSettingsFileName);
+      EXPECT_TRUE(mentions(e.out, "kept    " + settings + " (already there, not overwritten)")) << e.out;
+    } else {
+      EXPECT_TRUE(mentions(e.out, "created " + settings)) << c.what << ": " << e.out;
+      EXPECT_EQ(dir.read(settings), settingsTemplate());
+      struct stat st {};
+      ASSERT_EQ(::stat((dir / settings).c_str(), &st), 0);
+      EXPECT_EQ(st.st_mode & 0777, 0644u);
     }
   }
 }
