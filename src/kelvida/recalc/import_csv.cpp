@@ -721,8 +721,12 @@ int importCsvIntoPatientFile(FileSystem& fs, const ImportCsvOptions& options, st
           << (counts.imported == 1 ? "" : " to " + std::to_string(before + counts.imported));
     out << " of " << printable(target.name) << ", " << counts.refused << " refused, "
         << counts.not_calculated << " not calculated\n";
-    if (stopped) out << "nothing written: " << counts.refused << " refused and --all-or-nothing\n";
-    else if (options.dry_run) out << "dry run: nothing written\n";
+    if (stopped)
+      out << "nothing written: " << counts.refused << " refused and --all-or-nothing\n";
+    else if (options.dry_run)
+      out << "dry run: nothing written\n";
+    else if (!written)
+      out << "nothing written: no row to import\n";
     return counts.refused > 0 || counts.not_calculated > 0 ? 1 : 0;
   } catch (const Failure& f) {
     return fail(patientFileFailure(f, target.name, options.into));

@@ -290,6 +290,12 @@ TEST(ImportCsv, TheSamplingOrderColumnMustMatchTheFile) {
   EXPECT_EQ(run.status, 2);
   EXPECT_NE(run.err.find("NEW.ABA is a post-pre-post file, not pre-post-pre"), std::string::npos) << run.err;
 
+  env.dir.write("IN.CSV", kHeader + "\n" + joined(worked("#/wk", "0")) + "\n");
+  run = import(env, into("OTHER", SamplingOrder::kPrePostPre));
+  EXPECT_EQ(run.status, 1);
+  EXPECT_NE(run.out.find("nothing written: no row to import"), std::string::npos) << run.out;
+  EXPECT_FALSE(env.fs.exists("OTHER.BAB"));
+
   env.dir.write("IN.CSV", kHeader + "\n" + joined(kWorked) + "\n");
   run = import(env, into("OTHER"));
   EXPECT_EQ(run.status, 2);
