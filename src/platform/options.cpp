@@ -86,8 +86,12 @@ const std::vector<OptionRow>& optionTable() {
        "with --init: also copy the example patient file EXAMPLE.BAB"},
       {"--export-csv", 0, "FILE", true, K::Command, nullptr, false,
        "write FILE's studies as CSV to FILE.CSV (or --output OUT)"},
-      {"--output", 0, "OUT", true, K::Modifier, "--export-csv", false,
-       "with --export-csv: the CSV file to write"},
+      {"--history", 0, nullptr, true, K::Command, nullptr, false,
+       "history pages of the patients of the FILEs named, to HISTORY.PDF"},
+      {"--csv", 0, nullptr, true, K::Modifier, "--history", false,
+       "with --history: the table rows as HISTORY.CSV instead"},
+      {"--output", 0, "OUT", true, K::Modifier, "--export-csv --history", false,
+       "with --export-csv or --history: the file to write"},
       {"--import-csv", 0, "IN", true, K::Command, nullptr, false,
        "append the studies of the CSV file IN to the patient file --into names"},
       {"--into", 0, "NAME", true, K::Modifier, "--import-csv", false,
@@ -205,7 +209,10 @@ CommandLine parseCommandLine(const std::vector<std::string>& words, bool kelvida
     if (row->kind == OptionKind::Modifier && !goesWith(*row, line.command))
       fault(option.first + " goes only with " + alternatives(row->with));
   }
-  const size_t max_names = line.command.empty() && kelvida ? 1 : 0;
+  // The history takes every file named.
+  const size_t max_names = line.command == "--history" ? line.names.size()
+                           : line.command.empty() && kelvida ? 1
+                                                             : 0;
   if (line.names.size() > max_names) fault("unexpected argument " + inQuotes(line.names[max_names]));
   return line;
 }

@@ -74,7 +74,7 @@ struct CommandLine {
 // the utilities. Every option takes its value as --name=value and as
 // --name value alike; a value standing apart never starts with '-', so an
 // option is never taken for a value. KELVIDA takes one file name, with a
-// command or in the utilities none.
+// command or in the utilities none; --history takes any number.
 CommandLine parseCommandLine(const std::vector<std::string>& words, bool kelvida);
 
 // The "options:" lines of --help, one per row of the table.

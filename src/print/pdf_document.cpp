@@ -11,6 +11,7 @@
 
 #include "base/failure.h"
 #include "console/cp437.h"
+#include "print/pdf_chart.h"
 
 namespace kv {
 
@@ -151,6 +152,13 @@ void drawPage(HPDF_Doc pdf, const PageFont& font, const PrintedPage& printed, Pa
   if (!info.date.empty())
     drawFooter(page, font, info, left, left + grid_width * scale, top - grid_height * scale, number, count);
   HPDF_Page_EndText(page);
+  // Charts take the grid's width from their margin on and their rows' height.
+  for (const PlacedChart& placed : printed.charts) {
+    const double x = left + placed.x * kPointsPerInch * scale;
+    const double top_y = top - placed.row * line_height;
+    const double height = placed.panel->rows * line_height;
+    drawChartPanel(pdf, page, *placed.panel, {x, top_y - height, left + grid_width * scale - x, height}, scale);
+  }
 }
 
 // The ToUnicode map libharu writes for a UTF-8 font holds a CID range,

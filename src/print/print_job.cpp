@@ -54,6 +54,10 @@ void PrintJob::control(PrinterControl control) {
   items_.push_back(PrintItem::ofControl(control));
 }
 
+void PrintJob::chart(ChartPanel panel) {
+  if (draws()) items_.push_back(PrintItem::ofChart(std::move(panel)));
+}
+
 void PrintJob::deliverRendered() {
   if (!renders() || delivered_ || items_.empty()) return;
   PrinterPort& port = console_.printer();

@@ -2,6 +2,7 @@
 // One print job: from its first byte to its end on the console, which says
 // on row 25 where the job went. The job ends on every path: a failure that
 // leaves the job half printed still ends it (what was sent stays printed).
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -10,17 +11,23 @@
 
 #include "config/config.h"
 #include "console/console.h"
+#include "print/chart.h"
 #include "print/printer_control.h"
 
 namespace kv {
 
-// One thing a job printed: text bytes as written, or a control by name.
+// One thing a job printed: text bytes as written, a control by name, or
+// charts drawn from the line the paper stands at (a drawing destination only).
 struct PrintItem {
   std::string text;                       // empty for a control
   std::optional<PrinterControl> control;  // set for a control only
+  std::shared_ptr<const ChartPanel> chart;  // set for charts only
 
-  static PrintItem ofText(std::string_view bytes) { return {std::string(bytes), std::nullopt}; }
-  static PrintItem ofControl(PrinterControl c) { return {{}, c}; }
+  static PrintItem ofText(std::string_view bytes) { return {std::string(bytes), std::nullopt, nullptr}; }
+  static PrintItem ofControl(PrinterControl c) { return {{}, c, nullptr}; }
+  static PrintItem ofChart(ChartPanel panel) {
+    return {{}, std::nullopt, std::make_shared<const ChartPanel>(std::move(panel))};
+  }
   bool operator==(const PrintItem&) const = default;
 };
 
@@ -43,6 +50,10 @@ class PrintJob {
   // plain text) only records them: the job is rendered when it ends.
   void text(std::string_view bytes);
   void control(PrinterControl control);
+  // Charts, recorded only where the destination draws; elsewhere nothing.
+  void chart(ChartPanel panel);
+  // The destination draws charts (a PDF), so a report leaves room for them.
+  bool draws() const { return console_.printer().rendering().format == PrintFormat::Pdf; }
 
   // Ends the job through the console; throws when the printer cannot end
   // it. After the first call the destructor leaves the job alone. A

@@ -12,7 +12,7 @@ class Carriage {
  public:
   std::vector<PrintedPage> finish() {
     // What is left after the last form feed is a page only when printed on.
-    if (pages_.empty() || !page_.lines.empty()) pages_.push_back(std::move(page_));
+    if (pages_.empty() || !page_.lines.empty() || !page_.charts.empty()) pages_.push_back(std::move(page_));
     return std::move(pages_);
   }
 
@@ -54,6 +54,13 @@ class Carriage {
     }
   }
 
+  // Charts go where the next line would start; the lines that follow them
+  // are the report's to leave empty.
+  void chart(const std::shared_ptr<const ChartPanel>& panel) {
+    newSheetWhenFull();
+    page_.charts.push_back({row_, margin_, panel});
+  }
+
   void text(const std::string& bytes) {
     for (char ch : bytes) {
       const unsigned char b = static_cast<unsigned char>(ch);
@@ -83,13 +90,16 @@ class Carriage {
     margin_ = chars / pitch_;
     if (!line_begun_) x_ = margin_;
   }
-  void put(char ch) {
-    // A page runs full: the paper moves on to the next sheet.
+  // A page runs full: the paper moves on to the next sheet.
+  void newSheetWhenFull() {
     while (row_ >= kLinesPerPage) {
       pages_.push_back(std::move(page_));
       page_ = {};
       row_ -= kLinesPerPage;
     }
+  }
+  void put(char ch) {
+    newSheetWhenFull();
     if (page_.lines.empty() || page_.lines.back().row != row_) page_.lines.push_back({row_, {}});
     std::vector<PrintedRun>& runs = page_.lines.back().runs;
     const bool goes_on = !runs.empty() && runs.back().chars_per_inch == pitch_ &&
@@ -124,6 +134,8 @@ std::vector<PrintedPage> printedPages(const std::vector<PrintItem>& items) {
   for (const PrintItem& item : items) {
     if (item.control) {
       carriage.control(*item.control);
+    } else if (item.chart) {
+      carriage.chart(item.chart);
     } else {
       carriage.text(item.text);
     }

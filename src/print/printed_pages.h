@@ -3,6 +3,7 @@
 // printer would print them: a grid of 66 lines at 6 per inch, characters at
 // 10 per inch (17.1 compressed), double width when elongated, a left margin
 // in characters, a new sheet at each form feed and when a page runs full.
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -27,8 +28,17 @@ struct PrintedLine {
   std::vector<PrintedRun> runs;
 };
 
+// Charts on a page: the panel's top at the top of line `row`, across the
+// page from the margin in force, `x` inches from the paper's left edge.
+struct PlacedChart {
+  int row = 0;
+  double x = 0;
+  std::shared_ptr<const ChartPanel> panel;
+};
+
 struct PrintedPage {
   std::vector<PrintedLine> lines;  // in the order printed, rows ascending
+  std::vector<PlacedChart> charts;
   // The rightmost point printed, in inches (0 on an empty page).
   double width() const;
 };

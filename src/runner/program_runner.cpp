@@ -11,6 +11,7 @@
 #include "kelvida/recalc/export_csv.h"
 #include "kelvida/recalc/import_csv.h"
 #include "kelvida/recalc/recalculate.h"
+#include "kelvida/reports/history_command.h"
 #include "kelvida/shell/main_menu.h"
 #include "kvtool/kvtool.h"
 #include "runner/init_command.h"
@@ -50,7 +51,7 @@ std::string usageText(ProgramId program) {
   std::string text;
   if (program == ProgramId::Kelvida) {
     text = std::string("usage: kelvida [FILE] [OPTION]...\n") + kRecalculateUsage + kInitUsage +
-           kExportCsvUsage + kImportCsvUsage;
+           kExportCsvUsage + kImportCsvUsage + kHistoryUsage;
   } else {
     text = "usage: kv-tool [OPTION]...\n";
   }
@@ -155,6 +156,8 @@ int runPrograms(ProgramId first, int argc, char** argv) {
     return runExportCsvCommand(line, options.drives, std::cout, std::cerr);
   if (line.command == "--import-csv")
     return runImportCsvCommand(line, options.drives, std::cout, std::cerr);
+  if (line.command == "--history")
+    return runHistoryCommand(line, options.drives, options.rendering.paper, std::cout, std::cerr);
   // The unit's settings under the command line, for the programs only.
   std::vector<std::string> warnings;
   try {

@@ -123,7 +123,7 @@ TEST(CommandLine, HelpVersionAndUsageErrors) {
       {{"--version=2"}, true, false, true, "--version takes no value"},
       {{"--dry-run"}, true, false, false, "--dry-run goes only with --recalculate or --import-csv"},
       {{"--into", "W"}, true, false, false, "--into goes only with --import-csv"},
-      {{"--init", "W", "--output", "O"}, true, false, false, "--output goes only with --export-csv"},
+      {{"--init", "W", "--output", "O"}, true, false, false, "--output goes only with --export-csv or --history"},
       {{"--init", "W", "--recalculate", "X"}, true, false, false,
        "--init and --recalculate do not go together"},
       {{"--init", "W", "--init=V"}, true, false, false, "--init given twice"},

@@ -242,6 +242,10 @@ const std::vector<Column>& columns() {
 
 }  // namespace
 
+std::string csvText(const std::string& stored) { return storedText(stored); }
+std::string csvNumber(double v) { return number(v); }
+std::string csvCell(const std::string& s) { return csvField(s); }
+
 std::string isoDate(const std::string& typed) {
   auto digit = [&](size_t i) { return typed[i] >= '0' && typed[i] <= '9'; };
   if (typed.size() != 8 || typed[2] != '/' || typed[5] != '/') return "";

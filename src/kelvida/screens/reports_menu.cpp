@@ -5,6 +5,7 @@
 
 #include "kelvida/screens/ascii_export.h"
 #include "kelvida/screens/entry_sheet_screen.h"
+#include "kelvida/screens/history_screen.h"
 #include "kelvida/screens/individual_reports.h"
 #include "kelvida/screens/patient_list.h"
 #include "kelvida/screens/summary_files.h"
@@ -35,6 +36,7 @@ constexpr ReportChoice kChoices[] = {
     {5, "PRINT OLD MEAN & SD SUMMARY REPORT", 14, printOldSummary, false},
     {6, "PREPARE ENTRY FORM", 16, entrySheets, true},
     {7, "GENERATE ASCII FILE", 17, asciiExport, true},
+    {8, "PATIENT HISTORY", 18, patientHistory, true},
 };
 
 void drawReportsMenu(Kelvida& k) {

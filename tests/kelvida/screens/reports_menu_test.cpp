@@ -39,7 +39,7 @@ TEST(ReportsMenu, ScreenWithNoFileOpen) {
           ║                                                          ║
           ║   6)  PREPARE ENTRY FORM                                 ║
           ║   7)  GENERATE ASCII FILE                                ║
-          ║                                                          ║
+          ║   8)  PATIENT HISTORY                                    ║
           ║                   RETURN  = MAIN MENU                    ║
           ║                                                          ║
           ║──────────────────────────────────────────────────────────║
@@ -65,7 +65,7 @@ TEST(ReportsMenu, OtherKeysOnlyRewriteThePromptAndTheFileBoxNamesTheOpenFile) {
     before = s;
     EXPECT_EQ(s.rowText(7).substr(54, 10), " WARD.BAB ");
   });
-  for (int key : {int{'A'}, 27, int{'0'}, int{'9'}, int{'8'}}) {
+  for (int key : {int{'A'}, 27, int{'0'}, int{'9'}}) {
     env.term.key(key).then([&, key](const Screen& s) {
       for (int r = 1; r <= 25; ++r)
         for (int c = 1; c <= 80; ++c)
@@ -80,7 +80,7 @@ TEST(ReportsMenu, OtherKeysOnlyRewriteThePromptAndTheFileBoxNamesTheOpenFile) {
 // With nothing selected every choice but 5 is refused, and the main menu
 // follows; choice 5 (an old summary file) starts.
 TEST(ReportsMenu, NothingSelectedRefusesEveryChoiceButFive) {
-  for (const char choice : {'1', '2', '3', '4', '5', '6', '7'}) {
+  for (const char choice : {'1', '2', '3', '4', '5', '6', '7', '8'}) {
     TestEnv env;  // no file open: nothing selected
     env.term.type(std::string(" 8") + choice).then([&, choice](const Screen& s) {
       const bool refused = s.rowText(12).substr(19, 36) == "NO PATIENTS SELECTED, PRESS 'RETURN'";

@@ -1,0 +1,93 @@
+#include "kelvida/screens/history_screen.h"
+
+#include <algorithm>
+
+#include "kelvida/recalc/patient_file_argument.h"
+#include "kelvida/records/summary_file.h"
+#include "kelvida/reports/patient_history.h"
+#include "kelvida/screens/printing.h"
+#include "kelvida/screens/selected_patients.h"
+#include "kelvida/ui/error_handler.h"
+#include "kelvida/ui/keys.h"
+#include "kelvida/ui/kelvida.h"
+
+namespace kv {
+
+PatientHistory selectedPatientHistory(Kelvida& k, const PatientRecord& study) {
+  PatientHistory h;
+  h.name = study.name;
+  h.unitno = study.unitno;
+  const std::string file = k.dataDirectory() + individualFileName(study.name, k.format);
+  const std::string shown = printable(file);
+  std::string image;
+  bool found = false;
+  try {
+    found = k.fs.exists(file);
+    if (found) image = k.fs.readAll(file);
+  } catch (const Failure& f) {
+    h.notes.push_back(shown + ": cannot be read " + failureInWords(f, shown));
+    found = false;
+  }
+  if (found) {
+    const FileStudies read = readStudies(image, shown);
+    h.notes.insert(h.notes.end(), read.problems.begin(), read.problems.end());
+    int others = 0;
+    for (const PatientRecord& r : read.records) {
+      // Names that give the same file name share it; their studies part by
+      // unit number, as the summary does.
+      if (r.unitno != study.unitno) {
+        ++others;
+        continue;
+      }
+      addStudy(h, r, k.format.order);
+    }
+    if (others > 0)
+      h.notes.push_back(shown + ": " + std::to_string(others) +
+                        (others == 1 ? " study" : " studies") +
+                        " of another patient (unit numbers differ) left out");
+    h.files.push_back(shown);
+  }
+  addStudy(h, study, k.format.order);  // the open file's copy stands
+  orderByDate(h);
+  h.files.push_back(printable(k.dataDirectory() + k.block.entered_file_name));
+  return h;
+}
+
+AfterReport patientHistory(Kelvida& k) {
+  Console& con = k.con;
+  if (!printerPreparation(k)) return AfterReport::ReportsMenu;
+  con.cls();
+  con.printLine("PATIENT HISTORY FROM FILE " + k.dataDirectory() + k.block.entered_file_name);
+  con.newline();
+  std::vector<PatientHistory> patients;
+  bool trouble = false;
+  for (const PatientRecord& study : readSelectedPatients(k)) {
+    PatientHistory h = selectedPatientHistory(k, study);
+    con.printStored(study.name);
+    con.printLine(" " + std::to_string(h.studies.size()) +
+                  (h.studies.size() == 1 ? " study" : " studies"));
+    for (const std::string& note : h.notes) con.printLine("  " + note.substr(0, 78));
+    trouble = trouble || !h.notes.empty();
+    patients.push_back(std::move(h));
+  }
+  if (trouble) {
+    // What went wrong stays readable until the user has seen it; the
+    // pages name it too.
+    con.newline();
+    con.print("TROUBLE WITH FILES AS SHOWN; PRESS ANY KEY TO PRINT ");
+    k.kb.readKey();
+  }
+  PrintJob job = startPrintJob(k);
+  const Printout items = historyPrintout(patients, k.system_date(), job.draws());
+  for (const PrintItem& item : items) {
+    guarded(k, [&] {
+      if (item.control) job.control(*item.control);
+      else if (item.chart) job.chart(*item.chart);
+      else job.text(item.text);
+    });
+  }
+  commonEndOfPrinting(k, job);
+  return AfterReport::ReportsMenu;
+}
+
+}  // namespace kv
