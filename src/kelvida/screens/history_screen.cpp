@@ -77,7 +77,7 @@ AfterReport patientHistory(Kelvida& k) {
     con.print("TROUBLE WITH FILES AS SHOWN; PRESS ANY KEY TO PRINT ");
     k.kb.readKey();
   }
-  PrintJob job = startPrintJob(k);
+  PrintJob job = startPrintJob(k, "HISTORY", "patient history", k.block.entered_file_name);
   const Printout items = historyPrintout(patients, k.system_date(), job.draws());
   for (const PrintItem& item : items) {
     guarded(k, [&] {
