@@ -1,6 +1,10 @@
 #include "kelvida/screens/prescription.h"
 
+#include <optional>
+
+#include "kelvida/model/dose.h"
 #include "kelvida/model/prescription_targets.h"
+#include "kelvida/model/target_flag.h"
 #include "kelvida/ui/kelvida.h"
 #include "kelvida/ui/screen_model_ui.h"
 #include "text/numtext.h"
@@ -38,10 +42,84 @@ constexpr ShownLine kPredictions[] = {
     {19, "    AVERAGE PRE-DIALYSIS BUN:", "mg/dl"},
 };
 
+// A time below 0 needs no dialysis: 0, its flag on row 25. A midweek BUN
+// below the time-averaged one describes no dialysis: "--".
 std::string predictionText(const PatientRecord& r, int row) {
-  if (row == 18) return roundedText(r.t_trgt, 1.0 / 6, 10);
-  if (row == 19) return roundedText(r.pre_trgt, 100, 1);
+  if (row == 18) return roundedText(displayedIdealTime(r), 1.0 / 6, 10);
+  if (row == 19) return preTargetImpossible(r) ? "--" : roundedText(r.pre_trgt, 100, 1);
   return " ";
+}
+
+// The dose rows after F10: row 20 the dose of the predicted time, rows 22
+// and 23 the times for the schedule's minimum and target dose.
+constexpr int kDoseRow = 20;
+constexpr int kTimeRows[] = {22, 23};
+constexpr int kWarningColour = 12;  // a value below its minimum, beside its '*'
+
+TargetInputs trialInputs(PatientForm& form) {
+  const PatientRecord& r = form.record();
+  TargetInputs in;
+  in.G = r.g;
+  in.V = r.vd;
+  in.K = r.kd;
+  in.W = form.weightGain() * 1000.0f;
+  if (in.W == 0) in.W = 25;  // a cycle without any weight change
+  in.tac_trgt = r.tac_trgt;
+  in.n = r.n_wk;
+  in.Tm = r.td_mean;
+  in.Kr = r.kr;
+  return in;
+}
+
+// A value in the current colour, or marked in the warning colour.
+void printIndex(Console& con, const std::optional<double>& v, int decimals, bool below, int colour) {
+  con.color(v && below ? kWarningColour : colour);
+  con.print(markedIndexText(v, decimals, below));
+  con.color(colour);
+}
+
+void showDose(PatientForm& form) {
+  Kelvida& k = form.kelvida();
+  Console& con = k.con;
+  const PatientRecord& r = form.record();
+  const int colour = con.screen().foreground();
+  const TargetInputs in = trialInputs(form);
+  const float post_weight = modelledPostWeight(r, k.format.order);
+  const bool flagged = targetFlag(r) != TargetFlag::None || preTargetImpossible(r);
+  const Dose d = flagged ? Dose{} : predictedDose(in, Targets{r.tac_trgt, r.t_trgt, r.pre_trgt}, post_weight);
+  const DoseTimes times = timesForDoses(in, post_weight);
+
+  con.color(2);
+  con.locate(kDoseRow, 1);
+  con.print("    DOSE AT THE PREDICTED TIME:" + std::string(49, ' '));
+  con.locate(kDoseRow, 36);
+  con.color(colour);
+  con.print("spKt/V ");
+  printIndex(con, d.indices.sp_ktv, 2, spKtVBelowMinimum(d.indices.sp_ktv, r.n_wk), colour);
+  con.print("  stdKt/V(KR) ");
+  printIndex(con, d.std_ktv_with_kr, 2, stdKtVWithKrBelowMinimum(d.std_ktv_with_kr, r.n_wk), colour);
+  con.print("  URR ");
+  printIndex(con, d.indices.urr, 1, urrBelowMinimum(d.indices.urr, r.n_wk), colour);
+  if (d.indices.urr) con.print(" %");
+
+  const DoseTime* for_dose[] = {&times.for_minimum, &times.for_target};
+  for (int i = 0; i < 2; ++i) {
+    const int row = kTimeRows[i];
+    const DoseTime& t = *for_dose[i];
+    con.color(2);
+    con.locate(row, 1);
+    const std::string label = std::string("    TIME FOR ") + doseIndexName(times.index) +
+                              (times.index == DoseIndex::StdKtVWithKr ? "(KR) " : " ") +
+                              indexText(t.dose, 1) + ":";
+    con.print(label + std::string(80 - label.size(), ' '));
+    con.color(colour);
+    con.locate(row, 36);
+    con.print(t.targets ? roundedText(t.targets->t_trgt, 1.0 / 6, 10) : "--");
+    con.color(6);
+    con.locate(row, 45);
+    con.print(t.targets ? "hrs" : "NOT REACHABLE");
+    con.color(colour);
+  }
 }
 
 void draw(PatientForm& form) {
@@ -106,16 +184,7 @@ void draw(PatientForm& form) {
 void predict(PatientForm& form) {
   Kelvida& k = form.kelvida();
   PatientRecord& r = form.record();
-  TargetInputs in;
-  in.G = r.g;
-  in.V = r.vd;
-  in.K = r.kd;
-  in.W = form.weightGain() * 1000.0f;
-  if (in.W == 0) in.W = 25;  // a cycle without any weight change
-  in.tac_trgt = r.tac_trgt;
-  in.n = r.n_wk;
-  in.Tm = r.td_mean;
-  in.Kr = r.kr;
+  const TargetInputs in = trialInputs(form);
   ScreenModelUi ui(k.con, k.kb);
   try {
     const Targets t = prescriptionTargets(in, k.params, ui);
@@ -136,6 +205,7 @@ void showResults(PatientForm& form) {
     con.locate(row, 36);
     con.print(row == 16 ? form.shownText(8) : predictionText(form.record(), row));
   }
+  showDose(form);
 }
 
 }  // namespace

@@ -166,6 +166,96 @@ TEST_F(PrescriptionTest, FailedPredictionEndsTheScreen) {
   EXPECT_EQ(env.term.keysLeft(), 0u);
 }
 
+// After F10 the dose of the trial stands beside its time: on row 20 the
+// indices of the predicted dialysis, on rows 22 and 23 the times for the
+// schedule's minimum and target dose; a value below its minimum is marked
+// '*' and drawn in the warning colour.
+TEST_F(PrescriptionTest, F10ShowsTheDoseOfTheTrialAndTheTimesForTheDoses) {
+  open({example});
+  env.term.then([](const Screen& s) {
+    for (int row : {20, 22, 23}) EXPECT_EQ(s.rowText(row), std::string(80, ' ')) << row;
+  });
+  env.term.key(kF10).then([&](const Screen& s) {
+    // 248 minutes from 83.4 mg/dl down to 2 x 56.7 - 83.4 = 30 mg/dl.
+    EXPECT_EQ(s.rowText(20),
+              "    DOSE AT THE PREDICTED TIME:    spKt/V 1.19*  stdKt/V(KR) 2.01  URR 63.9* %  ");
+    EXPECT_EQ(s.rowText(22).substr(0, 48), "    TIME FOR spKt/V 1.2:           4.2      hrs ");
+    EXPECT_EQ(s.rowText(23).substr(0, 48), "    TIME FOR spKt/V 1.4:           4.8      hrs ");
+    EXPECT_EQ(s.at(20, 43).attr & 0x0F, 12) << "1.19* in the warning colour";
+    EXPECT_EQ(s.at(20, 47).attr & 0x0F, 12);
+    EXPECT_EQ(s.at(20, 63).attr & 0x0F, 15) << "2.01 is no minimum of thrice-weekly dialysis";
+    EXPECT_EQ(s.at(22, 36).attr & 0x0F, 15);
+  });
+  // A lower target: a longer time, a higher dose, the same times for the doses.
+  toField(8);
+  retype("45");
+  env.term.key(kF10).then([&](const Screen& s) {
+    const double hours = numericValue(s.rowText(18).substr(35, 8));
+    EXPECT_GT(hours, 4.1) << s.rowText(18);
+    const double sp = numericValue(s.rowText(20).substr(42, 4));
+    EXPECT_GT(sp, 1.19) << s.rowText(20);
+    EXPECT_EQ(s.rowText(22).substr(35, 4), "4.2 ");
+  });
+  env.term.key(kEscKey);
+  runScreen();
+}
+
+TEST_F(PrescriptionTest, OtherSchedulesAreReadByStdKtVWithTheResidualClearance) {
+  open({example});
+  toField(4);
+  retype("2");
+  env.term.type("\r");
+  retype("3");
+  env.term.key(kF10).then([&](const Screen& s) {
+    EXPECT_EQ(s.rowText(22).substr(0, 30), "    TIME FOR stdKt/V(KR) 2.1: ");
+    EXPECT_EQ(s.rowText(23).substr(0, 30), "    TIME FOR stdKt/V(KR) 2.3: ");
+    EXPECT_EQ(s.rowText(22).substr(44, 3), "hrs") << s.rowText(22);
+    EXPECT_EQ(s.rowText(20).substr(35, 7), "spKt/V ");
+    EXPECT_EQ(s.rowText(20).find('*', 36), std::string::npos) << "spKt/V and URR: thrice-weekly minimums";
+  });
+  env.term.key(kEscKey);
+  runScreen();
+}
+
+// A dialyzer far too small: the target is still reached in 15 hours, but no
+// session of the week gives 1.2 or 1.4.
+TEST_F(PrescriptionTest, ADoseTheCycleCannotGiveIsNotReachable) {
+  open({example});
+  toField(6);
+  retype("40");
+  env.term.type("\r\r");
+  retype("70");
+  env.term.key(kF10).then([&](const Screen& s) {
+    EXPECT_EQ(s.rowText(18).substr(35, 5), "15.6 ") << s.rowText(18);
+    for (int row : {22, 23})
+      EXPECT_EQ(s.rowText(row).substr(35, 23), "--       NOT REACHABLE ") << s.rowText(row);
+  });
+  env.term.key(kEscKey);
+  runScreen();
+}
+
+// A stored study whose residual clearance alone reaches the target needs no
+// dialysis: 0 hours (not a negative time) beside its flag on row 25; a
+// midweek target below the time-averaged one describes no dialysis: "--".
+TEST_F(PrescriptionTest, ANegativeTimeShowsAsZeroAndAnImpossibleMidweekTargetAsDashes) {
+  PatientRecord residual = example;
+  residual.kr = 4;
+  residual.t_trgt = -30;
+  PatientRecord impossible = example;
+  impossible.pre_trgt = example.tac_trgt - 0.1f;
+  open({residual, impossible});
+  env.term.then([&](const Screen& s) {
+    EXPECT_EQ(s.rowText(18).substr(35, 4), "0   ") << s.rowText(18);
+    EXPECT_EQ(s.rowText(25).substr(0, 43), "RESIDUAL CLEARANCE ALONE REACHES THE TARGET");
+  });
+  env.term.key(kPgDn).then([&](const Screen& s) {
+    EXPECT_EQ(s.rowText(19).substr(35, 3), "-- ") << s.rowText(19);
+    EXPECT_EQ(s.rowText(18).substr(35, 4), "4.1 ");
+  });
+  env.term.key(kEscKey);
+  runScreen();
+}
+
 TEST_F(PrescriptionTest, EmptySelectionIsRefusedByBothScreens) {
   for (auto screen : {prescriptionScreen, viewChangeScreen}) {
     env.term = ScriptedTerminal();
