@@ -361,14 +361,15 @@ TEST(HugeNumbers, AnIndexRecalculatedOverOneLeavesNoTailOfIt) {
   TestEnv env;
   env.dir.write("WARD.BAB", bytes);
   env.term.type(" \r5").then([&](const Screen&) {
-    EXPECT_EQ(env.row(14).substr(59, 2), "%-") << env.dump();
+    EXPECT_EQ(env.row(14).substr(68, 2), "%-") << env.dump();
   });
   // Field 17 is BUN-2: erased, typed, then F10.
   env.term.type(std::string(16, '\r')).key(25).type("30").key(kF10).then([&](const Screen&) {
     for (int row = 10; row <= 14; ++row) {
       const std::string text = env.row(row);
-      EXPECT_TRUE(std::regex_match(text.substr(59, 5), std::regex(" *([0-9]+\\.[0-9][0-9]|--)"))) << env.dump();
-      EXPECT_EQ(text.substr(64, 15), row == 14 ? " %" + std::string(13, ' ') : std::string(15, ' '))
+      EXPECT_TRUE(std::regex_match(text.substr(68, 5), std::regex(" *([0-9]+\\.[0-9][0-9]|--)"))) << env.dump();
+      // Behind the value its mark, its unit and blanks to the edge.
+      EXPECT_TRUE(std::regex_match(text.substr(73), std::regex(row == 14 ? "\\*? +% *" : "\\*? *")))
           << env.dump();
     }
   });

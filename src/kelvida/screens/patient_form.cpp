@@ -132,7 +132,7 @@ void showResultsPanel(Kelvida& k, const PatientRecord& r) {
     return checked::inRange(v) ? v : 0.0f;
   };
   const float values[5] = {r.g, shownPCR(r.g, r.vd), r.vd / 1000.0f, ratio(r.vd, r.wt2 * 10.0f),
-                           r.t_trgt / 60.0f};
+                           displayedIdealTime(r) / 60.0f};  // below 0: no time at all
   static constexpr const char* kUnits[5] = {"mg/min", "gm/kg NBW/day", "liters", "% BW", "hrs"};
   for (int i = 0; i < 5; ++i) showPanelValue(k, 4 + i, picture("##.##", values[i]), kUnits[i]);
 }

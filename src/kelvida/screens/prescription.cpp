@@ -50,7 +50,7 @@ std::string predictionText(const PatientRecord& r, int row) {
   return " ";
 }
 
-// The dose rows after F10: row 20 the dose of the predicted time, rows 22
+// The dose rows: row 20 the dose of the predicted time, rows 22
 // and 23 the times for the schedule's minimum and target dose.
 constexpr int kDoseRow = 20;
 constexpr int kTimeRows[] = {22, 23};
@@ -178,6 +178,9 @@ void draw(PatientForm& form) {
   con.color(2);
   con.locate(21, 1);
   con.print("          (changes made here are temporary, data files are unaltered)");
+  // The dose of the stored prescription, until F10 shows the trial's.
+  con.color(3);
+  showDose(form);
 }
 
 // The targets the changed prescription gives on the record's G and VD.

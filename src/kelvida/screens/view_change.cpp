@@ -1,10 +1,12 @@
 #include "kelvida/screens/view_change.h"
 
+#include <algorithm>
 #include <array>
 #include <optional>
 #include <string>
 
 #include "kelvida/model/adequacy.h"
+#include "kelvida/model/dose.h"
 #include "kelvida/ui/kelvida.h"
 #include "text/numtext.h"
 
@@ -47,39 +49,77 @@ std::vector<FormField> viewChangeFields(const SamplingFormat& format) {
 
 namespace {
 
-// The adequacy indices in rows 10 to 14, right of the fields, each "=" at
-// column 58 like the results above them.
+// The dose beside the fields, in the free columns 52 to 80 of rows 9 to 15,
+// each "=" at column 67: on row 9 the predicted spKt/V at the ideal time,
+// on rows 10 to 14 today's indices, on row 15 today's stdKt/V with KR. A
+// value below its minimum is marked '*' and drawn in the warning colour.
 struct IndexLine {
   int row;
   const char* label;
-  std::optional<double> AdequacyIndices::*value;
+  const char* unit;
 };
 constexpr IndexLine kIndexLines[] = {
-    {10, "Kt/V =", &AdequacyIndices::model_ktv},
-    {11, "spKt/V =", &AdequacyIndices::sp_ktv},
-    {12, "stdKt/V =", &AdequacyIndices::std_ktv},
-    {13, "eKt/V =", &AdequacyIndices::e_ktv},
-    {14, "URR =", &AdequacyIndices::urr},
+    {9, "spKt/V at TB =", ""},
+    {10, "Kt/V =", ""},
+    {11, "spKt/V =", ""},
+    {12, "stdKt/V(no KR) =", ""},
+    {13, "eKt/V(art) =", ""},
+    {14, "URR =", "%"},
+    {15, "stdKt/V(KR) =", ""},
 };
-constexpr int kUrrRow = 14;
+constexpr int kEqualsColumn = 67;
+constexpr int kIndexValueColumn = 69;
+constexpr int kWarningColour = 12;
+
+struct ShownIndex {
+  std::optional<double> value;
+  bool below;
+};
+
+ShownIndex indexOnRow(int row, const PatientRecord& r, const StudyDose& d) {
+  const AdequacyIndices& a = d.measured.indices;
+  switch (row) {
+    case 9: return {d.predicted.indices.sp_ktv, spKtVBelowMinimum(d.predicted.indices.sp_ktv, r.n_wk)};
+    case 10: return {a.model_ktv, false};
+    case 11: return {a.sp_ktv, spKtVBelowMinimum(a.sp_ktv, r.n_wk)};
+    case 12: return {a.std_ktv, false};
+    case 13: return {a.e_ktv, false};
+    case 14: return {a.urr, urrBelowMinimum(a.urr, r.n_wk)};
+    default:
+      return {d.measured.std_ktv_with_kr, stdKtVWithKrBelowMinimum(d.measured.std_ktv_with_kr, r.n_wk)};
+  }
+}
 
 void drawIndexLabels(Console& con) {
   for (const IndexLine& line : kIndexLines) {
     con.color(2);
-    con.locate(line.row, 59 - static_cast<int>(std::char_traits<char>::length(line.label)));
+    con.locate(line.row, kEqualsColumn + 1 - static_cast<int>(std::char_traits<char>::length(line.label)));
     con.print(line.label);
   }
-  con.color(6);
-  con.locate(kUrrRow, 66);
-  con.print("%");
 }
 
-// In the current colour, as the results panel.
+// In the current colour, as the results panel; the unit behind in colour 6,
+// blanks to column 80 so no tail of a wider value stays. A value too wide
+// for its picture ("%" and the number) is cut at the screen's edge.
 void showIndexValues(Kelvida& k, const PatientRecord& r) {
-  const AdequacyIndices indices = adequacyIndices(r, k.format.order);
+  constexpr std::size_t kWidth = 80 - kIndexValueColumn + 1;
+  const StudyDose dose = studyDose(r, k.format.order);
+  Console& con = k.con;
+  const int colour = con.screen().foreground();
   for (const IndexLine& line : kIndexLines) {
-    const std::optional<double>& v = indices.*line.value;
-    showPanelValue(k, line.row, v ? picture("##.##", *v) : "  --", line.row == kUrrRow ? "%" : "");
+    const ShownIndex shown = indexOnRow(line.row, r, dose);
+    std::string value = shown.value ? picture("##.##", *shown.value) : "  --";
+    if (shown.value && shown.below) value += "*";
+    value = value.substr(0, kWidth);
+    // The unit at column 76, behind the picture and its mark.
+    std::string unit = value.size() > 6 ? "" : std::string(7 - value.size(), ' ') + line.unit;
+    unit.resize(kWidth - std::min(kWidth, value.size() + unit.size()) + unit.size(), ' ');
+    con.locate(line.row, kIndexValueColumn);
+    con.color(shown.value && shown.below ? kWarningColour : colour);
+    con.print(value);
+    con.color(6);
+    con.print(unit);
+    con.color(colour);
   }
 }
 

@@ -43,9 +43,11 @@ ABC
 
     PREDICTED TIME ON DIALYSIS:    4.1      hrs
     AVERAGE PRE-DIALYSIS BUN:      83       mg/dl
-
+    DOSE AT THE PREDICTED TIME:    spKt/V 1.19*  stdKt/V(KR) 2.01  URR 63.9* %
           (changes made here are temporary, data files are unaltered)
-)", {.top = 1, .bottom = 22}));
+    TIME FOR spKt/V 1.2:           4.2      hrs
+    TIME FOR spKt/V 1.4:           4.8      hrs
+)", {.top = 1, .bottom = 23}));
     EXPECT_EQ(s.at(1, 10).attr & 0x0F, 6);
     EXPECT_EQ(s.at(6, 12).attr & 0x0F, 4);
     EXPECT_EQ(s.at(18, 36).attr & 0x0F, 3);
@@ -166,14 +168,16 @@ TEST_F(PrescriptionTest, FailedPredictionEndsTheScreen) {
   EXPECT_EQ(env.term.keysLeft(), 0u);
 }
 
-// After F10 the dose of the trial stands beside its time: on row 20 the
-// indices of the predicted dialysis, on rows 22 and 23 the times for the
-// schedule's minimum and target dose; a value below its minimum is marked
-// '*' and drawn in the warning colour.
+// The dose stands beside the time: on row 20 the indices of the predicted
+// dialysis, on rows 22 and 23 the times for the schedule's minimum and
+// target dose, of the stored prescription and after F10 of the trial; a
+// value below its minimum is marked '*' and drawn in the warning colour.
 TEST_F(PrescriptionTest, F10ShowsTheDoseOfTheTrialAndTheTimesForTheDoses) {
   open({example});
   env.term.then([](const Screen& s) {
-    for (int row : {20, 22, 23}) EXPECT_EQ(s.rowText(row), std::string(80, ' ')) << row;
+    EXPECT_EQ(s.rowText(20).substr(35, 12), "spKt/V 1.19*");
+    EXPECT_EQ(s.at(20, 36).attr & 0x0F, 3);
+    EXPECT_EQ(s.rowText(22).substr(35, 4), "4.2 ");
   });
   env.term.key(kF10).then([&](const Screen& s) {
     // 248 minutes from 83.4 mg/dl down to 2 x 56.7 - 83.4 = 30 mg/dl.

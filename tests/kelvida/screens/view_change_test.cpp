@@ -40,13 +40,13 @@ DATE OF STUDY:                     01/15/24          pcr =  1.17 gm/kg NBW/day
 DIALYZER TYPE:                     NONE               VD = 41.87 liters
 BLOOD FLOW RATE:                   300      ml/min       = 59.82 % BW
 DIALYSATE FLOW RATE:               500      ml/min    TB =  4.13 hrs
-TIME BETWEEN DIALYSES:             44       hrs
-TIME ON THIS DIALYSIS:             4        hrs     Kt/V =  1.15
-AVERAGE TIME ON DIALYSIS:          4        hrs   spKt/V =  1.15
-NUMBER OF DIALYSES/WK:             3             stdKt/V =  1.95
-RESIDUAL CLEARANCE:                0        ml/min eKt/V =  1.00
-DIALYZER CLEARANCE:                200      ml/min   URR = 62.50 %
-WEIGHT BEFORE 1ST DIALYSIS:        72       kg
+TIME BETWEEN DIALYSES:             44       hrs      spKt/V at TB =  1.19*
+TIME ON THIS DIALYSIS:             4        hrs              Kt/V =  1.15
+AVERAGE TIME ON DIALYSIS:          4        hrs            spKt/V =  1.15*
+NUMBER OF DIALYSES/WK:             3               stdKt/V(no KR) =  1.95
+RESIDUAL CLEARANCE:                0        ml/min     eKt/V(art) =  1.00
+DIALYZER CLEARANCE:                200      ml/min            URR = 62.50* %
+WEIGHT BEFORE 1ST DIALYSIS:        72       kg        stdKt/V(KR) =  1.95
 WEIGHT AFTER  1ST DIALYSIS:        70       kg
 WEIGHT BEFORE 2ND DIALYSIS:        72       kg
 BUN BEFORE 1ST DIALYSIS:           80       mg/dl
@@ -60,6 +60,11 @@ ESTIMATED VD:                      60       % body wt = 42.0 liters
     EXPECT_EQ(s.at(3, 1).attr & 0x0F, 2);
     EXPECT_EQ(s.at(3, 36).attr & 0x0F, 3);
     EXPECT_EQ(s.at(7, 45).attr & 0x0F, 6);
+    // Below the thrice-weekly minimums: '*' and the warning colour.
+    EXPECT_EQ(s.at(11, 70).attr & 0x0F, 12);
+    EXPECT_EQ(s.at(11, 73).attr & 0x0F, 12);
+    EXPECT_EQ(s.at(12, 70).attr & 0x0F, 3);
+    EXPECT_EQ(s.at(14, 76).attr & 0x0F, 6);
     EXPECT_EQ(s.row(), 3);
     EXPECT_EQ(s.col(), 36);
   });
@@ -179,6 +184,44 @@ TEST_F(ViewChangeTest, F10ShowsTheTargetWithoutWhatWasTypedBeyondIt) {
   runScreen();
 }
 
+// Every state of a stored study has its own words on row 25; a negative
+// ideal time shows as 0 hours, and a flagged study predicts no dose.
+TEST_F(ViewChangeTest, EachStateSaysWhatItIsAndANegativeTimeIsNoTime) {
+  PatientRecord refused = example;
+  clearResults(refused);
+  PatientRecord unreachable = example;
+  unreachable.t_trgt = 0, unreachable.pre_trgt = 0;
+  PatientRecord implausible = example;
+  implausible.t_trgt = -30;
+  PatientRecord residual = implausible;
+  residual.kr = 4;
+  PatientRecord cycle = example;
+  cycle.t_trgt = 3400;
+  struct Case {
+    const char* words;
+    const char* tb;  // row 8 from column 60
+  };
+  const Case cases[] = {
+      {"RE-EXAMINE ENTERED DATA FOR ERRORS", " 0.00"},
+      {"NO IDEAL TIME: TARGET NOT REACHABLE, RESULTS KEPT", " 0.00"},
+      {"NO IDEAL TIME: CHECK THE BUN VALUES, RESULTS KEPT", " 0.00"},
+      {"RESIDUAL CLEARANCE ALONE REACHES THE TARGET", " 0.00"},
+      {"TARGET TIME LONGER THAN THE DIALYSIS CYCLE", "56.67"},
+  };
+  open({refused, unreachable, implausible, residual, cycle});
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    if (i > 0) env.term.key(kPgDn);
+    env.term.then([&cases, i](const Screen& s) {
+      const std::string words = cases[i].words;
+      EXPECT_EQ(s.rowText(25), words + std::string(80 - words.size(), ' '));
+      EXPECT_EQ(s.rowText(8).substr(59, 5), cases[i].tb) << words;
+      EXPECT_EQ(s.rowText(9).substr(67, 6), "   -- ") << words;
+    });
+  }
+  env.term.key(kEscKey);
+  runScreen();
+}
+
 // A stored study whose targets are flagged says so as soon as it is shown;
 // the next patient, with none, clears the line.
 TEST_F(ViewChangeTest, AFlaggedStudySaysSoWhenShown) {
@@ -211,22 +254,27 @@ TEST_F(ViewChangeTest, F10ShowsTheAdequacyIndicesBesideTheResults) {
   uncalculated.n_wk = 0;  // no weekly standard Kt/V without dialyses a week
   open({uncalculated});
   env.term.then([](const Screen& s) {
-    EXPECT_EQ(s.rowText(10).substr(52, 11), "Kt/V =   --");
-    EXPECT_EQ(s.rowText(12).substr(49, 15), "stdKt/V =   -- ");
-    EXPECT_EQ(s.at(10, 53).attr & 0x0F, 2);
-    EXPECT_EQ(s.at(14, 66).attr & 0x0F, 6);
+    EXPECT_EQ(s.rowText(10).substr(61, 11), "Kt/V =   --");
+    EXPECT_EQ(s.rowText(12).substr(51, 22), "stdKt/V(no KR) =   -- ");
+    EXPECT_EQ(s.rowText(9).substr(53, 20), "spKt/V at TB =   -- ");
+    EXPECT_EQ(s.rowText(15).substr(54, 19), "stdKt/V(KR) =   -- ");
+    EXPECT_EQ(s.at(10, 62).attr & 0x0F, 2);
+    EXPECT_EQ(s.at(14, 76).attr & 0x0F, 6);
   });
   toField(10);
   retype("3");
   env.term.key(kF10).then([](const Screen& s) {
     EXPECT_TRUE(showsScreen(s, R"(
-   Kt/V =  1.15
- spKt/V =  1.15
-stdKt/V =  1.95
-n eKt/V =  1.00
-n   URR = 62.50 %
-)", {.top = 10, .bottom = 14, .left = 50, .right = 80}));
-    EXPECT_EQ(s.at(12, 61).attr & 0x0F, 15);
+  spKt/V at TB =  1.19*
+          Kt/V =  1.15
+        spKt/V =  1.15*
+stdKt/V(no KR) =  1.95
+    eKt/V(art) =  1.00
+           URR = 62.50* %
+   stdKt/V(KR) =  1.95
+)", {.top = 9, .bottom = 15, .left = 52, .right = 80}));
+    EXPECT_EQ(s.at(12, 70).attr & 0x0F, 15);
+    EXPECT_EQ(s.at(11, 70).attr & 0x0F, 12);
     EXPECT_EQ(s.rowText(12).substr(35, 1), "3") << "the fields stay where they are";
   });
   env.term.key(kEscKey);
