@@ -18,6 +18,47 @@ void Console::print(std::string_view text) {
   screen_.print(text.substr(start));
 }
 
+int Console::rawKey() {
+  job_status_.clear();  // seen: the next screen may have row 25 to itself
+  for (;;) {
+    const int key = terminal_.readKey(screen_);
+    if (key != extended(scan::F1) || !help_) return key;
+    showHelp(*help_);
+  }
+}
+
+// A frame in the middle of the screen: the screen's name in its top edge,
+// one line per key, and how to leave it at the foot.
+void Console::showHelp(const HelpPage& page) {
+  const Screen saved = screen_;
+  constexpr int kWidth = 70, kLeft = 6, kKeys = 14;
+  const int rows = static_cast<int>(std::min<size_t>(page.lines.size(), Screen::kRows - 6));
+  const int top = (Screen::kRows - rows - 4) / 2 + 1;
+  auto padded = [](std::string text, size_t width) {
+    text.resize(width, ' ');
+    return text;
+  };
+  screen_.color(15, 1);
+  screen_.locate(top, kLeft);
+  const std::string title = " KEYS: " + std::string(page.screen) + " ";
+  screen_.printGlyphs("\xC9\xCD" + title + std::string(kWidth - 3 - title.size(), '\xCD') + "\xBB");
+  for (int i = 0; i < rows + 2; ++i) {
+    std::string text;
+    if (i > 0 && i <= rows) {
+      const HelpLine& line = page.lines[size_t(i - 1)];
+      text = " " + padded(line.keys, kKeys) + line.meaning;
+    }
+    screen_.locate(top + 1 + i, kLeft);
+    screen_.printGlyphs("\xBA" + padded(text, kWidth - 2) + "\xBA");
+  }
+  screen_.locate(top + rows + 3, kLeft);
+  const std::string foot = " ANY KEY RETURNS TO THE SCREEN ";
+  screen_.printGlyphs("\xC8" + std::string(kWidth - 3 - foot.size(), '\xCD') + foot + "\xCD\xBC");
+  screen_.setCursorVisible(false);
+  terminal_.readKey(screen_);
+  screen_.restore(saved);
+}
+
 void Console::cls() {
   screen_.cls();
   if (!job_status_.empty()) showJobStatus();

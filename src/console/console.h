@@ -3,11 +3,22 @@
 // tone and printer.
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "console/screen.h"
 #include "console/terminal.h"
 
 namespace kv {
+
+// The keys of a screen, as F1 shows them over it.
+struct HelpLine {
+  const char* keys;     // "PgDn", "F10", "1-9"
+  const char* meaning;  // what it does there, in the program's words
+};
+struct HelpPage {
+  const char* screen;  // the screen's name in the overlay's frame
+  std::vector<HelpLine> lines;
+};
 
 class Console {
  public:
@@ -49,10 +60,29 @@ class Console {
   void endPrintJob();
 
   void present() { terminal_.present(screen_); }
-  int rawKey() {
-    job_status_.clear();  // seen: the next screen may have row 25 to itself
-    return terminal_.readKey(screen_);
-  }
+  // The next key. F1 is taken here, inside every key wait of both programs:
+  // it shows the keys of the screen in use over it until any key, then the
+  // screen exactly as it was, and the wait goes on; no caller sees it.
+  int rawKey();
+
+  // The help page of the screen in use while the scope lasts; the page of
+  // the screen around it comes back when it ends.
+  class HelpScope {
+   public:
+    HelpScope(Console& console, const HelpPage& page) : console_(console), previous_(console.help_) {
+      console.help_ = &page;
+    }
+    ~HelpScope() { console_.help_ = previous_; }
+    HelpScope(const HelpScope&) = delete;
+    HelpScope& operator=(const HelpScope&) = delete;
+
+   private:
+    Console& console_;
+    const HelpPage* previous_;
+  };
+  const HelpPage* helpPage() const { return help_; }
+  // Shows `page` over the screen until a key; the screen restored after.
+  void showHelp(const HelpPage& page);
   void tone(int hz, int ms) { terminal_.tone(hz, ms); }
   void bell() { tone(800, 150); }
 
@@ -74,6 +104,7 @@ class Console {
   PrinterPort& printer_;
   Screen screen_;
   std::string job_status_;  // the last print job's status, until a key is read
+  const HelpPage* help_ = nullptr;
 };
 
 }  // namespace kv

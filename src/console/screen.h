@@ -46,6 +46,12 @@ class Screen {
   std::string rowText(int row) const;
   // Increases with every change; a backend draws when it moved.
   uint64_t version() const { return version_; }
+  // Shows `saved` again, cursor and colour too, as a change.
+  void restore(const Screen& saved) {
+    const uint64_t version = version_;
+    *this = saved;
+    version_ = version + 1;
+  }
 
  private:
   void putChar(uint8_t ch);

@@ -9,6 +9,7 @@
 #include "base/places.h"
 #include "config/config_file.h"
 #include "text/numtext.h"
+#include "kvtool/help_pages.h"
 #include "kvtool/error_report.h"
 #include "kvtool/kvtool.h"
 #include "kvtool/tool.h"
@@ -177,6 +178,7 @@ void showMenu(KvTool& tool) {
 // One turn of the cycle: the menu and the chosen entry. True to go on.
 bool menuTurn(KvTool& tool, NextProgram* next) {
   Console& c = tool.console;
+  Console::HelpScope help(c, toolMenuHelp());
   c.cls();
   c.locate(1, 20);
   c.cursor(true);
@@ -191,6 +193,7 @@ bool menuTurn(KvTool& tool, NextProgram* next) {
     if (entry == nullptr) continue;
     const int number = static_cast<int>(entry - kMenu.data()) + 1;
     MenuOutcome outcome;
+    Console::HelpScope entry_help(c, toolEntryHelp(number));
     try {
       outcome = entry->action(tool);
     } catch (const Failure& f) {

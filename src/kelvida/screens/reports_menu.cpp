@@ -11,6 +11,7 @@
 #include "kelvida/screens/summary_files.h"
 #include "kelvida/screens/summary_screens.h"
 #include "kelvida/ui/error_handler.h"
+#include "kelvida/ui/help_pages.h"
 #include "kelvida/ui/keys.h"
 #include "kelvida/ui/kelvida.h"
 
@@ -95,6 +96,7 @@ int numericValue(int key) { return key >= '0' && key <= '9' ? key - '0' : 0; }
 }  // namespace
 
 void reportsMenu(Kelvida& k) {
+  Console::HelpScope help(k.con, reportsMenuHelp());
   for (;;) {
     drawReportsMenu(k);
     const ReportChoice* chosen = nullptr;
@@ -111,6 +113,7 @@ void reportsMenu(Kelvida& k) {
       refuseNoSelection(k);
       return;
     }
+    Console::HelpScope entry_help(k.con, reportEntryHelp(chosen->number));
     if (chosen->action(k) == AfterReport::MainMenu) return;
   }
 }

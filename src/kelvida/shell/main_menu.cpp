@@ -16,6 +16,7 @@
 #include "kelvida/screens/prescription.h"
 #include "kelvida/screens/view_change.h"
 #include "kelvida/ui/error_handler.h"
+#include "kelvida/ui/help_pages.h"
 #include "kelvida/screens/file_commands.h"
 
 namespace kv {
@@ -257,6 +258,7 @@ void drawMainMenu(Kelvida& k) {
 }
 
 NextProgram mainMenu(Kelvida& k) {
+  Console::HelpScope help(k.con, mainMenuHelp());
   for (;;) {
     try {
       drawMainMenu(k);
@@ -270,6 +272,7 @@ NextProgram mainMenu(Kelvida& k) {
           prompt(k.con);
           continue;
         }
+        Console::HelpScope entry_help(k.con, mainMenuEntryHelp(key));
         MenuOutcome outcome = entry->action(k);
         if (outcome.ends) return outcome.next;
         break;  // the menu is drawn again
@@ -286,8 +289,14 @@ NextProgram runKelvida(Console& console, FileSystem& fs, const Launch& launch) {
   Kelvida k(console, fs);
   k.block = launch.block;
   k.args = launch.args;
-  startUp(k);
-  reopenAtStart(k);
+  {
+    Console::HelpScope help(console, startHelp());
+    startUp(k);
+  }
+  {
+    Console::HelpScope help(console, mainMenuEntryHelp('4'));  // the list of the file opened
+    reopenAtStart(k);
+  }
   return mainMenu(k);
 }
 
