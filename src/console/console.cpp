@@ -66,6 +66,7 @@ void Console::cls() {
 
 void Console::endPrintJob() {
   if (!printer_.inJob()) return;
+  present();  // ending a job may wait for a slow printer or print command
   printer_.endJob();
   // Column 80 stays free; a long destination keeps its end, where the
   // file name is.

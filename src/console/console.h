@@ -59,6 +59,9 @@ class Console {
   // where it went, without waiting for a key. Every print job ends here.
   void endPrintJob();
 
+  // Brings the terminal up to date now, not at the next key wait: before
+  // work that may take time (a print job, a file) and after each progress
+  // line, so the screen shows what the program is doing.
   void present() { terminal_.present(screen_); }
   // The next key. F1 is taken here, inside every key wait of both programs:
   // it shows the keys of the screen in use over it until any key, then the

@@ -29,7 +29,10 @@ class ScriptedTerminal : public Terminal {
   // queued after this point (a way to look at the screen mid-script).
   ScriptedTerminal& then(std::function<void(const Screen&)> check);
 
-  void present(const Screen& screen) override { last_ = screen; }
+  void present(const Screen& screen) override {
+    last_ = screen;
+    if (on_present) on_present(screen);
+  }
   int readKey(const Screen& screen) override;
   void tone(int hz, int ms) override { tones.push_back({hz, ms}); }
   bool colorCapable() const override { return color; }
@@ -45,6 +48,9 @@ class ScriptedTerminal : public Terminal {
   std::vector<Tone> tones;
   bool color = true;
   int suspensions = 0;
+  // Runs each time the program brings the terminal up to date between key
+  // waits (a key wait shows the screen without it).
+  std::function<void(const Screen&)> on_present;
   int keys_read = 0;
 
  private:
@@ -60,11 +66,13 @@ class ScriptedTerminal : public Terminal {
 class RecordingPrinter : public PrinterPort {
  public:
   void write(std::string_view bytes) override {
+    if (on_write) on_write();
     if (fail_number) throw_not_ready();
     current += bytes;
     in_job = in_job || !bytes.empty();
   }
   void endJob() override {
+    if (on_write) on_write();
     jobs.push_back(current);
     current.clear();
     in_job = false;
@@ -76,6 +84,9 @@ class RecordingPrinter : public PrinterPort {
   std::vector<std::string> jobs;
   std::string current;
   int fail_number = 0;  // when set, every write fails with this number
+  // Runs before each write and at the end of each job: a slow printer
+  // looking at the terminal while it works.
+  std::function<void()> on_write;
   bool in_job = false;
 
  private:

@@ -43,14 +43,22 @@ std::string withoutPrinterCommands(std::string_view bytes) {
 
 }  // namespace
 
+// The screen is brought up to date before each write to the printer, which
+// may wait: what the program says it is printing is on the terminal then.
 void PrintJob::text(std::string_view bytes) {
   const std::string safe = withoutPrinterCommands(bytes);
-  if (!renders()) console_.printer().write(safe);
+  if (!renders()) {
+    console_.present();
+    console_.printer().write(safe);
+  }
   items_.push_back(PrintItem::ofText(safe));
 }
 
 void PrintJob::control(PrinterControl control) {
-  if (!renders()) console_.printer().write(controlString(printer_, control));
+  if (!renders()) {
+    console_.present();
+    console_.printer().write(controlString(printer_, control));
+  }
   items_.push_back(PrintItem::ofControl(control));
 }
 
@@ -61,6 +69,7 @@ void PrintJob::chart(ChartPanel panel) {
 void PrintJob::deliverRendered() {
   if (!renders() || delivered_ || items_.empty()) return;
   PrinterPort& port = console_.printer();
+  console_.present();
   port.write(renderedJob(items_, port.rendering(), {label_.title, printedDate()}));
   console_.endPrintJob();
   delivered_ = true;

@@ -21,11 +21,14 @@ PrintJob startPrintJob(Kelvida& k, const char* kind, const char* what, const std
 }
 
 void commonEndOfPrinting(Kelvida& k, PrintJob& job) {
-  k.con.cls();
   for (PrinterControl c :
        {PrinterControl::MarginCol0, PrinterControl::Bidirectional, PrinterControl::NormalPrint})
     guarded(k, [&] { job.control(c); });
   guarded(k, [&] { job.finish(); });
+  // Cleared once the printer has the whole job: while a slow printer or
+  // print command takes it, the screen still says what is printing. The
+  // job's status line stays on row 25 of the cleared screen.
+  k.con.cls();
 }
 
 }  // namespace kv

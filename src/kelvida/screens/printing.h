@@ -17,9 +17,9 @@ bool printerPreparation(Kelvida& k);
 // reports") and the file it prints from.
 PrintJob startPrintJob(Kelvida& k, const char* kind, const char* what, const std::string& file);
 
-// The common end of printing: the screen cleared, MarginCol0, Bidirectional
-// and NormalPrint sent in that order, and the job ended. The caller returns
-// to the reports menu. A printer failure goes to the error handler.
+// The common end of printing: MarginCol0, Bidirectional and NormalPrint
+// sent in that order, the job ended, then the screen cleared. The caller
+// returns to the reports menu. A printer failure goes to the error handler.
 void commonEndOfPrinting(Kelvida& k, PrintJob& job);
 
 }  // namespace kv

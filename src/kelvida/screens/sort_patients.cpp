@@ -60,7 +60,11 @@ void sortBy(Kelvida& k, int variable) {
   }
   k.kb.clearStatusRows();
   k.con.print(kSorting);
-  shellSort(keys, records, sortsByText(variable), [&] { k.con.print("."); });
+  k.con.present();
+  shellSort(keys, records, sortsByText(variable), [&] {
+    k.con.print(".");
+    k.con.present();
+  });
   storeSelectedRecords(k, records);
 }
 

@@ -135,6 +135,7 @@ PatientSummary summarisePatient(Kelvida& k, int record, int m, bool adding, bool
   guarded(k, [&] { k.patients.file().read(record, study); });
   const PatientRecord s = unpackRecord(study.data());
   con.print(s.name);
+  con.present();  // the patient's name while its file is worked on
   // Bytes 119-127 of an appended study carry nothing: zeros.
   RecordBytes copy{};
   std::memcpy(copy.data(), study.data(), kRecordDataSize);
@@ -312,6 +313,7 @@ AfterReport prepareSummary(Kelvida& k) {
   for (int place = 1; place <= k.patients.selectionCount(); ++place) {
     const PatientSummary p =
         summarisePatient(k, k.patients.selected(place), m, adding, replace_volume);
+    con.present();  // the patient's line, whole
     if (!p.mean) continue;
     records.push_back(*p.mean);
     records.push_back(*p.sd);

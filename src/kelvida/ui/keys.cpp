@@ -47,6 +47,7 @@ int Keyboard::askYesNo() {
   int k = readKey();
   if (k >= 32 && k < 256 && k != 127) con_.print(std::string(1, static_cast<char>(k)));
   con_.newline();
+  con_.present();  // the answer shows before whatever it starts
   return k;
 }
 
