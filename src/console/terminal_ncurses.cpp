@@ -154,6 +154,10 @@ NcursesTerminal::NcursesTerminal() : NcursesTerminal(Options{}) {}
 NcursesTerminal::NcursesTerminal(const Options& options) {
   if (g_open) throw std::logic_error("a terminal is already open");
   checkTerminalType(options.term, fileno(options.out));
+  // A program started with its input or output redirected would run
+  // blind, or draw its screens into a file.
+  if (!::isatty(fileno(options.in))) throw TerminalUnusable("standard input is not a terminal");
+  if (!::isatty(fileno(options.out))) throw TerminalUnusable("standard output is not a terminal");
   chooseCharacterLocale();
   g_restore = RestoreState{};
   fd_ = fileno(options.out);
@@ -181,7 +185,7 @@ NcursesTerminal::NcursesTerminal(const Options& options) {
   intrflush(stdscr, FALSE);
   keypad(stdscr, TRUE);
   set_escdelay(25);
-  if (has_colors() && start_color() == OK) {
+  if (!options.monochrome && has_colors() && start_color() == OK) {
     color_ = true;
     colors_ = COLORS;
   }
@@ -215,6 +219,7 @@ void NcursesTerminal::showEnlargeMessage() {
   std::string text = std::string(kEnlargeMessage) + " (it is now " + std::to_string(COLS) + "x" +
                      std::to_string(LINES) + ").";
   mvwaddstr(stdscr, 0, 0, text.c_str());
+  if (LINES > 1) mvwaddstr(stdscr, 1, 0, kEndHint);
   curs_set(0);
   wrefresh(stdscr);
   enlarge_shown_ = true;

@@ -29,10 +29,14 @@ class NcursesTerminal : public Terminal {
     // With catch_signals: run first by the handler of a signal that ends
     // the program (and before std::terminate). Must be async-signal-safe.
     void (*before_signal_death)() = nullptr;
+    // No colours, whatever the terminal can: bold and reverse show what
+    // colours would (NO_COLOR, --no-color).
+    bool monochrome = false;
   };
 
   // The process's own terminal (stdin/stdout, $TERM). TerminalUnusable when
-  // the terminal cannot show the screen; nothing is written to it then.
+  // the terminal cannot show the screen, or standard input or output is
+  // not a terminal (a file, a pipe); nothing is written to it then.
   NcursesTerminal();
   explicit NcursesTerminal(const Options& options);
   ~NcursesTerminal() override;
@@ -47,6 +51,7 @@ class NcursesTerminal : public Terminal {
   void resume() override;
 
   static constexpr const char* kEnlargeMessage = "Please enlarge the terminal to 80x25";
+  static constexpr const char* kEndHint = "Ctrl+C ends the program.";
 
  private:
   bool fits() const;

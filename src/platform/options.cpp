@@ -74,6 +74,8 @@ const std::vector<OptionRow>& optionTable() {
        "each print job as a PDF (the default), printer bytes or text"},
       {"--paper", 0, "a4|letter", false, K::Setting, nullptr, false,
        "the PDF's paper (the system's paper setting, else A4)"},
+      {"--no-color", 0, nullptr, false, K::Setting, nullptr, true,
+       "a monochrome screen, bold and reverse for colours (also NO_COLOR)"},
       {"--recalculate", 0, "FILE", true, K::Command, nullptr, false,
        "recalculate every record of FILE without a terminal"},
       {"--derive-targets", 0, nullptr, true, K::Modifier, "--recalculate", false,

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <iostream>
 
 #include "base/text_helpers.h"
@@ -172,6 +173,9 @@ int runPrograms(ProgramId first, int argc, char** argv) {
   try {
     NcursesTerminal::Options terminal_options;
     terminal_options.before_signal_death = beforeSignalDeath;
+    // NO_COLOR set and not empty asks every program for no colours.
+    const char* no_color = std::getenv("NO_COLOR");
+    terminal_options.monochrome = line.has("--no-color") || (no_color && *no_color);
     NcursesTerminal terminal(terminal_options);
     Console console(terminal, printer);
     runProgramLoop(console, fs, Launch{first, {}, line.names});

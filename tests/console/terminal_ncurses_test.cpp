@@ -4,6 +4,8 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+
+#include <regex>
 #include <poll.h>
 #include <pthread.h>
 #include <sys/ioctl.h>
@@ -178,6 +180,34 @@ TEST(NcursesTerminal, MonochromeTerminalShowsLightBackgroundsReversed) {
   EXPECT_LT(reverse, out.find("STATUS"));
 }
 
+// NO_COLOR or --no-color: a terminal that has colours shows none, only
+// bold and reverse, as a monochrome one does.
+TEST(NcursesTerminal, MonochromeWhenAskedOnAColourTerminal) {
+  Pty pty(25, 80);
+  NcursesTerminal::Options options = pty.options("xterm-256color");
+  options.monochrome = true;
+  NcursesTerminal term(options);
+  EXPECT_FALSE(term.colorCapable());
+  pty.drain();
+  Screen s;
+  s.color(4, 1);
+  s.print("RED ON BLUE");
+  s.color(15, 0);
+  s.locate(3, 1);
+  s.print("BRIGHT WHITE");
+  s.color(0, 7);
+  s.locate(25, 1);
+  s.print("STATUS");
+  term.present(s);
+  const std::string out = pty.drain();
+  // No select-graphic-rendition with a colour: 30-37, 40-47, 90-97, 38/48.
+  const std::regex colour("\033\\[([0-9]*;)*(3[0-8]|4[0-8]|9[0-7])[;m]");
+  EXPECT_FALSE(std::regex_search(out, colour)) << out;
+  EXPECT_TRUE(std::regex_search(out, std::regex("\033\\[([0-9]*;)*1[;m]"))) << "bright white is bold: " << out;
+  EXPECT_TRUE(std::regex_search(out, std::regex("\033\\[([0-9]*;)*7[;m]"))) << "reversed: " << out;
+  EXPECT_NE(out.find("RED ON BLUE"), std::string::npos);
+}
+
 TEST(NcursesTerminal, ReadsKeysAsPcKeys) {
   Pty pty(25, 80);
   NcursesTerminal term(pty.options());
@@ -211,6 +241,7 @@ TEST(NcursesTerminal, SmallTerminalShowsEnlargeMessageAndIgnoresKeysUntilResized
   std::string before = pty.waitFor("Please enlarge the terminal to 80x25");
   EXPECT_NE(before.find("Please enlarge the terminal to 80x25 (it is now 70x20)"), std::string::npos)
       << before;
+  pty.waitFor("Ctrl+C ends the program.");
   EXPECT_EQ(before.find("MAIN MENU"), std::string::npos);
   pty.type("q");  // ignored while the terminal is too small
   pty.drain(150);

@@ -46,6 +46,9 @@ TEST(CommandLine, NoUsableTerminalIsOneLineAndStatusTwo) {
       {"TERM=dumb", "kelvida", "PAT.BAB", "cannot place the cursor"},  // a file name passes the options
       {"TERM=dumb", "kv-tool", "", "cannot place the cursor"},
       {"TERM=kv-no-such-terminal", "kelvida", "", "unknown terminal type"},
+      // stdin is /dev/null, as from cron
+      {"TERM=xterm", "kelvida", "", "standard input is not a terminal"},
+      {"TERM=xterm NO_COLOR=1", "kv-tool", "--no-color", "standard input is not a terminal"},
   };
   for (const auto& c : cases) {
     Ended e = runBinary(c.env, c.binary, c.args);

@@ -42,6 +42,7 @@ TEST(TmuxSmoke, SmallTerminalAsksToBeEnlargedAndIgnoresKeysMeanwhile) {
   KV_NEED_TMUX();
   TmuxRun run(kKelvida, 70, 20);
   ASSERT_TRUE(run.waitFor("Please enlarge the terminal to 80x25")) << run.pane();
+  EXPECT_TRUE(run.waitFor("Ctrl+C ends the program.")) << run.pane();
   run.keys("x");
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
   EXPECT_TRUE(run.waitFor("Please enlarge the terminal to 80x25", 100)) << run.pane();
@@ -49,6 +50,37 @@ TEST(TmuxSmoke, SmallTerminalAsksToBeEnlargedAndIgnoresKeysMeanwhile) {
   run.tmux("resize-window -t kv -x 80 -y 25");
   EXPECT_TRUE(run.waitFor("press any key")) << "the key typed meanwhile went through:\n" << run.pane();
   EXPECT_EQ(run.pane().find("MAIN MENU"), std::string::npos) << run.pane();
+}
+
+// NO_COLOR set and not empty, or --no-color: the program knows no colours
+// (its start-up screen says MONO), in a terminal that has them.
+TEST(TmuxSmoke, NoColorGivesAMonochromeScreen) {
+  KV_NEED_TMUX();
+  for (const std::string& start : {std::string("NO_COLOR=1 exec ") + test::shellQuoted(kKelvida),
+                                   "exec " + test::shellQuoted(kKelvida) + " --no-color",
+                                   "NO_COLOR= exec " + test::shellQuoted(kKelvida)}) {
+    SCOPED_TRACE(start);
+    TmuxRun run("/bin/sh", 80, 25, {"-c", start});
+    ASSERT_TRUE(run.waitFor("press any key")) << run.pane();
+    const bool mono = start.find("NO_COLOR=1") != std::string::npos || start.find("--no-color") != std::string::npos;
+    EXPECT_TRUE(run.waitFor(mono ? "(Video = MONO)" : "(Video = COLOR)")) << run.pane();
+    run.keys("Space");
+    ASSERT_TRUE(run.waitFor("SELECTION =")) << run.pane();
+    run.keys("q");
+    EXPECT_TRUE(run.waitFor("KELVIDA SESSION ENDED")) << run.pane();
+  }
+}
+
+// Started with its output into a file, or its input from one, neither
+// program runs blind: one line on standard error, status 2.
+TEST(TmuxSmoke, NotATerminalIsOneLineAndStatusTwo) {
+  KV_NEED_TMUX();
+  const std::string kvtool = KV_BINARY_DIR "/kv-tool";
+  TmuxRun run("/bin/sh", 80, 25,
+              {"-c", test::shellQuoted(kKelvida) + " > screen.txt; echo \"rc=$?\"; " + test::shellQuoted(kvtool) +
+                         " < /dev/null; echo \"rc=$?\"; exec sleep 60"});
+  ASSERT_TRUE(run.waitFor("rc=2\nkv-tool: standard input is not a terminal\nrc=2")) << run.pane();
+  EXPECT_NE(run.pane().find("kelvida: standard output is not a terminal\nrc=2"), std::string::npos) << run.pane();
 }
 
 TEST(TmuxSmoke, SigtermRestoresTheTerminal) {
