@@ -251,7 +251,8 @@ inline std::string keyDecoder(const uint8_t* data, size_t size) {
     const int key = decodeKey((data[i] & 1) != 0, code);
     const bool character = key >= 0 && key < 128;
     const bool extended_key = key > kExtendedKey && key < kExtendedKey + 256;
-    if (!character && !extended_key) return "a key outside the PC key codes";
+    const bool letter = key >= pcLetter(128) && key < pcLetter(256);
+    if (!character && !extended_key && !letter) return "a key outside the PC key codes";
   }
   return {};
 }

@@ -6,6 +6,16 @@
 
 namespace kv {
 
+namespace {
+
+// The character a typed key stands for in a line: a letter beyond ASCII
+// as its PC code, as typed.
+char typedCharacter(int key) {
+  return static_cast<char>(key >= kPcLetter ? key - kPcLetter : key);
+}
+
+}  // namespace
+
 void Console::print(std::string_view text) {
   size_t start = 0;
   for (size_t i = 0; i < text.size(); ++i) {
@@ -129,7 +139,7 @@ std::string Console::readLineOnLastRow() {
     std::string text = line.substr(line.size() - visible);
     text.resize(std::max(visible, shown), ' ');
     screen_.locate(Screen::kRows, start);
-    screen_.print(text);
+    screen_.printGlyphs(text);
     screen_.locate(Screen::kRows, start + static_cast<int>(visible));
     shown = visible;
   };
@@ -140,9 +150,9 @@ std::string Console::readLineOnLastRow() {
       if (!line.empty()) line.pop_back();
     } else if (key == 27) {
       line.clear();
-    } else if (key >= 32 && key < 127) {
+    } else if ((key >= 32 && key < 127) || key >= kPcLetter) {
       if (line.size() < kMaxLine)
-        line.push_back(static_cast<char>(key));
+        line.push_back(typedCharacter(key));
       else
         bell();
     } else {
@@ -166,10 +176,10 @@ std::string Console::readTypedLine() {
     } else if (key == 27) {
       for (size_t i = 0; i < line.size(); ++i) eraseBehindCursor();
       line.clear();
-    } else if (key >= 32 && key < 127) {
+    } else if ((key >= 32 && key < 127) || key >= kPcLetter) {
       if (line.size() < kMaxLine) {
-        line.push_back(static_cast<char>(key));
-        screen_.print(std::string(1, static_cast<char>(key)));
+        line.push_back(typedCharacter(key));
+        screen_.printGlyphs(std::string(1, line.back()));
       } else {
         bell();
       }

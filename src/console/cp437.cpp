@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "base/text_helpers.h"
+#include "console/terminal.h"
 
 namespace kv {
 
@@ -74,6 +75,67 @@ int typedCode(char32_t c) {
     return has_plain ? kPlainLetters[c - 0xC0] : code;
   }
   return has_plain ? kPlainLetters[c - 0xC0] : -1;
+}
+
+namespace {
+
+// The plain letter of each of U+00C0 to U+017F, in its case; '.' where the
+// character is no letter with a mark (Æ, ß, ×, the ligatures).
+constexpr char kPlainLettersInCase[] =
+    "AAAAAA.CEEEEIIII.NOOOOO.OUUUUY.."  // U+00C0
+    "aaaaaa.ceeeeiiii.nooooo.ouuuuy.y"  // U+00E0
+    "AaAaAaCcCcCcCcDdDdEeEeEeEeEeGgGg"  // U+0100
+    "GgGgHhHhIiIiIiIiIi..JjKk.LlLlLlL"  // U+0120 (U+0131 the dotless i)
+    "lLlNnNnNn...OoOoOo..RrRrRrSsSsSs"  // U+0140
+    "SsTtTtTtUuUuUuUuUuUuWwYyYZzZzZz.";  // U+0160
+
+}  // namespace
+
+bool isPcLetter(uint8_t code) {
+  return (code >= 128 && code <= 154) || code == 159 || (code >= 160 && code <= 165) ||
+         (code >= 224 && code <= 235) || code == 237 || code == 238;
+}
+
+namespace {
+
+// The lower-case PC letters whose capital the code page holds.
+struct CapitalPair {
+  uint8_t small, capital;
+};
+constexpr CapitalPair kCapitalPairs[] = {
+    {129, 154}, {130, 144}, {132, 142}, {134, 143}, {135, 128}, {145, 146}, {148, 153},
+    {164, 165}, {229, 228}, {237, 232},
+};
+
+// The plain letter of a character, '.' when it has none.
+char plainLetter(char32_t c) {
+  if (c >= 0xC0 && c < 0x180) return kPlainLettersInCase[c - 0xC0];
+  return '.';
+}
+
+}  // namespace
+
+uint8_t pcCodeOfTypedLetter(char32_t c) {
+  if (c < 0x80) return 0;
+  for (int code = 128; code < 256; ++code)
+    if (kHigh[code - 128] == c && isPcLetter(static_cast<uint8_t>(code)))
+      return static_cast<uint8_t>(code);
+  const char plain = plainLetter(c);
+  return plain == '.' ? 0 : static_cast<uint8_t>(plain);
+}
+
+uint8_t pcCapital(uint8_t code) {
+  if (code < 128 || !isPcLetter(code)) return code;
+  for (const CapitalPair& pair : kCapitalPairs)
+    if (pair.small == code) return pair.capital;
+  const char plain = plainLetter(kHigh[code - 128]);
+  if (plain >= 'a' && plain <= 'z') return static_cast<uint8_t>(plain - 'a' + 'A');
+  return code;  // a capital already, or a letter without one
+}
+
+int typedLetterKey(char32_t c) {
+  const uint8_t code = pcCodeOfTypedLetter(c);
+  return code >= 128 ? pcLetter(code) : code;
 }
 
 char32_t cp437ToUnicode(uint8_t ch) {

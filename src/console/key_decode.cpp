@@ -2,6 +2,7 @@
 
 #include <curses.h>
 
+#include "console/cp437.h"
 #include "console/terminal.h"
 
 namespace kv {
@@ -57,9 +58,9 @@ int decodeKey(bool function_key, unsigned code) {
     case kCtrlF:
       return extended(scan::F10);  // second key for F10
     default:
-      // Characters outside ASCII are dropped: the key rules would make
-      // other letters of them.
-      return code >= 1 && code < 128 ? static_cast<int>(code) : 0;
+      if (code >= 1 && code < 128) return static_cast<int>(code);
+      // Beyond ASCII only letters are typed; every other character is dropped.
+      return typedLetterKey(code);
   }
 }
 

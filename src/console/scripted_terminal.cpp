@@ -1,11 +1,40 @@
 #include "console/scripted_terminal.h"
 
 #include "base/failure.h"
+#include "console/cp437.h"
 
 namespace kv {
 
+namespace {
+
+// The length of the UTF-8 sequence at `at` and its character; 0 when the
+// bytes there are no whole sequence of two or three bytes.
+size_t utf8Sequence(std::string_view text, size_t at, char32_t* c) {
+  const auto byte = [&](size_t i) { return static_cast<unsigned char>(text[i]); };
+  const size_t n = byte(at) >= 0xE0 && byte(at) < 0xF0 ? 3 : byte(at) >= 0xC2 && byte(at) < 0xE0 ? 2 : 0;
+  if (n == 0 || at + n > text.size()) return 0;
+  char32_t v = byte(at) & (n == 2 ? 0x1F : 0x0F);
+  for (size_t i = 1; i < n; ++i) {
+    if ((byte(at + i) & 0xC0) != 0x80) return 0;
+    v = (v << 6) | (byte(at + i) & 0x3F);
+  }
+  *c = v;
+  return n;
+}
+
+}  // namespace
+
 ScriptedTerminal& ScriptedTerminal::type(std::string_view text) {
-  for (char c : text) script_.push_back({static_cast<unsigned char>(c), nullptr});
+  for (size_t i = 0; i < text.size(); ++i) {
+    char32_t c = 0;
+    if (size_t n = utf8Sequence(text, i, &c)) {
+      // A character beyond ASCII arrives as the terminal backend delivers it.
+      if (int k = typedLetterKey(c)) script_.push_back({k, nullptr});
+      i += n - 1;
+    } else {
+      script_.push_back({static_cast<unsigned char>(text[i]), nullptr});
+    }
+  }
   return *this;
 }
 

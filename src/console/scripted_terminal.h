@@ -21,7 +21,9 @@ class ScriptedTerminal : public Terminal {
  public:
   ScriptedTerminal() = default;
 
-  // Typed text: every character a key (Enter as "\r").
+  // Typed text: every character a key (Enter as "\r"); UTF-8 characters
+  // beyond ASCII arrive as the terminal backend delivers them (letters as
+  // their PC code, anything else not at all).
   ScriptedTerminal& type(std::string_view text);
   ScriptedTerminal& key(int raw_key);
   ScriptedTerminal& keys(std::initializer_list<int> raw_keys);

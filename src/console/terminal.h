@@ -8,14 +8,18 @@ namespace kv {
 
 class Screen;
 
-// Raw keys as the PC keyboard gives them: a character code 1-127, or an
-// extended key as kExtendedKey + its PC scan code.
+// Raw keys as the PC keyboard gives them: a character code 1-127, an
+// extended key as kExtendedKey + its PC scan code, or a letter typed beyond
+// ASCII as kPcLetter + its PC code page code (128-255), which never reads
+// as an extended key (Ä is 142 like Ins once extended keys are codes).
 constexpr int kExtendedKey = 0x100;
+constexpr int kPcLetter = 0x200;
 namespace scan {
 constexpr int F1 = 59, F9 = 67, F10 = 68, Home = 71, Up = 72, PgUp = 73, Left = 75,
               Right = 77, End = 79, Down = 80, PgDn = 81, Ins = 82, Del = 83;
 }
 constexpr int extended(int scan_code) { return kExtendedKey + scan_code; }
+constexpr int pcLetter(int code) { return kPcLetter + code; }
 
 class Terminal {
  public:

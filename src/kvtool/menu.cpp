@@ -209,7 +209,9 @@ bool menuTurn(KvTool& tool, NextProgram* next) {
 
 std::string waitKey(KvTool& tool) {
   int key = tool.console.rawKey();
-  if (key >= kExtendedKey)
+  if (key >= kPcLetter)  // a letter beyond ASCII, as typed
+    tool.last_key = std::string(1, static_cast<char>(key - kPcLetter));
+  else if (key >= kExtendedKey)
     tool.last_key = std::string{'\0', static_cast<char>(key - kExtendedKey)};
   else
     tool.last_key = std::string(1, static_cast<char>(key));

@@ -6,6 +6,7 @@
 #include "base/text_helpers.h"
 #include "config/config.h"
 #include "console/console.h"
+#include "console/cp437.h"
 #include "kvtool/kvtool.h"
 #include "platform/dosfs.h"
 
@@ -34,8 +35,20 @@ struct KvTool {
 // a NUL followed by its scan code, which matches no answer.
 std::string waitKey(KvTool& tool);
 
-// The utilities' UpperCase: codes above 96 lowered by 32 (a-z become A-Z).
-inline std::string upperCase(std::string_view text) { return upperCodesAbove96(text); }
+// The utilities' UpperCase: codes above 96 lowered by 32 (a-z become A-Z),
+// but a letter beyond ASCII becomes its capital (pcCapital), never another
+// character.
+inline std::string upperCase(std::string_view text) {
+  std::string out(text);
+  for (char& c : out) {
+    const auto u = static_cast<unsigned char>(c);
+    if (isPcLetter(u))
+      c = static_cast<char>(pcCapital(u));
+    else if (u > 96)
+      c = static_cast<char>(u - 32);
+  }
+  return out;
+}
 
 // Writes KELVIDA.DTA from the current values (through the error report),
 // keeping behind them what the last read could not take in. With leading

@@ -78,6 +78,15 @@ TEST_F(ConsoleTest, TypedLines) {
 
   term.keys({extended(scan::Up), 'A', 200, 13});  // keys without a character are ignored
   EXPECT_EQ(con.inputLine("? "), "A");
+
+  // Letters beyond ASCII are typed as their PC codes, in their case, on
+  // any row (the last row scrolls its line on its own).
+  for (int row : {10, 25}) {
+    con.locate(row, 1);
+    term.type("Jörg Ä\r");
+    EXPECT_EQ(con.inputLine("", false, true), "J\x94rg \x8E") << row;
+    EXPECT_EQ(con.screen().rowText(row).substr(0, 6), "J\x94rg \x8E") << row;
+  }
 }
 
 TEST_F(ConsoleTest, BellBeepsInsteadOfPrinting) {

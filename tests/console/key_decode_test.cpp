@@ -38,13 +38,40 @@ TEST(KeyDecode, MapsTerminalKeysToPcKeys) {
       {true, KEY_END, extended(79)}, {true, KEY_SELECT, extended(79)}, {true, KEY_C1, extended(79)},
       {true, KEY_PPAGE, extended(73)}, {true, KEY_NPAGE, extended(81)},
       {true, KEY_IC, extended(82)}, {true, KEY_DC, extended(83)},
-      // never delivered: NUL, characters outside ASCII, unknown function keys
-      {false, 0, 0}, {false, 128, 0}, {false, 0xE9, 0}, {false, 0x2554, 0}, {false, 0x1F600, 0},
+      // letters beyond ASCII as their PC code, in their case, never a key
+      // code (Ä is 142 as Ins is among ReadKey's codes); a letter the code
+      // page lacks as its plain letter
+      {false, 0xE9, pcLetter(130)}, {false, 0xC4, pcLetter(142)}, {false, 0xFC, pcLetter(129)},
+      {false, 0xDC, pcLetter(154)}, {false, 0xF4, pcLetter(147)}, {false, 0xD4, 'O'},
+      {false, 0x141, 'L'}, {false, 0x142, 'l'}, {false, 0xDF, pcLetter(225)},
+      {false, 0x3A3, pcLetter(228)},
+      // never delivered: NUL, controls, symbols and lines beyond ASCII,
+      // letters with no place in the code page, unknown function keys
+      {false, 0, 0}, {false, 128, 0}, {false, 0xA3, 0}, {false, 0xD7, 0}, {false, 0x2554, 0},
+      {false, 0x20AC, 0}, {false, 0x152, 0}, {false, 0x43B, 0}, {false, 0x1F600, 0},
       {true, KEY_MOUSE, 0}, {true, unsigned(KEY_F(30)), 0},
   };
   for (const KeyCase& c : cases)
     EXPECT_EQ(decodeKey(c.function_key, c.code), c.raw)
         << (c.function_key ? "function key " : "character ") << c.code;
+}
+
+// A PC letter upper-cased: its capital where the code page holds one, else
+// its plain capital; capitals, letters without one and symbols stay.
+TEST(PcLetters, CapitalOfEachKindOfCode) {
+  const struct {
+    uint8_t code, capital;
+  } cases[] = {
+      {129, 154}, {132, 142}, {148, 153}, {130, 144}, {135, 128}, {134, 143}, {145, 146},
+      {164, 165}, {147, 'O'}, {160, 'A'}, {152, 'Y'}, {136, 'E'}, {154, 154}, {142, 142},
+      {225, 225}, {229, 228}, {155, 155}, {201, 201}, {'a', 'a'}, {'Z', 'Z'},
+  };
+  for (const auto& c : cases) EXPECT_EQ(pcCapital(c.code), c.capital) << int(c.code);
+  // Every letter the code page holds comes back as typed from its character.
+  for (int code = 128; code < 256; ++code) {
+    const auto pc = static_cast<uint8_t>(code);
+    EXPECT_EQ(pcCodeOfTypedLetter(cp437ToUnicode(pc)), isPcLetter(pc) ? pc : 0) << code;
+  }
 }
 
 TEST(KeyDecode, FallbackSequencesAreEscapeSequencesOfKnownKeys) {

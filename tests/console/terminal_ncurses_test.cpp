@@ -222,8 +222,10 @@ TEST(NcursesTerminal, ReadsKeysAsPcKeys) {
       {"\033[2~", extended(82)}, {"\033[3~", extended(83)}, {"\033OP", extended(59)},
       {"\033[[A", extended(59)}, {"\033[20~", extended(67)}, {"\033[21~", extended(68)},
       {"\033[24~", extended(68)}, {"\x06", extended(68)},
-      // typed characters outside ASCII never arrive: the next key does
-      {"\xC3\xA9x", 'x'},  {"\xE2\x95\x94y", 'y'},
+      // letters beyond ASCII as their PC codes (Ä never as Ins), or their
+      // plain letter; other characters beyond ASCII never arrive: the next key does
+      {"\xC3\xA9", pcLetter(130)}, {"\xC3\x84", pcLetter(142)}, {"\xC5\x81", 'L'},
+      {"\xE2\x95\x94y", 'y'},
   };
   for (const auto& [bytes, raw] : cases) {
     pty.type(bytes);

@@ -82,6 +82,17 @@ TEST(KvToolDialyzers, AddsAtTheEnd) {
   EXPECT_EQ(e.config(), dist + "\"CF-15\",450\r\n");
 }
 
+// A name typed with letters beyond ASCII keeps them as typed, as PC codes.
+TEST(KvToolDialyzers, NameWithAccentsIsKeptAsTyped) {
+  ToolEnv e;
+  std::string dist = e.config();
+  int count = static_cast<int>(parseConfiguration(dist, 50, nullptr).dialyzers.size());
+  e.term.type("4\r" + std::to_string(count + 1) + "\r" + "FÜR-é\r450\rQ\r");
+  e.run();
+  EXPECT_FALSE(e.ran_out);
+  EXPECT_EQ(e.config(), dist + "\"F\x9AR-\x82\",450\r\n");
+}
+
 TEST(KvToolDialyzers, ReplacesInPlace) {
   ToolEnv e;
   e.dir.write("KELVIDA.DTA", dtaWith(3));

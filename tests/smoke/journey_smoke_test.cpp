@@ -148,6 +148,43 @@ TEST(TmuxJourney, EnterAStudyInANewFileAndReopenItAfterTheUtilities) {
   EXPECT_EQ(fileText(run.dir() / "WORKED.BAB"), file);
 }
 
+// A name typed in lower case with letters beyond ASCII, as a UTF-8
+// terminal sends them: shown and listed in capitals, stored as the PC codes
+// of the capitals (Ü 154, Ö 153) and printed as those bytes.
+TEST(TmuxJourney, NameWithAccentsIsShownStoredAndPrinted) {
+  KV_NEED_TMUX();
+  TmuxRun run(kKelvida, 80, 25);
+  ASSERT_TRUE(run.waitFor("press any key")) << run.pane();
+  run.keys("Space");
+  ASSERT_TRUE(run.waitFor("SELECTION =")) << run.pane();
+  run.keys("1");
+  ASSERT_TRUE(run.waitFor("NAME OF NEW FILE")) << run.pane();
+  run.type("ACCENT\r");
+  ASSERT_TRUE(run.waitFor("ENTER PATIENT NAME")) << run.pane();
+  run.type("müller, jörg");
+  ASSERT_TRUE(run.waitFor("(LAST, FIRST):                 MÜLLER, JÖRG")) << run.pane();
+  run.type("\r123\r01/15/24\r\r0\rTESTDLZ\r200\r\r\r\r\r\r\r\r\r80\r30\r75\r72\r70\r\r\r");
+  ASSERT_TRUE(run.waitFor("ANOTHER PATIENT? (Y/N) N")) << run.pane();
+  run.keys("N");
+  ASSERT_TRUE(run.waitFor("PATIENTS IN CURRENTLY OPEN FILE: ACCENT.BAB")) << run.pane();
+  EXPECT_EQ(row(run, 3), "    1     MÜLLER, JÖRG") << run.pane();
+  EXPECT_EQ(recordOf(fileText(run.dir() / "ACCENT.BAB"), 1).name, "M\x9ALLER, J\x99RG     ");
+
+  Spool spool(run);
+  run.keys("Enter");
+  ASSERT_TRUE(run.waitFor("SELECTION =")) << run.pane();
+  run.keys("8");
+  ASSERT_TRUE(run.waitFor("PATIENT REPORTS MENU")) << run.pane();
+  run.keys("3");
+  ASSERT_TRUE(run.waitFor("PREPARE PRINTER FOR LISTING")) << run.pane();
+  run.keys("Space");
+  EXPECT_NE(spool.newJob().find("M\x9ALLER, J\x99RG"), std::string::npos);
+  run.keys("Enter");
+  ASSERT_TRUE(run.waitFor(kMainMenu)) << run.pane();
+  run.keys("q");
+  EXPECT_TRUE(run.waitFor("KELVIDA SESSION ENDED")) << run.pane();
+}
+
 // Four dialyses a week instead of three, F10 while the field is still being
 // edited: a shorter time and a lower pre-dialysis BUN are predicted. Paging
 // away and back shows the stored prescription; the file is never written.

@@ -3,15 +3,20 @@
 #include <algorithm>
 
 #include "base/text_helpers.h"
+#include "console/cp437.h"
 
 namespace kv {
 
 int Keyboard::readKey() {
   for (;;) {
     int raw = con_.rawKey();
-    last_extended_ = raw >= kExtendedKey;
+    last_extended_ = raw >= kExtendedKey && raw < kPcLetter;
     int k;
-    if (raw >= kExtendedKey)
+    if (raw >= kPcLetter) {
+      // A letter beyond ASCII, upper-cased as a letter: never a command code.
+      const uint8_t capital = pcCapital(static_cast<uint8_t>(raw - kPcLetter));
+      k = capital >= 128 ? pcLetter(capital) : capital;
+    } else if (raw >= kExtendedKey)
       k = (raw - kExtendedKey) + 60;
     else if (raw >= 97)
       k = raw - 32;
@@ -45,7 +50,10 @@ int Keyboard::askYesNo() {
   // Behind a letter in column 80 the cursor still stands on it.
   s.locate(s.row(), s.pendingWrap() ? s.col() : std::max(1, s.col() - 1));
   int k = readKey();
-  if (k >= 32 && k < 256 && k != 127) con_.print(std::string(1, static_cast<char>(k)));
+  if (k >= kPcLetter)
+    con_.printStored(std::string(1, static_cast<char>(k - kPcLetter)));
+  else if (k >= 32 && k < 256 && k != 127)
+    con_.print(std::string(1, static_cast<char>(k)));
   con_.newline();
   con_.present();  // the answer shows before whatever it starts
   return k;
@@ -217,8 +225,9 @@ EditResult Keyboard::editField(int field_kind, int column_offset, std::string te
       default:
         // F1-F9 and Shift+Tab arrive as codes of characters (F1 is 119); they
         // type nothing.
-        if (k >= 32 && k <= 127 && !last_extended_) {
-          const char c = static_cast<char>(k);
+        // A letter beyond ASCII is typed as its PC code.
+        if ((k >= 32 && k <= 127 && !last_extended_) || k >= kPcLetter) {
+          const char c = static_cast<char>(k >= kPcLetter ? k - kPcLetter : k);
           if (!insert_mode_) {
             con_.color(15);
             printClipped(std::string(1, c));

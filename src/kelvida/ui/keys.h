@@ -42,7 +42,9 @@ class Keyboard {
   explicit Keyboard(Console& console) : con_(console) {}
 
   // One key: letters upper-cased (every code from 97 up lowered by 32),
-  // extended keys as scan code + 60. While a command action is installed an
+  // extended keys as scan code + 60, a letter typed beyond ASCII as
+  // pcLetter(its capital's PC code) or, where the code page lacks the
+  // capital, its plain capital ('O' for ô). While a command action is installed an
   // F10 press runs it at once and the wait goes on.
   int readKey();
   // Precondition: the question ends with its default letter and the cursor

@@ -6,6 +6,7 @@
 
 #include "kelvida/records/patient_record.h"
 #include "kelvida/shell/main_menu.h"
+#include "console/scripted_terminal.h"
 #include "support/test_env.h"
 
 namespace kv {
@@ -112,6 +113,38 @@ TEST(DataEntryProgram, ResidualClearanceReachingTheTargetIsStoredAndFlagged) {
   EXPECT_GT(r.kd_est, 0);
   EXPECT_GT(r.tac_trgt, 0);
   EXPECT_LT(r.t_trgt, 0);
+}
+
+// Names typed with letters beyond ASCII, as a UTF-8 terminal sends them:
+// each letter is kept as its capital's PC code (Ü 154, Ö 153, Ä 142), or its
+// plain capital where the code page has none (ô O, ł L), and Ä is typed,
+// never taken for Ins (142 too among the key codes). The list, the stored
+// bytes and the printed report all hold the same name.
+TEST(DataEntryProgram, LettersWithAccentsAreKeptInTheirCapitals) {
+  TestEnv env;
+  std::string second = workedExample(true);
+  second.replace(0, second.find('\r'), "ärztin, ôła");
+  env.term.type(" 1ACCENT\r").type("müller, JÖRG" + workedExample(true).substr(9));
+  env.term.type("Y").type(second).then([](const Screen& s) {
+    EXPECT_EQ(s.rowText(1).substr(69, 6), "      ");  // no INSERT: Ä was typed
+  });
+  env.term.type("N").then([](const Screen& s) {
+    EXPECT_EQ(s.rowText(3).substr(0, 22), "    1     M\x9ALLER, J\x99RG");
+    EXPECT_EQ(s.rowText(4).substr(0, 21), "    2     \x8ERZTIN, OLA");
+  });
+  env.term.type("\r83 \rQ");
+  try {
+    runKelvida(env.con, env.fs, Launch{ProgramId::Kelvida, {}, {}});
+  } catch (const ScriptEnded&) {
+  }
+
+  const std::string file = env.dir.read("ACCENT.BAB");
+  ASSERT_EQ(file.size(), 256u);
+  EXPECT_EQ(recordOf(file, 1).name, "M\x9ALLER, J\x99RG     ");
+  EXPECT_EQ(recordOf(file, 2).name, "\x8ERZTIN, OLA      ");
+  ASSERT_FALSE(env.printer.jobs.empty());
+  EXPECT_NE(env.printer.jobs[0].find("M\x9ALLER, J\x99RG"), std::string::npos);
+  EXPECT_NE(env.printer.jobs[0].find("\x8ERZTIN, OLA"), std::string::npos);
 }
 
 }  // namespace

@@ -194,7 +194,8 @@ TEST_F(DataEntryTest, PostPrePostStudyAsksItsOwnQuestions) {
       {"PATIENT WEIGHT POST-2ND DIALYSIS (kg) = ", "70"},
       {"ESTIMATED VOLUME OF DISTRIBUTION (% BODY WT):", "60"}};
   for (int step = 12; step <= 23; ++step) {
-    const auto& [question, shown] = asked[step - 12];
+    const std::string question = asked[step - 12].first;
+    const std::string shown = asked[step - 12].second;
     env.term.then([question, shown](const Screen& s) {
       EXPECT_TRUE(startsWith(cursorRow(s), question)) << cursorRow(s);
       EXPECT_EQ(fieldText(s), shown) << question;
