@@ -336,15 +336,19 @@ inline std::string summaryPrintout(const uint8_t* data, size_t size) {
   const size_t patients = (records.size() + 1) / 2;
   const size_t page_turns = (2 * patients + 1) / 35;
   size_t form_feeds = 0, data_lines = 0, lines = 0;
-  for (const PrintItem& item : items) {
+  for (size_t i = 0; i < items.size(); ++i) {
+    const PrintItem& item = items[i];
     if (item.control) {
       form_feeds += item.control == PrinterControl::FormFeed;
       continue;
     }
-    if (item.text.size() < 2 || item.text.substr(item.text.size() - 2) != "\r\n")
-      return "a printed line without CR LF";
+    // Every line ends with CR LF but the centre values: the closing form
+    // feed follows them directly.
+    const bool last = i + 3 == items.size();
+    const bool ended = item.text.size() >= 2 && item.text.substr(item.text.size() - 2) == "\r\n";
+    if (ended == last) return last ? "a line end before the closing form feed" : "a printed line without CR LF";
     ++lines;
-    const std::string line = item.text.substr(0, item.text.size() - 2);
+    const std::string line = last ? item.text : item.text.substr(0, item.text.size() - 2);
     if (fixedSummaryLine(line, date)) continue;
     ++data_lines;
     if (line.find('%', kSummaryTextWidth) != std::string::npos) continue;  // a value too wide

@@ -1,6 +1,5 @@
 #include "print/page_writer.h"
 
-#include <string>
 
 namespace kv {
 
@@ -17,9 +16,7 @@ void PageWriter::line(std::string_view text) {
     in_heading_ = false;
     heading_due_ = false;
   }
-  std::string bytes(text);
-  bytes += "\r\n";
-  job_.text(bytes);
+  job_.line(text);
   ++lines_on_page_;
 }
 

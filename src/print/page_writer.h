@@ -15,7 +15,7 @@ class PageWriter {
 
   explicit PageWriter(PrintJob& job, Heading heading = {}) : job_(job), heading_(std::move(heading)) {}
 
-  // Writes `text` and CR LF in one write; on a fresh page the heading
+  // Writes `text` as paper text and CR LF in one write; on a fresh page the heading
   // comes first. The line counts only once it is written.
   void line(std::string_view text = {});
   // Sends the form-feed control: the next line starts the next page.

@@ -29,9 +29,8 @@ PrintJob::~PrintJob() {
 
 namespace {
 
-// Printed text never carries a printer command: a control byte stored in a
-// name or a sheet (ESC, SI, CAN ...) prints as '?'. Tabs, line ends and form
-// feeds stay, as they only move the paper.
+// A printout's text never carries a printer command: a control byte (ESC,
+// SI, CAN ...) prints as '?'. Its own tabs, line ends and form feeds stay.
 std::string withoutPrinterCommands(std::string_view bytes) {
   std::string out(bytes);
   for (char& c : out) {
@@ -43,15 +42,36 @@ std::string withoutPrinterCommands(std::string_view bytes) {
 
 }  // namespace
 
+std::string paperText(std::string_view text) {
+  std::string out(text);
+  for (char& c : out) {
+    const auto b = static_cast<unsigned char>(c);
+    if (b < 32 || b == 127) c = '?';
+  }
+  return out;
+}
+
 // The screen is brought up to date before each write to the printer, which
 // may wait: what the program says it is printing is on the terminal then.
-void PrintJob::text(std::string_view bytes) {
-  const std::string safe = withoutPrinterCommands(bytes);
+void PrintJob::write(const std::string& safe) {
   if (!renders()) {
     console_.present();
     console_.printer().write(safe);
   }
   items_.push_back(PrintItem::ofText(safe));
+}
+
+void PrintJob::text(std::string_view bytes) { write(paperText(bytes)); }
+
+void PrintJob::line(std::string_view text) { write(paperText(text) + "\r\n"); }
+
+void PrintJob::item(const PrintItem& item) {
+  if (item.control)
+    control(*item.control);
+  else if (item.chart)
+    chart(*item.chart);
+  else
+    write(withoutPrinterCommands(item.text));
 }
 
 void PrintJob::control(PrinterControl control) {

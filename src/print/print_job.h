@@ -31,6 +31,11 @@ struct PrintItem {
   bool operator==(const PrintItem&) const = default;
 };
 
+// Stored or typed text as it goes on paper: every control byte (ESC, form
+// feed, line feed, carriage return, tab ...) prints as '?', so data never
+// moves the paper nor commands the printer.
+std::string paperText(std::string_view text);
+
 class PrintJob {
  public:
   // The printer record is the one in force when the job starts; the label
@@ -43,17 +48,24 @@ class PrintJob {
   PrintJob(const PrintJob&) = delete;
   PrintJob& operator=(const PrintJob&) = delete;
 
-  // Both write at once to the console's printer (the raw destination: text
-  // as it stands, a control as its configured string, nothing after either)
-  // and throw the printer's Failure. An item is recorded once it is written,
-  // so a write tried again is recorded once. A rendering destination (PDF,
-  // plain text) only records them: the job is rendered when it ends.
+  // All write at once to the console's printer (the raw destination: text
+  // as paperText makes it, a control as its configured string, nothing after
+  // either) and throw the printer's Failure. An item is recorded once it is
+  // written, so a write tried again is recorded once. A rendering
+  // destination (PDF, plain text) only records them: the job is rendered
+  // when it ends.
   void text(std::string_view bytes);
+  // The text and the report's own line end (CR LF), in one write.
+  void line(std::string_view text);
   void control(PrinterControl control);
   // Charts, recorded only where the destination draws; elsewhere nothing.
   void chart(ChartPanel panel);
   // The destination draws charts (a PDF), so a report leaves room for them.
   bool draws() const { return console_.printer().rendering().format == PrintFormat::Pdf; }
+  // An item of a printout made beforehand: a control, charts, or text already made
+  // paper text with the report's own line ends and form feeds in it; any
+  // other control byte in it still prints as '?'.
+  void item(const PrintItem& item);
 
   // Ends the job through the console; throws when the printer cannot end
   // it. After the first call the destructor leaves the job alone. A
@@ -72,6 +84,7 @@ class PrintJob {
   bool delivered_ = false;  // a rendered job has reached its destination
 
   bool renders() { return console_.printer().rendering().format != PrintFormat::Raw; }
+  void write(const std::string& safe);
   void deliverRendered();
 };
 

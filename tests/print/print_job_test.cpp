@@ -87,12 +87,21 @@ TEST_F(PrintJobTest, EmptyControlSendsNothing) {
 }
 
 // A control byte in printed text (a stored name, a sheet) is no printer
-// command; only the paper-moving ones pass.
+// command and moves no paper: tab, line ends and form feed too print as '?'.
+// Only a line's own CR LF, a form feed by control, and the line ends and
+// form feeds of a printout made beforehand move the paper.
 TEST_F(PrintJobTest, TextCarriesNoPrinterCommand) {
+  const std::string stored("NAME\x1b@\x0f\x18\x7f\x00X\tY\r\n\f", 16);
   PrintJob job(con, spottedPrinter());
-  job.text(std::string("NAME\x1b@\x0f\x18\x7f\x00X\tY\r\n\f", 16));
+  job.text(stored);
+  job.line(stored);
   job.control(C::FormFeed);
-  EXPECT_EQ(printer.current, "NAME?@????X\tY\r\n\f<FF>");
+  job.item(PrintItem::ofText(stored));
+  EXPECT_EQ(printer.current,
+            "NAME?@????X?Y???"
+            "NAME?@????X?Y???\r\n"
+            "<FF>"
+            "NAME?@????X\tY\r\n\f");
 }
 
 // The printer record in force at the start holds for the whole job.

@@ -46,7 +46,7 @@ std::vector<PrintItem> jobOf(const std::function<void(PrintJob&)>& print) {
 }
 
 void send(PrintJob& job, const std::vector<PrintItem>& items) {
-  for (const PrintItem& item : items) item.control ? job.control(*item.control) : job.text(item.text);
+  for (const PrintItem& item : items) job.item(item);
 }
 
 PatientRecord patient(const std::string& name) {

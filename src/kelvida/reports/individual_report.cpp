@@ -79,7 +79,7 @@ void nameLine(PageWriter& page, const std::string& name, const PrinterRecord& pr
   PrintJob& job = page.job();
   job.text(std::string(35 - name.size(), ' '));
   job.control(PrinterControl::ElongatedPrint);
-  job.text(name);
+  job.text(name);  // paper text: a stored control byte prints as '?'
   job.control(PrinterControl::ElongatedOff);
   page.line();
 }

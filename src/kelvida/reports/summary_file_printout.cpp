@@ -85,7 +85,8 @@ void printSummaryFile(PageWriter& out, const std::vector<RecordBytes>& records,
   const double records_read = r - 1;
   if (r > 1)
     for (std::size_t i = 0; i < centre.size(); ++i) centre[i] = float(totals[i] * 2.0 / records_read);
-  out.line("  MEAN CENTER VALUES                              " + valuesText(centre));
+  // The last line has no line end: the form feed follows the values.
+  out.job().text("  MEAN CENTER VALUES                              " + valuesText(centre));
   out.job().control(PrinterControl::FormFeed);
   out.job().control(PrinterControl::NormalPrint);
 }

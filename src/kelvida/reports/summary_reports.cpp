@@ -13,15 +13,12 @@ namespace kv {
 
 namespace {
 
-// Builds a printout: lines end in CR LF, controls go by name.
+// Builds a printout: its texts as paper text (a control byte of stored text
+// prints as '?'), lines ended by the report's own CR LF, controls by name.
 class Builder {
  public:
-  void line(std::string_view text = {}) {
-    std::string bytes(text);
-    bytes += "\r\n";
-    this->text(bytes);
-  }
-  void text(std::string_view bytes) { items_.push_back(PrintItem::ofText(bytes)); }
+  void line(std::string_view text = {}) { items_.push_back(PrintItem::ofText(paperText(text) + "\r\n")); }
+  void text(std::string_view bytes) { items_.push_back(PrintItem::ofText(paperText(bytes))); }
   void control(PrinterControl c) { items_.push_back(PrintItem::ofControl(c)); }
   Printout take() { return std::move(items_); }
 
@@ -307,10 +304,12 @@ Printout completeSummaryPrintout(const std::vector<PatientRecord>& patients, Sam
     out.line();
   }
   out.line(kRule);
-  out.text(statisticRow(kMeanLabel, [&](std::size_t c) { return sums.mean(c); }));
+  const std::string mean_row = statisticRow(kMeanLabel, [&](std::size_t c) { return sums.mean(c); });
   if (patients.size() >= 3) {
-    out.text("\r\n");
+    out.line(mean_row);
     out.text(statisticRow(kSdLabel, [&](std::size_t c) { return sums.sd(c); }));
+  } else {
+    out.text(mean_row);
   }
   const std::string note = summaryFootnote(patients);
   if (!note.empty()) {

@@ -27,8 +27,7 @@ AfterReport print(Kelvida& k, const char* kind, const char* what, const Printout
   PrintJob job = startPrintJob(k, kind, what, k.block.entered_file_name);
   for (const PrintItem& item : items) {
     guarded(k, [&] {
-      if (item.control) job.control(*item.control);
-      else job.text(item.text);
+      job.item(item);
     });
   }
   commonEndOfPrinting(k, job);

@@ -42,6 +42,36 @@ TEST(PatientListProgram, ControlBytesInANameShowAsGlyphsInDataEntry) {
   EXPECT_EQ(env.beeps(800), 0);
 }
 
+// On paper every control byte of a stored name prints as '?': a form feed,
+// line feed, carriage return or tab in it moves no paper, ESC commands no
+// printer. The reports' own line ends and form feeds stay.
+TEST(StoredTextOnPaper, ControlBytesOfANamePrintAsQuestionMarks) {
+  const std::string name("A\fB\nC\rD\tE\x1b" "F", 11);
+  const struct {
+    const char* report;
+    const char* keys;
+  } reports[] = {
+      {"individual report", "83 \r"},
+      {"short summary", "81Y"},
+      {"complete summary", "82\r"},
+  };
+  for (const auto& c : reports) {
+    TestEnv env;
+    env.dir.write("CTRL.BAB", patientBytes(name, 1));
+    env.term.type(" \r").type(c.keys);
+    try {
+      runKelvida(env.con, env.fs, Launch{ProgramId::Kelvida, {}, {"CTRL.BAB"}});
+    } catch (const ScriptEnded&) {
+    }
+    ASSERT_EQ(env.printer.jobs.size(), 1u) << c.report << env.dump();
+    const std::string& job = env.printer.jobs[0];
+    EXPECT_NE(job.find("A?B?C?D?E?F"), std::string::npos) << c.report << ": " << job;
+    EXPECT_EQ(job.find(name.substr(0, 3)), std::string::npos) << c.report;
+    EXPECT_EQ(job.find('\t'), std::string::npos) << c.report;
+    EXPECT_NE(job.find("\r\n"), std::string::npos) << c.report;  // its own line ends stay
+  }
+}
+
 TEST(PatientListProgram, ALongSelectionScrollsSidewaysOnRow25) {
   TestEnv env;
   env.dir.write("LONG.BAB", patientFile(3));

@@ -31,7 +31,7 @@ TEST(Printing, CommonEndSendsTheThreeControlsAndEndsTheJob) {
   k.config.printer.normal_print = "<NP>";
   k.config.printer.compressed_print = "<CP>";
   PrintJob job = startPrintJob(k, "TEST", "test page", "EXAMPLE.BAB");
-  job.text("REPORT\r\n");
+  job.line("REPORT");
   commonEndOfPrinting(k, job);
   ASSERT_EQ(env.printer.jobs.size(), 1u);
   EXPECT_EQ(env.printer.jobs[0], "REPORT\r\n<M0><BI><NP>");

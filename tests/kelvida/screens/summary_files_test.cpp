@@ -186,7 +186,7 @@ TEST_F(SummaryTest, AFirstStudyStartsTheFileAndPrintsOneMeanLine) {
       "----ml/min----   -mg/dl-   g/kg  %BW    TAC  PRE  hrs\r\n" +
       underline + "\r\n\r\n" +
       "SMITH, JOHN       U123      01/06/24  01/06/24    " + values + "\r\n" + "\r\n" + underline +
-      "\r\n" + "  MEAN CENTER VALUES" + std::string(30, ' ') + values + "\r\n" + "<FF><NP>";
+      "\r\n" + "  MEAN CENTER VALUES" + std::string(30, ' ') + values + "<FF><NP>";  // no line end before the form feed
   ASSERT_EQ(env.printer.jobs.size(), 1u);
   EXPECT_EQ(env.printer.jobs[0], expected);
   EXPECT_EQ(env.row(12).substr(9, 40), "PRINTING HARDCOPY OF SUMMARY FILE S.SUM ");
