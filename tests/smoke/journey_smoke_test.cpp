@@ -153,7 +153,7 @@ TEST(TmuxJourney, EnterAStudyInANewFileAndReopenItAfterTheUtilities) {
 // of the capitals (Ü 154, Ö 153) and printed as those bytes.
 TEST(TmuxJourney, NameWithAccentsIsShownStoredAndPrinted) {
   KV_NEED_TMUX();
-  TmuxRun run(kKelvida, 80, 25);
+  TmuxRun run(kKelvida, 80, 25, {"--print-to", "raw"});
   ASSERT_TRUE(run.waitFor("press any key")) << run.pane();
   run.keys("Space");
   ASSERT_TRUE(run.waitFor("SELECTION =")) << run.pane();

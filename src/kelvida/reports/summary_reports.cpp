@@ -304,18 +304,16 @@ Printout completeSummaryPrintout(const std::vector<PatientRecord>& patients, Sam
     out.line();
   }
   out.line(kRule);
-  const std::string mean_row = statisticRow(kMeanLabel, [&](std::size_t c) { return sums.mean(c); });
-  if (patients.size() >= 3) {
-    out.line(mean_row);
-    out.text(statisticRow(kSdLabel, [&](std::size_t c) { return sums.sd(c); }));
-  } else {
-    out.text(mean_row);
-  }
+  // The last row has no line end: the form feed follows it.
+  std::vector<std::string> rows = {statisticRow(kMeanLabel, [&](std::size_t c) { return sums.mean(c); })};
+  if (patients.size() >= 3) rows.push_back(statisticRow(kSdLabel, [&](std::size_t c) { return sums.sd(c); }));
   const std::string note = summaryFootnote(patients);
   if (!note.empty()) {
-    out.text("\r\n\r\n");
-    out.text(note);
+    rows.push_back("");
+    rows.push_back(note);
   }
+  for (std::size_t i = 0; i + 1 < rows.size(); ++i) out.line(rows[i]);
+  out.text(rows.back());
   out.control(PrinterControl::FormFeed);
   return out.take();
 }
