@@ -295,9 +295,8 @@ constexpr int kLinesOnPage = 60;  // of the 66, the rest the bottom margin
 class PageBuilder {
  public:
   void line(std::string_view text = {}) {
-    std::string bytes(text);
-    bytes += "\r\n";
-    items_.push_back(PrintItem::ofText(bytes));
+    // Paper text: a control byte of a stored name prints as '?'.
+    items_.push_back(PrintItem::ofText(paperText(text) + "\r\n"));
     ++lines_;
   }
   void control(PrinterControl c) { items_.push_back(PrintItem::ofControl(c)); }

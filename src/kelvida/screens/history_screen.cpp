@@ -81,9 +81,7 @@ AfterReport patientHistory(Kelvida& k) {
   const Printout items = historyPrintout(patients, k.system_date(), job.draws());
   for (const PrintItem& item : items) {
     guarded(k, [&] {
-      if (item.control) job.control(*item.control);
-      else if (item.chart) job.chart(*item.chart);
-      else job.text(item.text);
+      job.item(item);
     });
   }
   commonEndOfPrinting(k, job);
