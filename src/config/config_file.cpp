@@ -1,3 +1,4 @@
+#include "base/sha256.h"
 #include "config/config_file.h"
 
 #include <algorithm>
@@ -196,6 +197,29 @@ Configuration readConfiguration(const FileSystem& fs, size_t dialyzer_places,
 
 void writeConfiguration(FileSystem& fs, const Configuration& config, std::string_view unread) {
   fs.writeAtomic(kConfigFileName, formatConfiguration(config) + std::string(unread));
+}
+
+Journal configurationJournal(const FileSystem& fs, std::string_view program) {
+  const std::string label(kJournalFileName);
+  return Journal(fs.resolve(label).parent_path(), label, thisWriter(program), fs.seam());
+}
+
+void writeConfigurationJournaled(FileSystem& fs, const Configuration& config, std::string_view unread,
+                                 std::string_view program, const LockFile* held) {
+  const std::string after = formatConfiguration(config) + std::string(unread);
+  std::optional<std::string> before;
+  if (fs.exists(kConfigFileName)) before = fs.readAll(kConfigFileName);
+  if (before == after) {
+    fs.writeAtomic(kConfigFileName, after);
+    return;
+  }
+  JournalEntry e;
+  e.action = journal_action::kConfigChange;
+  e.file = kConfigFileName;
+  e.fields = changedLines(before.value_or(std::string()), after);
+  e.check = {fs.resolve(kConfigFileName).filename().string(), 0,
+             before ? sha256Hex(*before) : std::string(kAbsent), sha256Hex(after)};
+  configurationJournal(fs, program).record(e, [&] { fs.writeAtomic(kConfigFileName, after); }, held);
 }
 
 }  // namespace kv

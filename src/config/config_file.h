@@ -8,6 +8,7 @@
 //   line 3.. one dialyzer per line: "NAME",KA
 // The reader treats the file as one stream of items, so where the lines
 // break does not matter.
+#include "platform/journal.h"
 #include <cstddef>
 #include <stdexcept>
 #include <string>
@@ -96,5 +97,13 @@ Configuration readConfiguration(const FileSystem& fs, size_t dialyzer_places,
                                 std::string* problem);
 void writeConfiguration(FileSystem& fs, const Configuration& config,
                         std::string_view unread = {});
+// As writeConfiguration, under a line of the journal of the working
+// directory that gives each changed line of the file, old and new, as
+// written by `program`. A journal that cannot be written refuses the write.
+// `held`: the working directory's lock, when the caller holds it already.
+void writeConfigurationJournaled(FileSystem& fs, const Configuration& config, std::string_view unread,
+                                 std::string_view program, const LockFile* held = nullptr);
+// The journal beside KELVIDA.DTA, in the working directory.
+Journal configurationJournal(const FileSystem& fs, std::string_view program);
 
 }  // namespace kv

@@ -11,8 +11,7 @@ ReportOutcome errorReport(KvTool& tool, const Failure& f, int place, bool may_en
   if (f.number == kDivisionByZero) return ReportOutcome::NextStep;
   // A listed message ends its line; the undefined error's line goes on
   // with "PRESS 'RETURN'".
-  std::string text = messageWithCause(
-      failureMessage(Program::KvTool, f.number, f.file.empty() ? tool.last_file : f.file), f.cause);
+  std::string text = messageWithCause(failureMessageOf(Program::KvTool, f, tool.last_file), f.cause);
   bool undefined = text.empty();
   if (undefined) {
     c.newline();

@@ -274,7 +274,7 @@ void writeConfig(KvTool& tool) {
         unread = std::move(now.unread);
       }
     }
-    writeConfiguration(tool.fs, out, unread);
+    writeConfigurationJournaled(tool.fs, out, unread, "kv-tool", &lock);
     tool.config = out;
     tool.config_as_read = out;
     tool.config_unread = std::move(unread);
@@ -288,6 +288,7 @@ NextProgram runKvTool(Console& console, FileSystem& fs, HandOverBlock block,
   KvTool tool{console, fs, block, options, {}, {}, 15, {}, block.data_directory, {}, {}, {}};
   // What a KELVIDA.DTA write cut short by a crash or a kill left behind.
   fs.removeStaleTemporaries("", kStaleTemporaryAge);
+  configurationJournal(fs, "kv-tool").settleOpen();
   NextProgram next;
   try {
     for (;;) {

@@ -114,6 +114,7 @@ class FileSystem {
   explicit FileSystem(DriveMap drives, const FaultSeam* seam = nullptr);
 
   const DriveMap& drives() const { return drives_; }
+  const FaultSeam* seam() const { return seam_; }
 
   // Host path of a DOS name: "C:\DATA\X.BAB", "B:X.BAB", "X.BAB", "C:\DATA\".
   // Each component is looked up case-insensitively in the host directory

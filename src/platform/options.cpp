@@ -102,6 +102,12 @@ const std::vector<OptionRow>& optionTable() {
        "with --import-csv: a new file's order, pre-post-pre or post-pre-post"},
       {"--all-or-nothing", 0, nullptr, true, K::Modifier, "--import-csv", false,
        "with --import-csv: one refused row and nothing is written"},
+      {"--journal", 0, nullptr, true, K::Command, nullptr, false,
+       "print the journal of changes: FILE, else JOURNAL.LOG of the data directory"},
+      {"--since", 0, "YYYY-MM-DD", true, K::Modifier, "--journal", false,
+       "with --journal: only changes of that day and later"},
+      {"--patient", 0, "UNITNO", true, K::Modifier, "--journal", false,
+       "with --journal: only changes of that patient's studies"},
       {"--help", 'h', nullptr, false, K::Info, nullptr, true, "show this help and exit"},
       {"--version", 0, nullptr, false, K::Info, nullptr, true, "show the version and exit"},
   };
@@ -211,10 +217,10 @@ CommandLine parseCommandLine(const std::vector<std::string>& words, bool kelvida
     if (row->kind == OptionKind::Modifier && !goesWith(*row, line.command))
       fault(option.first + " goes only with " + alternatives(row->with));
   }
-  // The history takes every file named.
-  const size_t max_names = line.command == "--history" ? line.names.size()
-                           : line.command.empty() && kelvida ? 1
-                                                             : 0;
+  // The history takes every file named; --journal reads one journal file.
+  const size_t max_names = line.command == "--history"                        ? line.names.size()
+                           : (line.command.empty() && kelvida) || line.command == "--journal" ? 1
+                                                                                             : 0;
   if (line.names.size() > max_names) fault("unexpected argument " + inQuotes(line.names[max_names]));
   return line;
 }

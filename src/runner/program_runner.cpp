@@ -11,6 +11,7 @@
 #include "console/terminal_ncurses.h"
 #include "kelvida/recalc/export_csv.h"
 #include "kelvida/recalc/import_csv.h"
+#include "kelvida/recalc/journal_command.h"
 #include "kelvida/recalc/recalculate.h"
 #include "kelvida/reports/history_command.h"
 #include "kelvida/shell/main_menu.h"
@@ -52,7 +53,7 @@ std::string usageText(ProgramId program) {
   std::string text;
   if (program == ProgramId::Kelvida) {
     text = std::string("usage: kelvida [FILE] [OPTION]...\n") + kRecalculateUsage + kInitUsage +
-           kExportCsvUsage + kImportCsvUsage + kHistoryUsage;
+           kExportCsvUsage + kImportCsvUsage + kHistoryUsage + kJournalUsage;
   } else {
     text = "usage: kv-tool [OPTION]...\n";
   }
@@ -159,6 +160,7 @@ int runPrograms(ProgramId first, int argc, char** argv) {
     return runImportCsvCommand(line, options.drives, std::cout, std::cerr);
   if (line.command == "--history")
     return runHistoryCommand(line, options.drives, options.rendering.paper, std::cout, std::cerr);
+  if (line.command == "--journal") return runJournalCommand(line, options.drives, std::cout, std::cerr);
   // The unit's settings under the command line, for the programs only.
   std::vector<std::string> warnings;
   try {

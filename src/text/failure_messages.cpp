@@ -61,6 +61,13 @@ std::string messageWithCause(const std::string& message, const std::string& caus
   return line;
 }
 
+std::string failureMessageOf(Program program, const Failure& failure, std::string_view file_name) {
+  if (failure.file.empty()) return failureMessage(program, failure.number, file_name);
+  std::string text = failureMessage(program, failure.number, failure.file);
+  if (!text.empty() && text.find(failure.file) == std::string::npos) text += ": " + failure.file;
+  return text;
+}
+
 bool failureMayPass(int number) { return number == kDiskNotReady || number == kPathNotFound; }
 
 std::string undefinedErrorLine(int number, int place) {

@@ -18,6 +18,11 @@ std::string failureMessage(Program program, int number, std::string_view file_na
 // "PRINTER NOT READY: cannot start lp: no such program". The message alone
 // without a cause.
 std::string messageWithCause(const std::string& message, const std::string& cause);
+struct Failure;
+// The message for a failure: as failureMessage, with the failure's own file
+// (the journal, say) named where it has one - in the "@" of the message, or
+// after it.
+std::string failureMessageOf(Program program, const Failure& failure, std::string_view file_name);
 
 // Failures that may pass when tried again (a drive not ready, a path not
 // found): both programs offer the step again after them.

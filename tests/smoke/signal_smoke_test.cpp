@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "kelvida/records/patient_record.h"
+#include "platform/journal.h"
 #include "smoke/tmux_run.h"
 
 namespace kv {
@@ -90,9 +91,12 @@ TEST_P(SignalSmoke, RestoresTheTerminalAndTearsNoFile) {
   ASSERT_TRUE(run.waitFor("SELECT PATIENT NUMBERS")) << run.pane();
   run.keys("Enter");
   ASSERT_TRUE(run.waitFor("SELECTION =")) << run.pane();
-  const std::set<std::string> files = programFiles(run.dir());
+  std::set<std::string> files = programFiles(run.dir());
 
   if (c.place == Place::FieldAfterAWrite) {
+    // Patient 1 is written under its journal line and the folder's lock.
+    files.insert("JOURNAL.LOG");
+    files.insert("KELVIDA.LCK");
     run.keys("5");
     ASSERT_TRUE(run.waitFor("VIEW/CHANGE DATA FOR PT #  1")) << run.pane();
     // Weight before the 1st dialysis (row 15) emptied and typed anew;
@@ -130,6 +134,17 @@ TEST_P(SignalSmoke, RestoresTheTerminalAndTearsNoFile) {
     EXPECT_EQ(first.wt1, 73.0f);
     EXPECT_NE(first.vd, recordOf(original, 1).vd) << "patient 1 was not recalculated";
     EXPECT_EQ(now.substr(128), original.substr(128)) << "patient 2 on is as it was";
+    // The journal holds the one change, confirmed, and nothing of patient 2.
+    const JournalContents journal = parseJournal(test::fileText(run.dir() / "JOURNAL.LOG"));
+    ASSERT_EQ(journal.lines.size(), 2u);
+    EXPECT_TRUE(journal.damaged.empty());
+    const JournalEntry& e = journal.lines[0].entry;
+    EXPECT_EQ(e.action, "view/change");
+    EXPECT_EQ(e.record, 1);
+    ASSERT_FALSE(e.fields.empty());
+    EXPECT_EQ(e.fields[0], (JournalField{"Wt-1", exactSingle(recordOf(original, 1).wt1), "73"}));
+    EXPECT_EQ(journal.lines[1].kind, JournalLine::Kind::Done);
+    EXPECT_EQ(journal.lines[1].id, journal.lines[0].id);
   }
 }
 

@@ -6,8 +6,10 @@
 #include <stdexcept>
 
 #include "base/failure.h"
+#include "base/sha256.h"
 #include "console/screen.h"
 #include "platform/errno_map.h"
+#include "platform/journal.h"
 #include "support/temp_dir.h"
 
 namespace kv::test {
@@ -128,9 +130,9 @@ Outcome runOnce(const Journey& j, int nth, int number, bool retry = false) {
   Console con(term, printer);
   FaultSeam seam;
   Outcome out;
-  seam.fail = [&](FaultSeam::Op, const std::string&) {
+  seam.fail = [&](FaultSeam::Op op, const std::string& name) {
     if (!term.armed || term.failed) return 0;
-    if (++out.calls != nth) return 0;
+    if (++out.calls != nth) { if (getenv("KV_SEAM_DEBUG")) fprintf(stderr, "call %d op %d %s\n", out.calls, int(op), name.c_str()); return 0; }
     term.failed = true;
     term.failure_number = number;
     return number;
@@ -173,6 +175,69 @@ bool mayBeLeft(const Journey& j, const std::string& name, const std::string& byt
   return false;
 }
 
+// The journal's times and ids differ from run to run: it is never compared
+// with another run's, but read against the files the run left.
+bool isJournal(const std::string& name) {
+  return std::filesystem::path(name).filename() == std::string(kJournalFileName);
+}
+
+// The folder's lock file, made empty by the first session that locks it.
+bool isLockFile(const std::string& name, const std::string& bytes) {
+  return std::filesystem::path(name).filename() == "KELVIDA.LCK" && bytes.empty();
+}
+
+std::string digestIn(const Files& files, const JournalCheck& c) {
+  const auto f = files.find(c.file);
+  if (f == files.end()) return std::string(kAbsent);
+  if (c.record == 0) return sha256Hex(f->second);
+  const size_t at = size_t(c.record - 1) * 128;
+  if (at + 128 > f->second.size()) return std::string(kAbsent);
+  return sha256Hex(std::string_view(f->second).substr(at, 128));
+}
+
+// A sound journal of the run that left `files`: every line readable, every
+// change closed once, a "done" change in the file as written, a "failed"
+// one not. Answers what is wrong, empty when nothing; `done` counts the
+// confirmed changes.
+std::string journalFault(const std::string& text, const Files& files, int* done = nullptr) {
+  const JournalContents j = parseJournal(text);
+  if (!j.damaged.empty()) return "line " + std::to_string(j.damaged.front()) + " is damaged";
+  if (!text.empty() && text.back() != '\n') return "the last line is cut short";
+  std::map<std::string, const JournalLine*> changes;
+  std::map<std::string, int> outcomes;
+  for (const JournalLine& l : j.lines) {
+    if (l.kind == JournalLine::Kind::Change) {
+      changes[l.id] = &l;
+      continue;
+    }
+    if (!changes.count(l.id)) return "an outcome of no change: " + l.id;
+    if (++outcomes[l.id] > 1) return "two outcomes for " + l.id;
+    const JournalCheck& c = changes[l.id]->entry.check;
+    const std::string now = digestIn(files, c);
+    if (l.kind == JournalLine::Kind::Done && now != c.after)
+      return "'done' for " + changes[l.id]->entry.action + " of " + c.file + " but the file does not hold it";
+    // A failed change may be in the file when a later try made it.
+    const auto made_later = [&] {
+      return std::any_of(j.lines.begin(), j.lines.end(), [&](const JournalLine& later) {
+        return later.line_number > l.line_number && later.kind == JournalLine::Kind::Change &&
+               later.entry.check == c;
+      });
+    };
+    if (l.kind == JournalLine::Kind::Failed && now != c.before && now == c.after && !made_later())
+      return "'failed' for " + changes[l.id]->entry.action + " of " + c.file + " but the change is in the file";
+    if (l.kind == JournalLine::Kind::Done && done) ++*done;
+  }
+  // An outcome line lost (it is written but not synced) leaves a change
+  // open that the next start settles from the file: it must be either.
+  for (const auto& [id, line] : changes) {
+    const JournalCheck& c = line->entry.check;
+    const std::string now = digestIn(files, c);
+    if (!outcomes.count(id) && now != c.before && now != c.after)
+      return "the change " + id + " (" + line->entry.action + ") is left open, the file neither as before nor after";
+  }
+  return {};
+}
+
 }  // namespace
 
 SweepResult sweepFaults(const Journey& j) {
@@ -191,8 +256,16 @@ SweepResult sweepFaults(const Journey& j) {
     EXPECT_TRUE(a != clean.files.end() && (b == before.end() || b->second != a->second))
         << j.name << ": the fault-free run left " << name << " as it was";
   }
-  for (const auto& [name, bytes] : clean.files)
-    EXPECT_TRUE(before.count(name) || contains(j.writes, name)) << j.name << ": the fault-free run left " << name;
+  for (const auto& [name, bytes] : clean.files) {
+    if (isJournal(name)) {
+      int done = 0;
+      EXPECT_EQ(journalFault(bytes, clean.files, &done), "") << j.name << ": the fault-free run's " << name;
+      EXPECT_GT(done, 0) << j.name << ": the fault-free run's " << name << " confirms no change";
+      continue;
+    }
+    EXPECT_TRUE(before.count(name) || contains(j.writes, name) || isLockFile(name, bytes))
+        << j.name << ": the fault-free run left " << name;
+  }
   result.fault_points = clean.calls;
   EXPECT_GT(clean.calls, 0) << j.name;
   for (int nth = 1; nth <= clean.calls; ++nth) {
@@ -210,9 +283,14 @@ SweepResult sweepFaults(const Journey& j) {
         EXPECT_TRUE(o.message_seen) << "the failure was not named";
         EXPECT_TRUE(o.menu) << "the first menu after the message is no main menu";
       }
-      for (const auto& [name, bytes] : o.files)
-        EXPECT_TRUE(mayBeLeft(j, name, bytes, before, clean.files))
+      for (const auto& [name, bytes] : o.files) {
+        if (isJournal(name)) {
+          EXPECT_EQ(journalFault(bytes, o.files), "") << name;
+          continue;
+        }
+        EXPECT_TRUE(mayBeLeft(j, name, bytes, before, clean.files) || isLockFile(name, bytes))
             << name << " is torn or should not be there (" << bytes.size() << " bytes)";
+      }
       for (const auto& [name, bytes] : before) EXPECT_TRUE(o.files.count(name)) << name << " was lost";
     }
     if (j.screen && j.program == Program::Kelvida) {
@@ -224,11 +302,16 @@ SweepResult sweepFaults(const Journey& j) {
       EXPECT_TRUE(o.lost.empty()) << o.lost;
       EXPECT_TRUE(o.failed && o.message_seen && o.ended);
       for (const auto& [name, bytes] : o.files) {
+        if (isJournal(name)) {
+          EXPECT_EQ(journalFault(bytes, o.files), "") << name;
+          continue;
+        }
         const auto a = clean.files.find(name);
         EXPECT_TRUE(a != clean.files.end() && a->second == bytes)
             << name << " is not as the fault-free run left it (" << bytes.size() << " bytes)";
       }
-      for (const auto& [name, bytes] : clean.files) EXPECT_TRUE(o.files.count(name)) << name << " is missing";
+      for (const auto& [name, bytes] : clean.files)
+        EXPECT_TRUE(isJournal(name) || isLockFile(name, bytes) || o.files.count(name)) << name << " is missing";
     }
   }
   return result;

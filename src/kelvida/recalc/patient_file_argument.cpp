@@ -87,6 +87,10 @@ std::optional<SamplingFormat> completePatientFileName(NamedFile& file, const std
 }
 
 std::string patientFileFailure(const Failure& f, const std::string& name, const std::string& given) {
+  // The journal could not be written: the change was refused for it.
+  if (!f.file.empty())
+    return printable(f.file) + ": cannot be written " + failureInWords(f, printable(f.file)) +
+           "; nothing changed";
   const std::string shown = printable(name);
   switch (f.number) {
     case kFileNotFound:

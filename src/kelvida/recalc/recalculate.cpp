@@ -17,8 +17,10 @@
 #include "kelvida/model/pcr.h"
 #include "kelvida/model/target_flag.h"
 #include "kelvida/records/patient_record.h"
+#include "kelvida/records/record_journal.h"
 #include "kelvida/recalc/patient_file_argument.h"
 #include "platform/dosfs.h"
+#include "platform/journal.h"
 #include "platform/options.h"
 
 namespace kv {
@@ -128,7 +130,12 @@ int recalculatePatientFile(FileSystem& fs, const RecalculateOptions& options, st
     // The record file's lock refuses a file that an interactive KELVIDA holds
     // open, and keeps it from being opened while we work.
     RecordFile file = files->openRecords(name, false);
+    const std::filesystem::path host_path = files->resolve(name);
+    Journal journal(host_path.parent_path(), (host_path.parent_path() / std::string(kJournalFileName)).string(),
+                    thisWriter("kelvida"), files->seam());
+    if (!options.dry_run) journal.settleOpen();
     std::string image = files->readAll(name);
+    const std::string before = image;
     const int whole_records = static_cast<int>(image.size() / kRecordSize);
     const int count = std::min(whole_records, kPatientLimit);
     std::vector<std::string> lines;
@@ -157,7 +164,20 @@ int recalculatePatientFile(FileSystem& fs, const RecalculateOptions& options, st
         failure(e.what());
       }
     }
-    if (!options.dry_run && failed < count) files->writeAtomic(name, image);
+    if (!options.dry_run && failed < count) {
+      // One journal line for each study whose stored fields change.
+      std::vector<JournalEntry> changes;
+      const std::string shown = named.host ? host_path.string() : name;
+      for (int n = 1; n <= count; ++n) {
+        RecordBytes was{}, now{};
+        std::memcpy(was.data(), before.data() + (n - 1) * kRecordSize, kRecordSize);
+        std::memcpy(now.data(), image.data() + (n - 1) * kRecordSize, kRecordSize);
+        if (was != now)
+          changes.push_back(recordChange(journal_action::kRecalculation, shown, host_path.filename().string(), n,
+                                         was, now));
+      }
+      journal.record(changes, [&] { files->writeAtomic(name, image); });
+    }
     file.close();
     for (const auto& l : lines) out << l << "\n";
     if (whole_records > count)

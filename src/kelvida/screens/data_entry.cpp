@@ -17,6 +17,7 @@
 #include "kelvida/screens/patient_list.h"
 #include "kelvida/ui/error_handler.h"
 #include "kelvida/ui/kelvida.h"
+#include "kelvida/ui/journal_writes.h"
 
 namespace kv {
 
@@ -721,7 +722,9 @@ void enterRecords(Kelvida& k, EntryMode mode, int first_record) {
     RecordEntry entry(k, edit, is_new, k.previous_date);
     if (entry.run()) {
       const bool written =
-          guarded(k, [&] { k.patients.write(r, packRecord(k.current), k.current.name); });
+          guarded(k, [&] {
+            journaledRecordWrite(k, journal_action::kDataEntry, r, packRecord(k.current), k.current.name);
+          });
       if (!written && is_new) {
         --r;  // nothing on disk: the same record number is offered again
       }

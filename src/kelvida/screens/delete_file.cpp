@@ -3,6 +3,7 @@
 #include "kelvida/ui/error_handler.h"
 #include "kelvida/screens/file_commands.h"
 #include "kelvida/ui/kelvida.h"
+#include "kelvida/ui/journal_writes.h"
 
 namespace kv {
 
@@ -16,7 +17,8 @@ void deletePatientFile(Kelvida& k) {
   guarded(k, [&] {
     // This platform would let an open file go; the open patient file never does.
     if (name == k.patients.name()) throw Failure(kFileAlreadyOpen, place::kDeleteOpenFile, "file is open: " + name);
-    k.fs.remove(k.dataDirectory() + name);
+    const std::string path = k.dataDirectory() + name;
+    journaledFileChange(k, journal_action::kDeleteFile, path, std::nullopt, [&] { k.fs.remove(path); });
   });
 }
 

@@ -6,6 +6,7 @@
 #include "kelvida/screens/save_file.h"
 #include "kelvida/ui/error_handler.h"
 #include "kelvida/ui/kelvida.h"
+#include "kelvida/ui/journal_writes.h"
 
 namespace kv {
 
@@ -48,14 +49,18 @@ std::optional<EntryStart> newFile(Kelvida& k) {
   guarded(k, [&] {
     if (same) {
       // Emptying the open file goes through its own handle.
-      if (decision == TargetDecision::Overwrite) k.patients.emptyFile();
+      if (decision == TargetDecision::Overwrite)
+        journaledFileChange(k, journal_action::kDataEntry, k.dataDirectory() + name, std::string(),
+                            [&] { k.patients.emptyFile(); });
       if (decision == TargetDecision::Add) names = readNames(k.patients.file());
       return;
     }
     // Tried again after a failure, the file is open already: a second open
     // would find it locked.
     if (!fresh.isOpen()) fresh = k.fs.openRecords(k.dataDirectory() + name, true);
-    if (decision == TargetDecision::Overwrite) fresh.resize(0);
+    if (decision == TargetDecision::Overwrite)
+      journaledFileChange(k, journal_action::kDataEntry, k.dataDirectory() + name, std::string(),
+                          [&] { fresh.resize(0); });
     if (decision == TargetDecision::Add) names = readNames(fresh);
   });
   if (same)

@@ -8,6 +8,7 @@
 #include "kelvida/screens/patient_list.h"
 #include "kelvida/ui/error_handler.h"
 #include "kelvida/ui/kelvida.h"
+#include "kelvida/ui/journal_writes.h"
 
 namespace kv {
 
@@ -71,7 +72,7 @@ void appendWhole(Kelvida& k, const std::vector<RecordFile::Record>& added) {
   }
   for (const RecordFile::Record& rec : added) image += bytesOf(rec);
   try {
-    guarded(k, [&] { k.fs.writeAtomic(path, image); });
+    guarded(k, [&] { journaledFileChange(k, journal_action::kMerge, path, image, [&] { k.fs.writeAtomic(path, image); }); });
   } catch (...) {
     // A failure of the directory sync after the rename: the new file is in
     // place all the same, and the handle held reads the old one.

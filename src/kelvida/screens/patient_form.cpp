@@ -15,6 +15,7 @@
 #include "kelvida/ui/kelvida.h"
 #include "kelvida/ui/screen_model_ui.h"
 #include "text/numtext.h"
+#include "kelvida/ui/journal_writes.h"
 
 namespace kv {
 
@@ -494,7 +495,7 @@ void PatientForm::writeBack() {
   // The name table follows the file: a name is taken once its record is written.
   guarded(k_, [&] {
     atPlace(kPlaceFormWrite,
-           [&] { k_.patients.write(record_number_, bytes, rec_.name); });
+           [&] { journaledRecordWrite(k_, journal_action::kViewChange, record_number_, bytes, rec_.name); });
   });
 }
 

@@ -8,6 +8,7 @@
 #include "kelvida/screens/patient_tables.h"
 #include "kelvida/screens/patient_list.h"
 #include "kelvida/ui/error_handler.h"
+#include "kelvida/ui/journal_writes.h"
 #include "kelvida/ui/kelvida.h"
 
 namespace kv {
@@ -100,17 +101,22 @@ int copyExisting(Kelvida& k, RecordFile& out, const std::string& target) {
 // target is the new file already - but answered, for the caller to report
 // once it has caught up with the new file. With `is_open_file` the new file
 // becomes the open file's handle without ever being unlocked; otherwise it
-// is closed.
+// is closed. The rename is the change the user sees: it is journaled as
+// `action`.
 std::optional<Failure> renameOver(Kelvida& k, RecordFile& out, const std::string& target,
-                                  bool is_open_file) {
+                                  bool is_open_file, std::string_view action) {
   std::optional<Failure> after_rename;
+  std::string written;
+  guarded(k, [&] { written = k.fs.readAll(out.dosName()); });
   guarded(k, [&] {
-    try {
-      k.fs.renameHeld(out, target);
-    } catch (const Failure& f) {
-      if (out.dosName() != target) throw;  // nothing replaced
-      after_rename = f;
-    }
+    journaledFileChange(k, action, target, written, [&] {
+      try {
+        k.fs.renameHeld(out, target);
+      } catch (const Failure& f) {
+        if (out.dosName() != target) throw;  // nothing replaced
+        after_rename = f;
+      }
+    });
   });
   if (is_open_file) {
     k.patients.releaseFile();
@@ -119,6 +125,17 @@ std::optional<Failure> renameOver(Kelvida& k, RecordFile& out, const std::string
     out.close();
   }
   return after_rename;
+}
+
+std::string_view saveAction(TargetDecision decision) {
+  switch (decision) {
+    case TargetDecision::New:
+      return journal_action::kSaveNew;
+    case TargetDecision::Add:
+      return journal_action::kAddFile;
+    default:
+      return journal_action::kSaveOver;
+  }
 }
 
 // Reports a failure that came after the file was replaced; the menu returns
@@ -159,7 +176,7 @@ void saveSelectedPatients(Kelvida& k) {
               (same ? std::string("TEMP") : k.block.entered_file_name) + "  ");
     const int offset = decision == TargetDecision::Add ? copyExisting(k, out, target) : 0;
     writeSelection(k, out, offset);
-    after_rename = renameOver(k, out, target, same);
+    after_rename = renameOver(k, out, target, same, saveAction(decision));
   } catch (...) {
     discard(k, out, temp);
     throw;

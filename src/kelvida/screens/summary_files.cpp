@@ -17,6 +17,7 @@
 #include "kelvida/ui/error_handler.h"
 #include "kelvida/ui/kelvida.h"
 #include "print/page_writer.h"
+#include "kelvida/ui/journal_writes.h"
 
 namespace kv {
 
@@ -221,7 +222,9 @@ PatientSummary summarisePatient(Kelvida& k, int record, int m, bool adding, bool
     RecordBytes changed = study;
     const PackedSingle packed = packSingle(v_est);
     std::memcpy(changed.data() + recordField("V-est").offset, packed.data(), packed.size());
-    guarded(k, [&] { k.patients.write(record, changed, k.patients.nameOf(record)); });
+    guarded(k, [&] {
+      journaledRecordWrite(k, journal_action::kVolumeReplacement, record, changed, k.patients.nameOf(record));
+    });
   }
   // Studies near the top of the single range sum past it: the error line
   // names this step, and no summary file is written.

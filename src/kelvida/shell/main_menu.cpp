@@ -15,6 +15,7 @@
 #include "kelvida/screens/patient_list.h"
 #include "kelvida/screens/prescription.h"
 #include "kelvida/screens/view_change.h"
+#include "kelvida/ui/journal_writes.h"
 #include "kelvida/ui/error_handler.h"
 #include "kelvida/ui/help_pages.h"
 #include "kelvida/screens/file_commands.h"
@@ -103,6 +104,8 @@ void startUp(Kelvida& k) {
   // among them, do not pile up unseen.
   k.fs.removeStaleTemporaries("", kStaleTemporaryAge);
   if (!k.dataDirectory().empty()) k.fs.removeStaleTemporaries(k.dataDirectory(), kStaleTemporaryAge);
+  // A change a kill cut short between its journal line and its outcome.
+  settleJournals(k);
   if (read.more_dialyzers) {
     con.locate(24, 1);
     con.print("KELVIDA.DTA holds more than " + std::to_string(kMainDialyzerPlaces) +

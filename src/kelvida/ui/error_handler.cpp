@@ -11,9 +11,9 @@ Outcome mainErrorHandler(Kelvida& k, const Failure& failure) {
   // A division by zero drops only its step, silently: output goes on where it was.
   if (n == kDivisionByZero) return Outcome::Next;
   con.newline();
-  // A file the program picked itself (TEMP, a lock file) is named as it is.
-  const std::string& file = failure.file.empty() ? k.block.entered_file_name : failure.file;
-  const std::string text = messageWithCause(failureMessage(Program::Kelvida, n, file), failure.cause);
+  // A file the program picked itself (TEMP, a lock file, the journal) is named as it is.
+  const std::string text =
+      messageWithCause(failureMessageOf(Program::Kelvida, failure, k.block.entered_file_name), failure.cause);
   if (text.empty()) {
     k.kb.clearStatusRows();
     con.print(undefinedErrorLine(n, failure.place));
