@@ -576,6 +576,10 @@ void Journal::record(const JournalEntry& entry, const std::function<void()>& cha
 
 void Journal::record(const std::vector<JournalEntry>& entries, const std::function<void()>& change,
                      const LockFile* held_lock) {
+  if (entries.empty()) {  // a rewrite that changes nothing needs no line
+    change();
+    return;
+  }
   std::vector<std::string> ids;
   std::string lines;
   for (const JournalEntry& e : entries) {
