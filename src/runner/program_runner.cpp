@@ -1,6 +1,7 @@
 #include "runner/program_runner.h"
 
 #include <algorithm>
+#include <clocale>
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
@@ -152,8 +153,10 @@ int runPrograms(ProgramId first, int argc, char** argv) {
   }
   if (line.command == "--init")
     return runInitCommand(line, installedFilesFolder(runningExecutable()), std::cout, std::cerr);
-  if (line.command == "--recalculate")
+  if (line.command == "--recalculate") {
+    std::setlocale(LC_CTYPE, "");  // the names in the terminal's characters
     return runRecalculateCommand(line, options.drives, std::cout, std::cerr);
+  }
   if (line.command == "--export-csv")
     return runExportCsvCommand(line, options.drives, std::cout, std::cerr);
   if (line.command == "--import-csv")

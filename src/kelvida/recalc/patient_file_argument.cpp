@@ -1,10 +1,13 @@
 #include "kelvida/recalc/patient_file_argument.h"
 
+#include <climits>
+#include <cwchar>
 #include <filesystem>
 #include <ostream>
 
 #include "base/text_helpers.h"
 #include "config/config_file.h"
+#include "console/cp437.h"
 #include "text/failure_messages.h"
 
 namespace kv {
@@ -13,6 +16,24 @@ std::string printable(std::string s) {
   for (char& c : s)
     if (c < 0x20 || c > 0x7e) c = '?';
   return s;
+}
+
+std::string inLocaleCharacters(const std::string& pc) {
+  std::string out;
+  for (char c : pc) {
+    const auto b = static_cast<unsigned char>(c);
+    if (b < 0x20 || b == 0x7f) {
+      out += '?';
+    } else if (b < 0x80) {
+      out += c;
+    } else {
+      char bytes[MB_LEN_MAX];
+      std::mbstate_t state{};
+      const size_t n = std::wcrtomb(bytes, static_cast<wchar_t>(cp437ToUnicode(b)), &state);
+      out += n == static_cast<size_t>(-1) ? std::string("?") : std::string(bytes, n);
+    }
+  }
+  return out;
 }
 
 std::optional<CommandConfig> readCommandConfig(FileSystem& fs, std::ostream& err) {

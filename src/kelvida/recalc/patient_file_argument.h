@@ -16,6 +16,10 @@ namespace kv {
 // Stored and typed texts reach the caller's terminal only as printable
 // ASCII (names are typed in ASCII; anything else would be a control).
 std::string printable(std::string s);
+// A stored text (PC code page) in the characters of the locale, for a line
+// on the terminal: MÜLLER in a UTF-8 locale; a character the locale cannot
+// show, and a control byte, as '?'.
+std::string inLocaleCharacters(const std::string& pc);
 
 // What the headless commands take from KELVIDA.DTA.
 struct CommandConfig {

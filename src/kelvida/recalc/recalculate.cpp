@@ -45,7 +45,9 @@ void HeadlessUi::adjustmentNotice(float old_mgdl, float new_mgdl) {
 }
 
 std::string studyHead(int n, const PatientRecord& r) {
-  return picture("###", n) + " " + textPicture("\\               \\", printable(std::string(withoutTrailingBlanks(r.name))));
+  // Cut and padded as stored, one byte a character, then in the locale's.
+  return picture("###", n) + " " +
+         inLocaleCharacters(textPicture("\\               \\", std::string(withoutTrailingBlanks(r.name))));
 }
 
 namespace {

@@ -110,6 +110,31 @@ TEST(Recalculate, StoresResultsAndKeepsFailedStudiesAsTheyWere) {
   EXPECT_NEAR(recordOf(env.dir.read("WARD.BAB"), 3).tac_trgt * 100, 56.7, 0.05);
 }
 
+// The names on the lines are in the locale's characters, as the CSV has
+// them: a stored MÜLLER (PC code 154) prints as MÜLLER in a UTF-8 locale,
+// as M?LLER where the locale has no Ü; a control byte never reaches the
+// terminal.
+TEST(Recalculate, NamesAreInTheLocalesCharacters) {
+  TestEnv env;
+  env.dir.write("NAMES.BAB", image({study("M\x9aLLER, J\x99RG"), study("BELL\x07 \x1b[2J")}));
+  struct Case {
+    const char* locale;
+    const char* first;
+    const char* second;
+  };
+  for (const Case& c : {Case{"C.UTF-8", "  1 M\u00dcLLER, J\u00d6RG   ", "  2 BELL? ?[2J       "},
+                        Case{"C", "  1 M?LLER, J?RG   ", "  2 BELL? ?[2J       "}}) {
+    SCOPED_TRACE(c.locale);
+    const std::string cmd = "cd '" + env.dir.path().string() + "' && LC_ALL=" + c.locale +
+                            " " KV_BINARY_DIR "/kelvida --recalculate NAMES --dry-run > out.txt 2>&1";
+    ASSERT_EQ(std::system(cmd.c_str()), 0) << env.dir.read("out.txt");
+    const std::vector<std::string> lines = outputLines(env.dir.read("out.txt"));
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_EQ(lines[0].substr(0, std::string(c.first).size()), c.first) << lines[0];
+    EXPECT_EQ(lines[1].substr(0, std::string(c.second).size()), c.second) << lines[1];
+  }
+}
+
 TEST(Recalculate, FlaggedStudyIsCalculatedAndSaysWhy) {
   TestEnv env;
   // A child of 15 kg with residual clearance 4 ml/min on 2 h dialyses; a
