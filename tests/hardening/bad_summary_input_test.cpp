@@ -108,7 +108,8 @@ TEST(BadSummaryFiles, PreparingOneOverThemWritesTheNewSummaryWhole) {
       // The patient's own file: what cannot be its study is never summed.
       {"own file of noise", "", noise(128 * 3, 13), "P1                mismatched", 0},
       {"own file of 0xFF", "", std::string(128 * 2, '\xFF'), "P1                mismatched", 0},
-      {"own file cut inside a record", "", p1.substr(0, 100), "P1                new file", 256},
+      // Bytes short of a record are left as they are, never cut or replaced.
+      {"own file cut inside a record", "", p1.substr(0, 100), "P1                no whole record, file left as it is", 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -153,6 +154,35 @@ TEST(BadSummaryFiles, StudiesBeyondASingleStopThePreparationWithItsPlace) {
   EXPECT_EQ(env.dir.read("HUGE.BAB"), own);
   EXPECT_EQ(env.dir.read("S.SUM"), std::string(256, 'S'));  // the old summary stays whole
   EXPECT_EQ(env.dir.read("WARD.BAB"), hugeStudy('9'));
+}
+
+// Values within single precision whose squares are not: the deviation fails
+// with the summary's place, as a mean beyond it does, never a deviation of 0.
+TEST(BadSummaryFiles, AnSdWhoseSquaresOverflowStopsThePreparationWithItsPlace) {
+  TestEnv env;
+  std::string own;
+  for (int i = 1; i <= 4; ++i) {
+    PatientRecord r;
+    r.name = "HUGE";
+    r.unitno = "U1";
+    r.date = "01/0" + std::to_string(i) + "/24";
+    r.wt2 = r.wt3 = 1e20f;
+    r.vd = 40000;  // a calculated study
+    r.g = 5;
+    const RecordBytes b = packRecord(r);
+    const std::string bytes(reinterpret_cast<const char*>(b.data()), b.size());
+    if (i < 4)
+      own += bytes;  // three studies in the patient's own file
+    else
+      env.dir.write("WARD.BAB", bytes);  // the fourth is the study
+  }
+  env.dir.write("HUGE.BAB", own);
+  env.term.type(" \r843S\rNN").then([&](const Screen&) {
+    EXPECT_TRUE(shows(env, "UNDEFINED ERROR ( 6 ) IN LINE  4601 , PRESS 'RETURN'")) << env.dump();
+  });
+  runWith(env, "WARD.BAB");
+  EXPECT_EQ(env.dir.read("HUGE.BAB"), own);
+  EXPECT_FALSE(std::filesystem::exists(env.dir / "S.SUM"));
 }
 
 TEST(OddNames, GiveIndividualFilesInsideTheDataDirectoryThatOpenAgain) {

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "base/failure.h"
 #include "kelvida/records/packed_single.h"
 #include "platform/dosfs.h"
 
@@ -61,6 +62,8 @@ SummaryValues SummarySums::deviations() const {
     const float c = float(counts[i]);
     if (counts[i] < 2) continue;
     const float under = (sum_sq[i] - sum[i] * sum[i] / c) / (c - 1.0f);
+    // Squares past single precision give no deviation, never a 0.
+    if (!std::isfinite(under)) throw Failure(kOverflow, 0, "standard deviation beyond single precision");
     d[i] = under > 0.0f ? std::sqrt(under) : 0.0f;
   }
   return d;

@@ -38,6 +38,7 @@ struct SummarySums {
   SummaryValues means() const;
   // sqrt((sum of squares - sum^2 / c) / (c - 1)), a negative value under
   // the root taken as 0, c the quantity's own count (0 below 2 values).
+  // Failure 6 (overflow) when the squares pass single precision.
   SummaryValues deviations() const;
 };
 

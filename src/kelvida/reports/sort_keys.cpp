@@ -11,7 +11,8 @@ namespace kv {
 
 int sortVariableOfEntry(double entry) {
   // Tested before rounding, so a huge entry never overflows a whole number.
-  if (!(entry > 0) || entry >= 19.5) return 0;
+  // Any number above 19 lists the variables again, 19.4 too.
+  if (!(entry > 0) || entry > 19) return 0;
   return roundWhole(entry);  // a fraction below .5 gives 0: no variable
 }
 

@@ -154,6 +154,17 @@ PatientSummary summarisePatient(Kelvida& k, int record, int m, bool adding, bool
   if (file.isOpen()) guarded(k, [&] { n = file.recordCount(); });
 
   int first = 1;
+  if (n == 0 && file.isOpen()) {
+    // Bytes short of one record are no study, but they are not nothing:
+    // the file stays as it is, for whoever can tell what it is.
+    std::string held;
+    guarded(k, [&] { held = k.fs.readAll(file_name); });
+    if (!held.empty()) {
+      file.close();
+      con.printLine(" no whole record, file left as it is");
+      return {};
+    }
+  }
   if (n == 0) {
     if (!adding) {
       // An individual file without studies holds nothing: it goes.
@@ -294,6 +305,7 @@ AfterReport prepareSummary(Kelvida& k) {
     con.newline();
     con.print("ENTER MAXIMUM NUMBER OF RECORDS TO BE SUMMED FOR EACH PATIENT (2-9):  ");
     const int key = k.kb.askYesNo();
+    con.newline();  // AskYesNo ends its own line: an empty line follows
     m = key >= '0' && key <= '9' ? key - '0' : 0;
     if (m < 2) con.printLine("\a");
   }
@@ -304,8 +316,10 @@ AfterReport prepareSummary(Kelvida& k) {
   con.newline();
   con.print("UPDATE EACH PATIENT FILE? (Y/N) N");
   const bool adding = k.kb.askYesNo() == 'Y';
+  con.newline();
   con.print("REPLACE ESTIMATED VD WITH AVERAGE OF VD'S? (Y/N) N");
   const bool replace_volume = k.kb.askYesNo() == 'Y';
+  con.newline();
 
   // Every file the run will write is checked before the first write, so a
   // protected one stops it before any patient is handled.

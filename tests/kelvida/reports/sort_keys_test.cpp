@@ -112,7 +112,7 @@ TEST(SortKeys, ValuesOfTheVariables) {
 
 TEST(SortKeys, EntriesThatNameAVariable) {
   const std::pair<double, int> cases[] = {
-      {1, 1}, {19, 19}, {19.4, 19}, {3.6, 4}, {19.5, 0}, {20, 0}, {25, 0},
+      {1, 1}, {19, 19}, {18.6, 19}, {3.6, 4}, {19.4, 0}, {19.01, 0}, {19.5, 0}, {20, 0}, {25, 0},
       {0.4, 0}, {-0.4, 0}, {-3, 0}, {1e30, 0},
   };
   for (const auto& [entry, variable] : cases) EXPECT_EQ(sortVariableOfEntry(entry), variable) << entry;

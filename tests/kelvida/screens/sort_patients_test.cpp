@@ -134,12 +134,12 @@ SELECT VARIABLE TO SORT; PRESS 'RETURN' FOR MAIN MENU ?
 TEST_F(SortTest, EntriesThatSortNothingAskAgain) {
   open({{"B", 2}, {"A", 1}}, {1, 2});
   int prompts = 0;
-  for (const char* entry : {"-3\r", "0.4\r", "20\r", "\r"}) {
+  for (const char* entry : {"-3\r", "0.4\r", "19.4\r", "20\r", "\r"}) {
     env.term.then([&](const Screen&) { ++prompts; });
     env.term.type(entry);
   }
   sortSelectedPatients(k);
-  EXPECT_EQ(prompts, 4);
+  EXPECT_EQ(prompts, 5);
   EXPECT_EQ(order(), (std::vector<int>{1, 2}));
   EXPECT_EQ(env.dump().find("SORTING"), std::string::npos);
 }

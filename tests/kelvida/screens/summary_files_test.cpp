@@ -159,6 +159,52 @@ TEST_F(SummaryTest, AskingForFewerThanTwoRecordsRingsAndAsksAgain) {
   EXPECT_EQ(summary().substr(25, 16), "01/04/2401/05/24");  // m = 2: records 4 and 5
 }
 
+// Each question answered through AskYesNo, which ends its own line, is
+// followed by an empty line: the listing title, the volume question and
+// the first patient line each stand two rows below the line before them.
+TEST_F(SummaryTest, EachQuestionIsFollowedByAnEmptyLine) {
+  env.dir.write("SMITH.BAB", studies(1, 5));
+  open(bytesOf(study(6)));
+  auto rowOf = [&](const std::string& text) {
+    for (int r = 1; r <= 25; ++r)
+      if (env.row(r).starts_with(text)) return r;
+    return 0;
+  };
+  env.term.type("3S\rNN").then([&](const Screen&) {
+    const int m_row = rowOf("ENTER MAXIMUM NUMBER OF RECORDS");
+    ASSERT_GT(m_row, 0) << env.dump();
+    EXPECT_EQ(rowOf("CURRENT SUMMARY FILES:"), m_row + 2) << env.dump();
+    EXPECT_EQ(env.row(m_row + 1), std::string(80, ' '));
+    const int update_row = rowOf("UPDATE EACH PATIENT FILE? (Y/N) N");
+    ASSERT_GT(update_row, 0) << env.dump();
+    EXPECT_EQ(rowOf("REPLACE ESTIMATED VD WITH AVERAGE OF VD'S? (Y/N) N"), update_row + 2) << env.dump();
+    EXPECT_EQ(rowOf("SMITH, JOHN"), update_row + 4) << env.dump();
+    EXPECT_EQ(rowOf("WOULD YOU LIKE A HARDCOPY"), update_row + 6) << env.dump();
+  });
+  prepare("N");
+}
+
+// An individual file that is not empty but holds no whole record is no
+// study of the patient, nor nothing: with adding off or on it stays byte for
+// byte, the patient's line says so, and the next patient is summarised.
+TEST_F(SummaryTest, AnIndividualFileWithoutAWholeRecordIsLeftAsItIs) {
+  const std::string torn = bytesOf(study(1, "JONES, AL")).substr(0, 50);
+  env.dir.write("JONES.BAB", torn);
+  env.dir.write("SMITH.BAB", studies(1, 5));
+  open(bytesOf(study(6, "JONES, AL")) + bytesOf(study(6)));
+  // Adding off, then on (the second run overwrites S.SUM).
+  for (const char* keys : {"3S\rNN", "3S\rOYN"}) {
+    env.term.type(keys).then([&](const Screen&) {
+      EXPECT_TRUE(shows(env, "JONES, AL         no whole record, file left as it is")) << env.dump();
+    });
+    prepare("N");
+    EXPECT_EQ(env.dir.read("JONES.BAB"), torn) << keys;
+    // Only SMITH's two records: JONES took none.
+    ASSERT_EQ(summary().size(), 256u) << keys;
+    EXPECT_EQ(summary().substr(0, 11), "SMITH, JOHN") << keys;
+  }
+}
+
 TEST_F(SummaryTest, AFirstStudyStartsTheFileAndPrintsOneMeanLine) {
   open(bytesOf(study(6)));
   env.term.type("3S\rYN").then([&](const Screen&) {
