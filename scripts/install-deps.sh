@@ -13,6 +13,7 @@ packages=(
   fonts-dejavu-core            # the monospaced font embedded in PDF pages
   libgtest-dev libbenchmark-dev tmux less poppler-utils  # tests and benchmarks
   dpkg-dev file                # cpack -G DEB: dpkg-shlibdeps and file
+  lintian                      # the package's check
 )
 # --fuzz: also what the fuzz targets need (libFuzzer and the sanitizers'
 # runtime), which a unit running the programs does not.

@@ -12,11 +12,13 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 mv "$tmp/first" "$tmp/moved"
 prefix=$tmp/moved
 for f in bin/kelvida bin/kv-tool share/kelvida/KELVIDA.DTA share/kelvida/EXAMPLE.BAB \
-         share/man/man1/kelvida.1 share/man/man1/kv-tool.1 share/doc/kelvida/HANDBOOK.TXT; do
+         share/man/man1/kelvida.1.gz share/man/man1/kv-tool.1.gz share/doc/kelvida/HANDBOOK.TXT; do
   [ -f "$prefix/$f" ] || fail "not installed: $f"
 done
-man_check=$(grep -c '^\.SH EXIT STATUS' "$prefix/share/man/man1/kelvida.1" "$prefix/share/man/man1/kv-tool.1" | grep -c ':1$')
-[ "$man_check" = 2 ] || fail "a man page lacks its EXIT STATUS section"
+for page in kelvida kv-tool; do
+  gzip -dc "$prefix/share/man/man1/$page.1.gz" | grep -c '^\.SH EXIT STATUS' >/dev/null ||
+    fail "the man page of $page lacks its EXIT STATUS section"
+done
 
 work=$tmp/unit/work
 out=$("$prefix/bin/kelvida" --init "$work" --example) || fail "--init ended with $?"

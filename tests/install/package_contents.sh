@@ -13,8 +13,8 @@ deb=$(ls "$tmp"/kelvida_*.deb)
 contents=$(dpkg-deb -c "$deb")
 echo "$contents"
 for f in usr/bin/kelvida usr/bin/kv-tool usr/share/kelvida/KELVIDA.DTA usr/share/kelvida/KPRINT.DRV \
-         usr/share/kelvida/EXAMPLE.BAB usr/share/man/man1/kelvida.1 usr/share/man/man1/kv-tool.1 \
-         usr/share/doc/kelvida/HANDBOOK.TXT; do
+         usr/share/kelvida/EXAMPLE.BAB usr/share/man/man1/kelvida.1.gz usr/share/man/man1/kv-tool.1.gz \
+         usr/share/doc/kelvida/HANDBOOK.TXT usr/share/doc/kelvida/copyright usr/share/doc/kelvida/changelog.gz; do
   grep -q " \./$f\$" <<<"$contents" || fail "package lacks /$f"
 done
 depends=$(dpkg-deb -f "$deb" Depends)
@@ -22,3 +22,8 @@ echo "Depends: $depends"
 for d in libhpdf-2.3.0 libncursesw6 libc6; do
   grep -q "\b$d\b" <<<"$depends" || fail "package does not depend on $d"
 done
+
+# Where lintian is installed (CI installs it), it finds no error in the package.
+if command -v lintian >/dev/null; then
+  lintian --fail-on error "$deb" || fail "lintian reports an error"
+fi
