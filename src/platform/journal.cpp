@@ -465,6 +465,11 @@ Settled settleOutcome(const JournalCheck& check, const std::string& current) {
   return {false, "ended before it was confirmed; the file is neither as it was nor as written: check it"};
 }
 
+Journal journalBeside(const std::filesystem::path& host_file, std::string_view program, const FaultSeam* seam) {
+  const std::filesystem::path folder = host_file.parent_path();
+  return Journal(folder, (folder / std::string(kJournalFileName)).string(), thisWriter(program), seam);
+}
+
 std::string currentDigest(const std::filesystem::path& path, int record) {
   bool there = false;
   const std::string bytes = readFile(path, there);

@@ -175,6 +175,10 @@ class Journal {
   const FaultSeam* seam_;
 };
 
+// The journal beside a file named by its host path (the headless
+// commands), written by `program`; its label is its host path.
+Journal journalBeside(const std::filesystem::path& host_file, std::string_view program, const FaultSeam* seam);
+
 // The digest of record `record` (1..) of the file at `path`, or of the whole
 // file for 0; kAbsent when the file or the record is not there.
 std::string currentDigest(const std::filesystem::path& path, int record);

@@ -80,12 +80,14 @@ void sweep(const Journey& j) {
 TEST(WriteFaults, SavingOverTheOpenFile) {
   Journey j = journey("save over the open file", {}, " 2,1\r", "3EXAMPLE\rY\r\r", kelvidaWith({"EXAMPLE"}));
   j.writes = {"EXAMPLE.BAB"};
+  j.journal_action = "save over";
   sweep(j);
 }
 
 TEST(WriteFaults, SavingToANewFile) {
   Journey j = journey("save to a new file", {}, " 2\r", "3NEW\r\r", kelvidaWith({"EXAMPLE"}));
   j.writes = {"NEW.BAB"};
+  j.journal_action = "save new";
   sweep(j);
 }
 
@@ -93,6 +95,7 @@ TEST(WriteFaults, SavingOverAnotherFile) {
   Journey j = journey("overwrite another file", {{"X.BAB", example().substr(0, 128)}}, " 2\r", "3X\rOY\r",
                       kelvidaWith({"EXAMPLE"}));
   j.writes = {"X.BAB"};
+  j.journal_action = "save over";
   sweep(j);
 }
 
@@ -100,6 +103,7 @@ TEST(WriteFaults, SavingAddedToAnotherFile) {
   Journey j = journey("add to another file", {{"X.BAB", example().substr(0, 128)}}, " 2\r", "3X\rA\r",
                       kelvidaWith({"EXAMPLE"}));
   j.writes = {"X.BAB"};
+  j.journal_action = "add file";
   sweep(j);
 }
 
@@ -109,6 +113,7 @@ TEST(WriteFaults, AddingAFileToTheOpenOne) {
   Journey j = journey("add a file to the open one", {{"X.BAB", example().substr(256, 256)}}, " \r",
                       "2AX\r\r", kelvidaWith({"EXAMPLE"}));
   j.writes = {"EXAMPLE.BAB"};
+  j.journal_action = "merge";
   sweep(j);
 }
 
@@ -116,6 +121,7 @@ TEST(WriteFaults, AddingAFileToTheOpenOne) {
 TEST(WriteFaults, StoringAStudyFromDataEntry) {
   Journey j = journey("data entry store", {}, " \r", "1A" + kWorkedStudy + "N\r", kelvidaWith({"EXAMPLE"}));
   j.writes = j.growing = {"EXAMPLE.BAB"};
+  j.journal_action = "data entry";
   sweep(j);
 }
 
@@ -125,6 +131,7 @@ TEST(WriteFaults, StoringAStudyInAnotherFile) {
   Journey j = journey("data entry into another file", {{"X.BAB", example().substr(0, 256)}}, " \r",
                       "1NX\rA" + kWorkedStudy + "N\r", kelvidaWith({"EXAMPLE"}));
   j.writes = j.growing = {"X.BAB"};
+  j.journal_action = "data entry";
   sweep(j);
 }
 
@@ -134,6 +141,7 @@ TEST(WriteFaults, ViewChangeWritesTheRecordBack) {
   const std::string to_last_bun(16, '\r');
   Journey j = journey("view/change write-back", {}, " 1\r", "5Z\r" + to_last_bun + "9" + kEsc, kelvidaWith({"EXAMPLE"}));
   j.writes = {"EXAMPLE.BAB"};
+  j.journal_action = "view/change";
   sweep(j);
 }
 
@@ -160,6 +168,7 @@ TEST(WriteFaults, VolumeReplacementWritesTheOpenFile) {
   Journey j = journey("volume replacement", start, kTwoPatientsToReports, "43S\rNYN", kelvidaWith({"EXAMPLE"}));
   j.writes = {"EXAMPLE.BAB", "S.SUM"};
   j.in_place = {"EXAMPLE.BAB"};
+  j.journal_action = "volume replacement";
   sweep(j);
 }
 
@@ -177,6 +186,7 @@ TEST(WriteFaults, KvToolWritesKelvidaDta) {
   Journey j = journey("KELVIDA.DTA write", {}, "4\r", added + "\rRT-7\r735\r", kvTool);
   j.program = Program::KvTool;
   j.writes = {"KELVIDA.DTA", "KELVIDA.LCK"};  // the lock file stays, empty
+  j.journal_action = "KELVIDA.DTA change";
   sweep(j);
 }
 
@@ -210,6 +220,7 @@ TEST(WriteFaults, RecalculateWritesTheFileBackOrLeavesIt) {
                       }));
   j.screen = false;
   j.writes = {"W.BAB"};
+  j.journal_action = "recalculation";
   sweep(j);
 }
 
@@ -243,6 +254,7 @@ TEST(WriteFaults, ImportCsvAppendsToTheFileOrLeavesIt) {
                       }));
   j.screen = false;
   j.writes = {"W.BAB"};
+  j.journal_action = "import";
   sweep(j);
 }
 
@@ -257,6 +269,7 @@ TEST(WriteFaults, ImportCsvMakesTheNewFileWholeOrNot) {
                       }));
   j.screen = false;
   j.writes = {"NEW.BAB"};
+  j.journal_action = "import";
   sweep(j);
 }
 

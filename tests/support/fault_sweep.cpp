@@ -197,9 +197,9 @@ std::string digestIn(const Files& files, const JournalCheck& c) {
 
 // A sound journal of the run that left `files`: every line readable, every
 // change closed once, a "done" change in the file as written, a "failed"
-// one not. Answers what is wrong, empty when nothing; `done` counts the
-// confirmed changes.
-std::string journalFault(const std::string& text, const Files& files, int* done = nullptr) {
+// one not. Answers what is wrong, empty when nothing; `done` collects the
+// actions of the confirmed changes.
+std::string journalFault(const std::string& text, const Files& files, std::vector<std::string>* done = nullptr) {
   const JournalContents j = parseJournal(text);
   if (!j.damaged.empty()) return "line " + std::to_string(j.damaged.front()) + " is damaged";
   if (!text.empty() && text.back() != '\n') return "the last line is cut short";
@@ -225,7 +225,7 @@ std::string journalFault(const std::string& text, const Files& files, int* done 
     };
     if (l.kind == JournalLine::Kind::Failed && now != c.before && now == c.after && !made_later())
       return "'failed' for " + changes[l.id]->entry.action + " of " + c.file + " but the change is in the file";
-    if (l.kind == JournalLine::Kind::Done && done) ++*done;
+    if (l.kind == JournalLine::Kind::Done && done) done->push_back(changes[l.id]->entry.action);
   }
   // An outcome line lost (it is written but not synced) leaves a change
   // open that the next start settles from the file: it must be either.
@@ -258,14 +258,19 @@ SweepResult sweepFaults(const Journey& j) {
   }
   for (const auto& [name, bytes] : clean.files) {
     if (isJournal(name)) {
-      int done = 0;
+      std::vector<std::string> done;
       EXPECT_EQ(journalFault(bytes, clean.files, &done), "") << j.name << ": the fault-free run's " << name;
-      EXPECT_GT(done, 0) << j.name << ": the fault-free run's " << name << " confirms no change";
+      EXPECT_TRUE(contains(done, j.journal_action))
+          << j.name << ": the fault-free run's " << name << " confirms no " << j.journal_action;
       continue;
     }
     EXPECT_TRUE(before.count(name) || contains(j.writes, name) || isLockFile(name, bytes))
         << j.name << ": the fault-free run left " << name;
   }
+  // Every change of patient data or configuration leaves its journal line.
+  const bool journaled = std::any_of(clean.files.begin(), clean.files.end(),
+                                     [](const auto& f) { return isJournal(f.first); });
+  EXPECT_EQ(journaled, !j.journal_action.empty()) << j.name << ": the fault-free run's journal";
   result.fault_points = clean.calls;
   EXPECT_GT(clean.calls, 0) << j.name;
   for (int nth = 1; nth <= clean.calls; ++nth) {

@@ -78,6 +78,10 @@ struct Journey {
   // each record old or new, the length as it was.
   std::vector<std::string> in_place;
   bool screen = true;  // the failure is named on the screen and a main menu follows
+  // The action of the journal's line for the change, which the fault-free
+  // run must leave confirmed; empty for a journey that changes no patient
+  // data (a summary's individual files, an export).
+  std::string journal_action;
 };
 
 struct SweepResult {

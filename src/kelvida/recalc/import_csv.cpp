@@ -21,7 +21,9 @@
 #include "kelvida/recalc/patient_file_argument.h"
 #include "kelvida/recalc/recalculate.h"
 #include "kelvida/records/entry_rules.h"
+#include "kelvida/records/record_journal.h"
 #include "platform/dosfs.h"
+#include "platform/journal.h"
 #include "platform/options.h"
 #include "text/numtext.h"
 
@@ -711,7 +713,20 @@ int importCsvIntoPatientFile(FileSystem& fs, const ImportCsvOptions& options, st
       // A new file named since the start is not taken over.
       if (!exists && target.files->exists(target.name))
         return fail(printable(target.name) + " was made by another program meanwhile; nothing imported");
-      target.files->writeAtomic(target.name, image);
+      // Each imported study is a new study of the journal beside the file.
+      const std::filesystem::path host_path = target.files->resolve(target.name);
+      Journal journal = journalBeside(host_path, "kelvida", target.files->seam());
+      journal.settleOpen();
+      std::vector<JournalEntry> changes;
+      const std::string shown = target.host ? host_path.string() : target.name;
+      for (int n = before + 1; n <= before + counts.imported; ++n) {
+        RecordBytes now{};
+        std::copy_n(reinterpret_cast<const uint8_t*>(image.data()) + size_t(n - 1) * kRecordSize, kRecordSize,
+                    now.begin());
+        changes.push_back(recordChange(journal_action::kImport, shown, host_path.filename().string(), n,
+                                       std::nullopt, now));
+      }
+      journal.record(changes, [&] { target.files->writeAtomic(target.name, image); });
     }
     lock.close();
     for (const std::string& l : lines) out << l << "\n";

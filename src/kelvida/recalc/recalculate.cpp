@@ -133,8 +133,7 @@ int recalculatePatientFile(FileSystem& fs, const RecalculateOptions& options, st
     // open, and keeps it from being opened while we work.
     RecordFile file = files->openRecords(name, false);
     const std::filesystem::path host_path = files->resolve(name);
-    Journal journal(host_path.parent_path(), (host_path.parent_path() / std::string(kJournalFileName)).string(),
-                    thisWriter("kelvida"), files->seam());
+    Journal journal = journalBeside(host_path, "kelvida", files->seam());
     if (!options.dry_run) journal.settleOpen();
     std::string image = files->readAll(name);
     const std::string before = image;

@@ -136,7 +136,7 @@ std::string footnote(const PatientRecord& r) {
 std::span<const std::string_view> individualReportCitations() { return kCitations; }
 
 void printIndividualPage(PageWriter& page, const PatientRecord& r, const SamplingFormat& format,
-                         const PrinterRecord& printer) {
+                         const PrinterRecord& printer, bool changed_after_entry) {
   // Computed before anything is printed, in the order the report defines.
   const float p = catabolicRate(r.g, r.vd);
   const float pe = catabolicRate(r.g_est, r.v_est);
@@ -245,6 +245,8 @@ void printIndividualPage(PageWriter& page, const PatientRecord& r, const Samplin
     const std::string_view flag = targetFlagMessage(targetFlag(r));
     if (!flag.empty()) comments[next++] = "     " + std::string(flag);
   }
+  // The last row is the journal's: nothing above reaches it.
+  if (changed_after_entry) comments[4] = "     " + std::string(kChangedAfterEntry);
   for (const std::string& c : comments) page.line(c);
 
   for (std::size_t i = 0; i < std::size(kCitations); ++i)

@@ -20,8 +20,13 @@ std::span<const std::string_view> individualReportCitations();
 // `format`) and ends it with a form feed. The name is printed elongated
 // between the printer's ElongatedPrint and ElongatedOff unless the printer
 // has no ElongatedPrint. A value whose divisor is 0 (a study stored with
-// zero results) prints as 0 and gives no volume warning.
+// zero results) prints as 0 and gives no volume warning. A study the
+// journal says was changed after it was entered says so in the last
+// comment row.
 void printIndividualPage(PageWriter& page, const PatientRecord& record,
-                         const SamplingFormat& format, const PrinterRecord& printer);
+                         const SamplingFormat& format, const PrinterRecord& printer,
+                         bool changed_after_entry = false);
+
+inline constexpr std::string_view kChangedAfterEntry = "changed after entry: see the journal";
 
 }  // namespace kv

@@ -5,7 +5,11 @@
 #include "kelvida/reports/individual_report.h"
 #include "kelvida/screens/printing.h"
 #include "kelvida/ui/error_handler.h"
+#include "kelvida/ui/journal_writes.h"
 #include "kelvida/ui/kelvida.h"
+#include "kelvida/records/record_journal.h"
+
+#include <algorithm>
 
 namespace kv {
 
@@ -21,15 +25,20 @@ AfterReport individualReports(Kelvida& k) {
             k.block.entered_file_name);
 
   PageWriter page(job);
+  const std::vector<JournalStudy> changed = studiesChangedAfterEntry(readDataJournal(k));
   const int count = k.patients.selectionCount();
   for (int place = 1; place <= count; ++place) {
     RecordFile::Record bytes{};
     guarded(k, [&] { k.patients.file().read(k.patients.selected(place), bytes); });
     k.current = unpackRecord(bytes.data());
+    const JournalStudy study = studyOf(bytes);
+    const bool was_changed = std::any_of(changed.begin(), changed.end(), [&](const JournalStudy& s) {
+      return s.unitno == study.unitno && s.date == study.date;
+    });
     // A stored value no whole number holds: the error line names the page.
     guarded(k, [&] {
       atPlace(place::kIndividualPage,
-              [&] { printIndividualPage(page, k.current, k.format, k.config.printer); });
+              [&] { printIndividualPage(page, k.current, k.format, k.config.printer, was_changed); });
     });
     if (!k.stop_after_each_report || place == count) continue;
     con.newline();

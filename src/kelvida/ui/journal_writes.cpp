@@ -1,5 +1,8 @@
 #include "kelvida/ui/journal_writes.h"
 
+#include <fstream>
+#include <sstream>
+
 #include "kelvida/records/record_journal.h"
 #include "kelvida/ui/kelvida.h"
 
@@ -16,6 +19,18 @@ std::string hostNameOf(const Kelvida& k, const std::string& dos_name) {
 Journal dataJournal(const Kelvida& k) {
   const std::string label = k.dataDirectory() + std::string(kJournalFileName);
   return Journal(k.fs.resolve(label).parent_path(), label, thisWriter("kelvida"), k.fs.seam());
+}
+
+JournalContents readDataJournal(const Kelvida& k) {
+  try {
+    std::ifstream in(dataJournal(k).path(), std::ios::binary);
+    if (!in) return {};
+    std::ostringstream text;
+    text << in.rdbuf();
+    return parseJournal(text.str());
+  } catch (const Failure&) {
+    return {};
+  }
 }
 
 void settleJournals(Kelvida& k) {

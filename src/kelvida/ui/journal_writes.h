@@ -17,6 +17,10 @@ struct Kelvida;
 // The journal beside the patient files of the data directory.
 Journal dataJournal(const Kelvida& k);
 
+// The journal of the data directory as read now; nothing when it is
+// missing or cannot be read.
+JournalContents readDataJournal(const Kelvida& k);
+
 // Settles the changes left open in the journals of the data and the
 // working directory (a kill between a line and its change).
 void settleJournals(Kelvida& k);

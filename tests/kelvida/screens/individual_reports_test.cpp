@@ -5,6 +5,8 @@
 #include "kelvida/screens/individual_reports.h"
 #include "kelvida/screens/patient_files.h"
 #include "kelvida/shell/main_menu.h"
+#include "kelvida/reports/individual_report.h"
+#include "kelvida/ui/journal_writes.h"
 #include "support/test_env.h"
 
 namespace kv::test {
@@ -185,6 +187,39 @@ TEST(IndividualReportsProgram, PrinterNotReadyShowsTheMessageAndTheMainMenu) {
   }
   EXPECT_FALSE(env.printer.in_job);
   for (const std::string& j : env.printer.jobs) EXPECT_EQ(j, "");
+}
+
+// A study the journal says was changed after it was entered says so in its
+// last comment row; one only entered, and a change that failed, do not.
+TEST_F(IndividualReportsTest, AStudyChangedAfterEntrySaysSoInTheLastCommentRow) {
+  ward(3, {1, 2, 3});
+  k.stop_after_each_report = false;
+  const auto changed = [&](int n, const std::string& name) {
+    RecordFile::Record rec{};
+    k.patients.file().read(n, rec);
+    std::copy(name.begin(), name.end(), rec.begin());
+    return rec;
+  };
+  journaledRecordWrite(k, journal_action::kViewChange, 2, changed(2, "Q2"), "Q2");
+  // Patient 3's write fails: its line says failed, the study is as it was.
+  env.seam.fail = [](FaultSeam::Op op, const std::string& name) {
+    return op == FaultSeam::Op::Write && name == "WARD.BAB" ? kDiskFull : 0;
+  };
+  EXPECT_THROW(journaledRecordWrite(k, journal_action::kViewChange, 3, changed(3, "Q3"), "Q3"), Failure);
+  env.seam.fail = nullptr;
+  journaledRecordWrite(k, journal_action::kDataEntry, 4, changed(1, "P4"), "P4");
+  k.patients.select({1, 2, 3, 4}, "");
+  env.term.key(' ');
+  individualReports(k);
+  const std::string& bytes = job();
+  EXPECT_EQ(count(bytes, std::string(kChangedAfterEntry)), 1) << bytes;
+  // On patient 2's page, the fifth comment row: the references follow it.
+  std::vector<std::string> pages;
+  for (std::size_t at = 0, ff; (ff = bytes.find("<FF>", at)) != std::string::npos; at = ff + 4)
+    pages.push_back(bytes.substr(at, ff - at));
+  ASSERT_EQ(pages.size(), 4u);
+  EXPECT_NE(pages[1].find("     changed after entry: see the journal\r\nReferences: 1)"), std::string::npos)
+      << pages[1];
 }
 
 }  // namespace
