@@ -157,6 +157,13 @@ Values columnValues(const PatientRecord& r, SamplingOrder order) {
                 static_cast<float>(displayedIdealTime(r)) / 60.0f};
   if (hasNoResults(r))
     for (const std::size_t c : kResultColumns) v[c].reset();
+  // A midweek target below the time-averaged one describes no dialysis.
+  if (preTargetImpossible(r)) v[kTargetColumns[1]].reset();
+  return v;
+}
+
+// What enters the sums: a row with flagged targets gives every value but them.
+Values summedValues(const PatientRecord& r, Values v) {
   if (targetsMarked(r))
     for (const std::size_t c : kTargetColumns) v[c].reset();
   return v;
@@ -165,6 +172,12 @@ Values columnValues(const PatientRecord& r, SamplingOrder order) {
 // A picture, or blanks as wide when there is no value.
 std::string cell(const char* pic, std::optional<float> v) {
   return v ? picture(pic, *v) : blanks(static_cast<int>(std::string_view(pic).size()));
+}
+
+// A cell whose stored value describes no dialysis: "--", right-aligned.
+std::string dashes(const char* pic) {
+  const int width = static_cast<int>(std::string_view(pic).size());
+  return blanks(width - 2) + "--";
 }
 
 // Running sums of the values as computed, before a picture rounds them.
@@ -196,8 +209,9 @@ struct ColumnSums {
 };
 
 // The row of one study. A '*' in the blank behind the name marks a row
-// whose targets are flagged (their cells blank, a footnote below); a
-// refused study says so over its result columns.
+// whose targets are flagged (shown as stored, a negative time as 0, kept out
+// of the means, a footnote below); a refused study says so over its result
+// columns.
 std::string patientRow(const PatientRecord& r, const Values& values) {
   std::string row = textPicture("\\              \\", r.name) + (targetsMarked(r) ? "*" : " ") +
                     textPicture("\\      \\", r.unitno) + " " + textPicture("\\      \\", r.date) +
@@ -211,7 +225,10 @@ std::string patientRow(const PatientRecord& r, const Values& values) {
       word.resize(width, ' ');
       return row + word;
     }
-    row += cell(kColumns[c].row_picture, values[c]) + " ";
+    if (c == kTargetColumns[1] && preTargetImpossible(r))
+      row += dashes(kColumns[c].row_picture) + " ";
+    else
+      row += cell(kColumns[c].row_picture, values[c]) + " ";
   }
   return row;
 }
@@ -299,7 +316,7 @@ Printout completeSummaryPrintout(const std::vector<PatientRecord>& patients, Sam
       out.line();
     }
     const Values values = columnValues(patients[i], order);
-    sums.add(values);
+    sums.add(summedValues(patients[i], values));
     out.line(patientRow(patients[i], values));
     out.line();
   }

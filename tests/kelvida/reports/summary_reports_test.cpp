@@ -127,7 +127,7 @@ TEST(SummaryPrintouts, FlaggedTargetsAreMarkedAndStayOutOfTheMeans) {
   const std::vector<std::string> rows = lines(
       readable(completeSummaryPrintout({flagged, other}, SamplingOrder::kPrePostPre, "", kDate)));
   EXPECT_EQ(rows[8].substr(0, 17), "P1              *");
-  EXPECT_EQ(rows[8].substr(120, 13), "             ") << "the three targets";
+  EXPECT_EQ(rows[8].substr(120, 13), " 55  85  0.0 ") << "shown, a negative time as 0";
   EXPECT_EQ(rows[10].substr(16, 1), " ");
   const std::string mean = rows[13];
   ASSERT_EQ(mean.substr(0, 13), "  MEAN VALUES");
@@ -146,7 +146,17 @@ TEST(SummaryPrintouts, FlaggedTargetsAreMarkedAndStayOutOfTheMeans) {
     const std::vector<std::string> one =
         lines(readable(completeSummaryPrintout({r}, SamplingOrder::kPrePostPre, "", kDate)));
     EXPECT_EQ(one[8].substr(16, 1), "*") << r.name;
+    // Shown as stored, but no mean of them.
+    EXPECT_EQ(one[11].substr(120, 13), std::string(13, ' ')) << r.name;
   }
+  EXPECT_EQ(lines(readable(completeSummaryPrintout({cases[0]}, SamplingOrder::kPrePostPre, "",
+                                                   kDate)))[8]
+                .substr(128, 5),
+            "56.7 ") << "longer than the cycle: as stored";
+  EXPECT_EQ(lines(readable(completeSummaryPrintout({cases[3]}, SamplingOrder::kPrePostPre, "",
+                                                   kDate)))[8]
+                .substr(124, 4),
+            " -- ") << "a midweek target below the time-averaged one";
 }
 
 // A study the model refused prints a word, not zeros, and enters no mean
