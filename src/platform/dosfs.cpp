@@ -21,6 +21,14 @@ namespace {
 
 using Op = FaultSeam::Op;
 
+// What a user's name leads to when it is no regular file: a folder is a
+// path/file access error as ever; a FIFO, a device or a socket is named as
+// such (nothing is read from or written to it).
+[[noreturn]] void refuseNonRegular(const struct stat& st, const std::string& name) {
+  if (S_ISDIR(st.st_mode)) throw Failure(kPathFileAccess, 0, "not a file: " + name);
+  throw Failure(kNotPlainFile, 0, "not a plain file: " + name);
+}
+
 bool isDosChar(char c) {
   if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')) return true;
   return std::string_view("!#$%&'()-@^_`{}~").find(c) != std::string_view::npos;
@@ -403,10 +411,36 @@ int FileSystem::removeStaleTemporaries(std::string_view dos_dir, std::chrono::se
   return removed;
 }
 
-void FileSystem::writeAtomic(std::string_view dos_name, std::string_view bytes) {
-  std::string name(dos_name);
+namespace {
+
+void writeAll(int fd, std::string_view bytes, off_t at, const std::string& name) {
+  for (size_t done = 0; done < bytes.size();) {
+    ssize_t n = ::pwrite(fd, bytes.data() + done, bytes.size() - done, at + off_t(done));
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) throwErrno(errno, name);
+    done += size_t(n);
+  }
+}
+
+// Copies bytes [from, end) of `in` to `out` at the same offsets, a piece at
+// a time.
+void copyRange(int in, int out, off_t from, off_t end, const std::string& name) {
+  std::string piece(1 << 16, '\0');
+  for (off_t at = from; at < end;) {
+    ssize_t n = ::pread(in, piece.data(), size_t(std::min<off_t>(off_t(piece.size()), end - at)), at);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) throwErrno(errno, name);
+    if (n == 0) break;
+    writeAll(out, std::string_view(piece.data(), size_t(n)), at, name);
+    at += n;
+  }
+}
+
+}  // namespace
+
+void FileSystem::replaceAtomically(const std::string& name, const std::function<void(int fd)>& write) {
   askSeam(seam_, Op::Create, name);
-  Resolved r = lookup(dos_name, false);
+  Resolved r = lookup(name, false);
   if (!r.dir_exists) throw Failure(kPathNotFound, 0, "path not found: " + name);
   struct stat old {};
   const bool replacing = existingTarget(r.path, name, old);
@@ -423,18 +457,14 @@ void FileSystem::writeAtomic(std::string_view dos_name, std::string_view bytes) 
     else if (::fchmod(fd, newFileMode()) != 0)
       throwErrno(errno, name);
     askSeam(seam_, Op::Write, name);
-    for (size_t done = 0; done < bytes.size();) {
-      ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-      if (n < 0 && errno == EINTR) continue;
-      if (n < 0) throwErrno(errno, name);
-      done += size_t(n);
-    }
+    write(fd);
     askSeam(seam_, Op::Sync, name);
     if (::fsync(fd) != 0) throwErrno(errno, name);
     int rc = ::close(fd);
     fd = -1;
     if (rc != 0) throwErrno(errno, name);
     askSeam(seam_, Op::Rename, name);
+    // Over the name itself: a link there is replaced, its target untouched.
     if (::rename(temp.c_str(), r.path.c_str()) != 0) throwErrno(errno, name);
   } catch (...) {
     if (fd >= 0) ::close(fd);
@@ -442,6 +472,66 @@ void FileSystem::writeAtomic(std::string_view dos_name, std::string_view bytes) 
     throw;
   }
   syncDir(seam_, dir, name);
+}
+
+void FileSystem::writeAtomic(std::string_view dos_name, std::string_view bytes) {
+  const std::string name(dos_name);
+  replaceAtomically(name, [&](int fd) { writeAll(fd, bytes, 0, name); });
+}
+
+void FileSystem::writeAtomicKeepingTail(std::string_view dos_name, std::string_view head,
+                                        const RecordFile& source) {
+  const std::string name(dos_name);
+  if (!source.isOpen()) throw Failure(kPathFileAccess, 0, "record file not open: " + name);
+  const off_t end = off_t(source.byteCount());
+  replaceAtomically(name, [&](int fd) {
+    writeAll(fd, head, 0, name);
+    const off_t from = off_t(head.size());
+    if (end <= from) return;
+    // Only the pieces that hold data are read; the file gets its length
+    // first, so what is skipped reads as the zeros it was.
+    if (::ftruncate(fd, end) != 0) throwErrno(errno, name);
+    for (off_t at = from; at < end;) {
+      off_t data = ::lseek(source.fd_, at, SEEK_DATA);
+      if (data < 0 && errno == ENXIO) break;  // only a hole is left
+      if (data < 0) {                          // holes unknown here: copy it all
+        copyRange(source.fd_, fd, at, end, name);
+        break;
+      }
+      off_t hole = ::lseek(source.fd_, data, SEEK_HOLE);
+      if (hole < 0) hole = end;
+      copyRange(source.fd_, fd, data, std::min(hole, end), name);
+      at = hole;
+    }
+  });
+}
+
+FileSystem::Head FileSystem::readHead(std::string_view dos_name, size_t max_bytes) const {
+  const std::string name(dos_name);
+  askSeam(seam_, Op::Open, name);
+  Resolved r = lookup(dos_name, false);
+  struct stat st {};
+  // A device is refused before it is opened (an open may already act).
+  if (::stat(r.path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) refuseNonRegular(st, name);
+  // O_NONBLOCK: a FIFO at the name is not waited on, and refused below.
+  OwnedFd fd(::open(r.path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+  if (!fd.isOpen()) throwErrno(errno, name, !r.dir_exists);
+  if (::fstat(fd.get(), &st) != 0) throwErrno(errno, name);
+  if (!S_ISREG(st.st_mode)) refuseNonRegular(st, name);
+  askSeam(seam_, Op::Read, name);
+  Head head;
+  head.size = uint64_t(st.st_size);
+  head.bytes.resize(size_t(std::min<uint64_t>(max_bytes, head.size)));
+  size_t got = 0;
+  while (got < head.bytes.size()) {
+    ssize_t n = ::pread(fd.get(), head.bytes.data() + got, head.bytes.size() - got, off_t(got));
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) throwErrno(errno, name);
+    if (n == 0) break;
+    got += size_t(n);
+  }
+  head.bytes.resize(got);
+  return head;
 }
 
 namespace {
@@ -490,7 +580,7 @@ RecordFile FileSystem::openRecords(std::string_view dos_name, bool create) {
   for (int attempt = 0;; ++attempt) {
     struct stat st {};
     bool existed = ::stat(r.path.c_str(), &st) == 0;
-    if (existed && !S_ISREG(st.st_mode)) throw Failure(kPathFileAccess, 0, "not a file: " + name);
+    if (existed && !S_ISREG(st.st_mode)) refuseNonRegular(st, name);
     // A file without any write bit is opened for reading even by root, so
     // its writes fail with 70 as they do for everyone else. O_NONBLOCK: a
     // FIFO put at the name meanwhile is not waited on (and refused below).
@@ -506,7 +596,7 @@ RecordFile FileSystem::openRecords(std::string_view dos_name, bool create) {
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) ||
         ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
       ::close(fd);
-      throw Failure(kPathFileAccess, 0, "not a file: " + name);
+      refuseNonRegular(st, name);
     }
     RecordFile f;
     if (holdRecords(fd, r.path, name, f)) {

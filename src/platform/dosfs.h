@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -80,6 +81,11 @@ class RecordFile {
   const std::string& dosName() const { return dos_name_; }
   // File length / 128; a short tail is ignored.
   int recordCount() const;
+  // The file's length in bytes.
+  uint64_t byteCount() const;
+  // The first `max_bytes` bytes of the file (all of a shorter one): a file
+  // of any size costs no more memory than what is used of it.
+  std::string readHead(size_t max_bytes) const;
   // Reads record n (n >= 1). Beyond the end (or into a short tail): `out` is
   // all zeros and the answer is false.
   bool read(int n, Record& out) const;
@@ -172,6 +178,19 @@ class FileSystem {
   // data, never world-readable by default); a replaced file keeps its group
   // and mode.
   void writeAtomic(std::string_view dos_name, std::string_view bytes);
+  // writeAtomic of `head` followed by the bytes of `source` (a record file
+  // held open, usually the one replaced) from offset head.size() to its
+  // end, copied as a stream in pieces (holes of a sparse file stay holes),
+  // so a huge file is kept whole without being held in memory.
+  void writeAtomicKeepingTail(std::string_view dos_name, std::string_view head, const RecordFile& source);
+  // The first `max_bytes` bytes of a file and its length, read without
+  // holding more than that: 75 when it is no regular file (a FIFO is not
+  // waited on, a link to a device not read), 53/76 when missing.
+  struct Head {
+    std::string bytes;
+    uint64_t size = 0;
+  };
+  Head readHead(std::string_view dos_name, size_t max_bytes) const;
   // Removes the temporary files of writeAtomic that a crash or a kill left
   // in the folder of `dos_dir` ("" the working directory, "C:\DATA\"): the
   // hidden copies older than `age`, which no write still in progress can
@@ -231,6 +250,9 @@ class FileSystem {
   Resolved lookup(std::string_view dos_name, bool last_is_pattern) const;
   enum class Lock { Missing, Free, HeldHere, HeldByOther };
   Lock lockState(const std::filesystem::path& p) const;
+  // writeAtomic with the new contents written by `write` into the open
+  // temporary file.
+  void replaceAtomically(const std::string& name, const std::function<void(int fd)>& write);
   // Stats a file about to be replaced: false when it does not exist; 75 when
   // it is no regular file, 70 when it is write-protected.
   bool existingTarget(const std::filesystem::path& p, const std::string& name,

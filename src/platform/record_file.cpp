@@ -2,6 +2,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 
 #include "platform/dosfs.h"
@@ -52,6 +53,29 @@ bool RecordFile::stillAtItsName() const {
   // Through a link, as the name was opened.
   return ::stat(path_.c_str(), &named) == 0 && uint64_t(named.st_dev) == id_.first &&
          uint64_t(named.st_ino) == id_.second;
+}
+
+uint64_t RecordFile::byteCount() const {
+  checkOpen(fd_, dos_name_);
+  struct stat st {};
+  if (::fstat(fd_, &st) != 0) throwErrno(errno, dos_name_);
+  return uint64_t(st.st_size);
+}
+
+std::string RecordFile::readHead(size_t max_bytes) const {
+  checkOpen(fd_, dos_name_);
+  askSeam(seam_, Op::Read, dos_name_);
+  std::string out(size_t(std::min<uint64_t>(max_bytes, byteCount())), '\0');
+  size_t got = 0;
+  while (got < out.size()) {
+    ssize_t r = ::pread(fd_, out.data() + got, out.size() - got, off_t(got));
+    if (r < 0 && errno == EINTR) continue;
+    if (r < 0) throwErrno(errno, dos_name_);
+    if (r == 0) break;
+    got += size_t(r);
+  }
+  out.resize(got);
+  return out;
 }
 
 int RecordFile::recordCount() const {

@@ -344,7 +344,7 @@ int exportPatientFileCsv(FileSystem& fs, const ExportCsvOptions& options, std::o
   if (!config) return 2;
 
   NamedFile patients = nameOnCommandLine(fs, options.file, config->data_directory);
-  std::string image;
+  FileSystem::Head image;
   SamplingOrder order = SamplingOrder::kPrePostPre;
   try {
     std::string why;
@@ -352,18 +352,19 @@ int exportPatientFileCsv(FileSystem& fs, const ExportCsvOptions& options, std::o
         completePatientFileName(patients, options.file, "export", why);
     if (!format) return fail(why);
     order = format->order;
-    image = patients.files->readAll(patients.name);
+    // At most what a patient file holds: a huge file costs no memory.
+    image = patients.files->readHead(patients.name, size_t(kPatientLimit) * kRecordSize);
   } catch (const Failure& f) {
     return fail(patientFileFailure(f, patients.name, options.file));
   }
 
   // As the program loads it: at most 150 studies, whole records only.
-  const int whole_records = static_cast<int>(image.size() / kRecordSize);
-  const int count = std::min(whole_records, kPatientLimit);
+  const uint64_t whole_records = image.size / kRecordSize;
+  const int count = static_cast<int>(std::min<uint64_t>(whole_records, kPatientLimit));
   std::vector<PatientRecord> records;
   for (int n = 1; n <= count; ++n)
     records.push_back(
-        unpackRecord(reinterpret_cast<const uint8_t*>(image.data()) + (n - 1) * kRecordSize));
+        unpackRecord(reinterpret_cast<const uint8_t*>(image.bytes.data()) + (n - 1) * kRecordSize));
 
   NamedFile csv;
   if (options.output.empty()) {
@@ -394,7 +395,7 @@ int exportPatientFileCsv(FileSystem& fs, const ExportCsvOptions& options, std::o
   }
   out << count << (count == 1 ? " study" : " studies") << " written to " << printable(csv.name)
       << "\n";
-  if (whole_records > count)
+  if (whole_records > uint64_t(count))
     out << "records " << count + 1 << " to " << whole_records
         << " left out: a patient file holds at most " << kPatientLimit << " studies\n";
   return 0;
@@ -410,7 +411,7 @@ int runExportCsvCommand(const CommandLine& line, const DriveMap& drives,
     return 2;
   }
   FileSystem fs(drives);
-  return exportPatientFileCsv(fs, options, out, err);
+  return withOutputChecked(exportPatientFileCsv(fs, options, out, err), out, err);
 }
 
 }  // namespace kv

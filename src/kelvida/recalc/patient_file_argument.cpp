@@ -122,9 +122,19 @@ std::string patientFileFailure(const Failure& f, const std::string& name, const 
       return printable(given) +
              ": not a valid patient file name (give it as KELVIDA names it, "
              "such as EXAMPLE.BAB or C:\\DATA\\EXAMPLE.BAB, or as a host path)";
+    case kNotPlainFile:
+      return shown + ": not a regular file (a FIFO, a device, or a link to one): nothing read or written";
     default:
       return shown + ": cannot be read or written " + failureInWords(f, shown);
   }
+}
+
+int withOutputChecked(int status, std::ostream& out, std::ostream& err) {
+  out.flush();
+  if (out) return status;
+  err << "kelvida: the report could not be written to standard output"
+      << (status == 0 ? " (the command itself was done)" : "") << "\n";
+  return 2;
 }
 
 std::string failureInWords(const Failure& f, const std::string& shown) {

@@ -56,4 +56,10 @@ std::string patientFileFailure(const Failure& f, const std::string& name, const 
 // program has them, its words for it, for a file shown as `shown`.
 std::string failureInWords(const Failure& f, const std::string& shown);
 
+// A headless command's exit status once its report on `out` is flushed: 2,
+// with a line on `err`, when the report could not be written (a full disk,
+// a closed pipe), since whoever reads it would take silence for nothing
+// done.
+int withOutputChecked(int status, std::ostream& out, std::ostream& err);
+
 }  // namespace kv

@@ -135,9 +135,13 @@ int recalculatePatientFile(FileSystem& fs, const RecalculateOptions& options, st
     const std::filesystem::path host_path = files->resolve(name);
     Journal journal = journalBeside(host_path, "kelvida", files->seam());
     if (!options.dry_run) journal.settleOpen();
-    std::string image = files->readAll(name);
+    // Only what a patient file can hold is read; the rest of a longer file
+    // is copied back as a stream when the file is written.
+    const uint64_t size = file.byteCount();
+    std::string image = file.readHead(size_t(kPatientLimit) * kRecordSize);
     const std::string before = image;
-    const int whole_records = static_cast<int>(image.size() / kRecordSize);
+    const uint64_t whole = size / kRecordSize;
+    const int whole_records = whole > uint64_t(kPatientLimit) ? kPatientLimit + 1 : static_cast<int>(whole);
     const int count = std::min(whole_records, kPatientLimit);
     std::vector<std::string> lines;
     int failed = 0;
@@ -177,16 +181,15 @@ int recalculatePatientFile(FileSystem& fs, const RecalculateOptions& options, st
           changes.push_back(recordChange(journal_action::kRecalculation, shown, host_path.filename().string(), n,
                                          was, now));
       }
-      journal.record(changes, [&] { files->writeAtomic(name, image); });
+      journal.record(changes, [&] { files->writeAtomicKeepingTail(name, image, file); });
     }
     file.close();
     for (const auto& l : lines) out << l << "\n";
     if (whole_records > count)
-      out << "records " << count + 1 << " to " << whole_records
+      out << "records " << count + 1 << " to " << whole
           << " kept as they are: a patient file holds at most " << kPatientLimit << " studies\n";
-    if (image.size() % kRecordSize != 0)
-      out << "a partial record of " << image.size() % kRecordSize
-          << " bytes at the end kept as it is\n";
+    if (size % kRecordSize != 0)
+      out << "a partial record of " << size % kRecordSize << " bytes at the end kept as it is\n";
     if (options.dry_run) out << "dry run: nothing written\n";
     return failed > 0 ? 1 : 0;
   } catch (const Failure& f) {
@@ -205,7 +208,7 @@ int runRecalculateCommand(const CommandLine& line, const DriveMap& drives,
     return 2;
   }
   FileSystem fs(drives);
-  return recalculatePatientFile(fs, options, out, err);
+  return withOutputChecked(recalculatePatientFile(fs, options, out, err), out, err);
 }
 
 }  // namespace kv
