@@ -35,6 +35,7 @@
 #include <vector>
 
 #include "kelvida/records/patient_record.h"
+#include "platform/journal.h"
 #include "smoke/tmux_run.h"
 #include "support/temp_dir.h"
 
@@ -119,6 +120,9 @@ struct Tally {
   int created_empty = 0;  // kills after which a file that did not exist is there, empty
   int torn = 0;
   std::map<std::string, int> leftovers;  // name pattern -> kills that left one
+  // The journal: kills that left a change line open, and how the start
+  // after them settled it from the file.
+  int journal_open = 0, settled_done = 0, settled_failed = 0;
 };
 
 // A file by its size and time of change, to tell a leftover of this kill
@@ -248,6 +252,8 @@ class KilledWrites : public ::testing::Test {
       std::cout << " (" << t.mixed_least << " to " << t.mixed_most << " of " << p.old_files.size()
                 << " files new)";
     std::cout << ", " << t.created_empty << " with a new file empty, " << t.torn << " torn\n";
+    std::cout << "[ kill     ] " << p.name << ": " << t.journal_open << " kills left a journal line open: "
+              << t.settled_done << " settled done, " << t.settled_failed << " failed\n";
     for (const auto& [kind, n] : t.leftovers)
       std::cout << "[ kill     ] " << p.name << ": " << n << " kills left " << kind
                 << (left.count(kind) ? ", still there after the next run"
@@ -305,12 +311,55 @@ class KilledWrites : public ::testing::Test {
       t.mixed_most = std::max(t.mixed_most, new_count);
     }
     t.created_empty += empty > 0;
+    journalAfterKill(p, delay, t);
     std::set<std::string> kinds;
     for (const auto& [name, stamp] : leftoverStamps()) {
       const auto was = before.find(name);
       if (was == before.end() || was->second != stamp) kinds.insert(leftoverKind(name));
     }
     for (const auto& k : kinds) ++t.leftovers[k];
+  }
+
+  // The journal a kill left: every line whole, an open change line's file
+  // as it was or as written; the settling a start does closes each open
+  // line once, "done" exactly where the file holds the change. The journal
+  // then goes, so each kill's stands alone.
+  void journalAfterKill(const WritePath& p, std::chrono::microseconds delay, Tally& t) {
+    const fs::path path = dir_ / std::string(kJournalFileName);
+    const std::optional<std::string> text = contentsOf(path);
+    if (!text) return;
+    const JournalContents before = parseJournal(*text);
+    EXPECT_TRUE(before.damaged.empty()) << p.name << ": a journal line torn " << delay.count() << " us after the key";
+    std::map<std::string, const JournalLine*> open;
+    for (const JournalLine& l : before.lines) {
+      if (l.kind == JournalLine::Kind::Change) open[l.id] = &l;
+      else open.erase(l.id);
+    }
+    for (const auto& [id, line] : open) {
+      const JournalCheck& c = line->entry.check;
+      const std::string now = currentDigest(dir_ / c.file, c.record);
+      EXPECT_TRUE(now == c.before || now == c.after) << p.name << ": " << c.file << " neither as its open line had it";
+    }
+    Journal journal(dir_.path(), std::string(kJournalFileName), thisWriter("kelvida"));
+    EXPECT_EQ(journal.settleOpen(), int(open.size())) << p.name;
+    const JournalContents after = parseJournal(contentsOf(path).value_or(""));
+    std::map<std::string, int> outcomes;
+    std::map<std::string, const JournalLine*> changes;
+    for (const JournalLine& l : after.lines) {
+      if (l.kind == JournalLine::Kind::Change) {
+        changes[l.id] = &l;
+        continue;
+      }
+      ++outcomes[l.id];
+      const JournalCheck& c = changes.at(l.id)->entry.check;
+      const bool holds = currentDigest(dir_ / c.file, c.record) == c.after;
+      EXPECT_EQ(l.kind == JournalLine::Kind::Done, holds) << p.name << ": the outcome of " << c.file
+                                                          << " against the file, " << delay.count() << " us";
+      if (open.count(l.id)) ++(holds ? t.settled_done : t.settled_failed);
+    }
+    for (const auto& [id, line] : changes) EXPECT_EQ(outcomes[id], 1) << p.name << ": outcomes of " << id;
+    t.journal_open += !open.empty();
+    fs::remove(path);
   }
 
   TempDir dir_;
