@@ -107,11 +107,14 @@ struct Value {
   long number = 0;
   std::string string;
   std::vector<Value> items;
-  std::vector<std::pair<std::string, Value>> members;
+  // An object's members, names and values side by side (a pair would need
+  // the whole Value here, which clang's library refuses).
+  std::vector<std::string> member_names;
+  std::vector<Value> member_values;
 
   const Value* member(std::string_view key) const {
-    for (const auto& m : members)
-      if (m.first == key) return &m.second;
+    for (std::size_t i = 0; i < member_names.size(); ++i)
+      if (member_names[i] == key) return &member_values[i];
     return nullptr;
   }
 };
@@ -161,7 +164,8 @@ class Parser {
         if (peek() != '"') throw BadLine{};
         std::string key = string();
         expect(':');
-        v.members.emplace_back(std::move(key), value(depth + 1));
+        v.member_values.push_back(value(depth + 1));
+        v.member_names.push_back(std::move(key));
         if (peek() == ',') {
           ++at_;
           continue;
@@ -323,9 +327,9 @@ JournalLine lineOfValue(const Value& v) {
   e.removed = studiesOf(v, "removed");
   if (const Value* f = v.member("facts")) {
     if (f->type != Value::Type::Object) throw BadLine{};
-    for (const auto& m : f->members) {
-      if (m.second.type != Value::Type::String) throw BadLine{};
-      e.facts.emplace_back(m.first, m.second.string);
+    for (std::size_t i = 0; i < f->member_names.size(); ++i) {
+      if (f->member_values[i].type != Value::Type::String) throw BadLine{};
+      e.facts.emplace_back(f->member_names[i], f->member_values[i].string);
     }
   }
   if (const Value* c = v.member("check")) {

@@ -89,7 +89,7 @@ TEST(RenderedDestination, TheInstructionSheetAsTextIsItsLinesAndAFormFeedPerCopy
   EXPECT_EQ(files[0].extension(), ".TXT");
   EXPECT_EQ(modeOf(files[0]), 0600u);
   std::string copy;
-  for (const std::string& line : e.sheetLines()) copy += (line.back() == '\r' ? line : line + "\r") + "\n";
+  for (const std::string& line : e.sheetLines()) copy += (!line.empty() && line.back() == '\r' ? line : line + "\r") + "\n";
   EXPECT_EQ(e.dir.read("spool/" + files[0].filename().string()), copy + "\f" + copy + "\f");
 }
 
