@@ -23,8 +23,9 @@ struct ChartFrame {
 // One frame per chart, in the panel's order: rows of `columns` cells over
 // `area`, each cell leaving room for its title, its tick labels and a gap.
 // The value axis covers every value and threshold of its chart in round
-// steps (1, 2, 2.5 or 5 times a power of ten, four to six ticks); a chart
-// without values spans its thresholds, or 0 to 1.
+// steps (1, 2, 2.5 or 5 times a power of ten, four to six ticks) and at
+// least its least span, centred on them; a chart without values spans its
+// thresholds, or 0 to 1.
 std::vector<ChartFrame> chartLayout(const ChartPanel& panel, const ChartBox& area);
 
 // The colour of series 0, 1, 2 (red, green, blue, each 0 to 1): dark

@@ -52,6 +52,10 @@ void valueAxis(const Chart& chart, ChartFrame& frame) {
   for (const ChartThreshold& t : chart.thresholds)
     low = std::min(low, t.low), high = std::max(high, t.high);
   if (!std::isfinite(low)) low = 0, high = 1;
+  if (high - low < chart.least_span) {
+    const double grow = (chart.least_span - (high - low)) / 2;
+    low -= grow, high += grow;
+  }
   if (high - low < 1e-9) {
     // One value alone: a span around it that still shows its size.
     const double half = std::max(std::abs(low) * 0.1, 0.5);

@@ -118,5 +118,43 @@ TEST(PdfChart, APointStandsWhereItsValueSaysAndAMissingValueLeavesAGap) {
   EXPECT_FALSE(near(pixel(frames[0], 0, 1.45), blue));
 }
 
+// The value axis of a chart: every value and threshold on it, round steps,
+// a handful of ticks, and no small wobble blown up to the chart's height.
+TEST(PdfChart, ValueAxisCoversItsValuesInRoundStepsAndItsLeastSpan) {
+  struct Case {
+    const char* what;
+    std::vector<std::optional<double>> y;
+    std::vector<ChartThreshold> thresholds;
+    double least_span;
+    double low, high;  // what the axis must cover
+  };
+  const std::vector<Case> cases = {
+      {"weights 0.15 kg apart", {80.75, 80.9}, {}, 4, 78.8, 82.8},
+      {"one value", {1.25}, {}, 0, 1.25, 1.25},
+      {"values below their threshold", {1.0, 1.05}, {{1.2, 1.2}, {1.4, 1.4}}, 0.5, 1.0, 1.4},
+      {"a band wider than the values", {1.1}, {{0.8, 1.4}}, 0, 0.8, 1.4},
+      {"no value at all", {std::nullopt}, {{65, 65}}, 10, 60, 70},
+      {"large values", {8000, 12000}, {}, 0, 8000, 12000},
+  };
+  for (const Case& c : cases) {
+    ChartPanel panel;
+    panel.rows = 20;
+    panel.charts = {{"t", {{"s", c.y}}, c.thresholds, c.least_span}};
+    const ChartFrame f = chartLayout(panel, {0, 0, 540, 240}).at(0);
+    EXPECT_LE(f.y_low, c.low) << c.what;
+    EXPECT_GE(f.y_high, c.high) << c.what;
+    EXPECT_GE(f.y_high - f.y_low, c.least_span) << c.what;
+    const double ticks = (f.y_high - f.y_low) / f.y_step;
+    EXPECT_NEAR(ticks, std::round(ticks), 1e-6) << c.what;
+    EXPECT_GE(ticks, 3) << c.what;
+    EXPECT_LE(ticks, 7) << c.what;
+    const double mantissa = f.y_step / std::pow(10.0, std::floor(std::log10(f.y_step)));
+    EXPECT_TRUE(std::abs(mantissa - 1) < 1e-9 || std::abs(mantissa - 2) < 1e-9 ||
+                std::abs(mantissa - 2.5) < 1e-9 || std::abs(mantissa - 5) < 1e-9)
+        << c.what << " step " << f.y_step;
+    EXPECT_NEAR(std::fmod(f.y_low / f.y_step, 1.0) * f.y_step, 0, 1e-6 * f.y_step) << c.what;
+  }
+}
+
 }  // namespace
 }  // namespace kv::test

@@ -147,7 +147,7 @@ const std::vector<Column>& columns() {
       {"IDEAL", "h:mm", 5, false,
        [](const S& s, const V&) { return hoursMinutes(displayedIdealTime(s.record)); }, {}},
       {"PRED.", "spKt/V", 6, false, [](const S&, const V& v) { return optionalPicture("#.##", v.predicted_sp); },
-       {}},
+       [](const S& s, const V& v) { return spKtVBelowMinimum(v.predicted_sp, s.record.n_wk); }},
   };
   return kColumns;
 }
@@ -273,16 +273,16 @@ ChartPanel historyCharts(const PatientHistory& h, const std::vector<StudyValues>
   panel.charts = {
       {"spKt/V", {series("spKt/V", [](const V& v) { return v.indices.sp_ktv; }),
                   series("eKt/V", [](const V& v) { return v.indices.e_ktv; })},
-       {{dose::kSpKtVMinimum, dose::kSpKtVMinimum}, {dose::kSpKtVTarget, dose::kSpKtVTarget}}},
+       {{dose::kSpKtVMinimum, dose::kSpKtVMinimum}, {dose::kSpKtVTarget, dose::kSpKtVTarget}}, 0.5},
       {"stdKt/V (weekly)", {series("stdKt/V", [](const V& v) { return v.indices.std_ktv; }),
                             series("with KR", [](const V& v) { return v.std_ktv_kr; })},
-       {{dose::kStdKtVMinimum, dose::kStdKtVMinimum}, {dose::kStdKtVTarget, dose::kStdKtVTarget}}},
-      {"URR %", {series("URR", [](const V& v) { return v.indices.urr; })}, {{dose::kUrrMinimum, dose::kUrrMinimum}}},
-      {"nPCR g/kg/day", {series("nPCR", [](const V& v) { return v.npcr; })}, {{kPcrLow, kPcrHigh}}},
+       {{dose::kStdKtVMinimum, dose::kStdKtVMinimum}, {dose::kStdKtVTarget, dose::kStdKtVTarget}}, 0.5},
+      {"URR %", {series("URR", [](const V& v) { return v.indices.urr; })}, {{dose::kUrrMinimum, dose::kUrrMinimum}}, 10},
+      {"nPCR g/kg/day", {series("nPCR", [](const V& v) { return v.npcr; })}, {{kPcrLow, kPcrHigh}}, 0.8},
       {"BUN mg/dl", {series("TAC", [](const V& v) { return v.tac; }),
                      series("pre-dialysis", [](const V& v) { return v.pre_bun; })},
-       {}},
-      {"Post-dialysis weight kg", {series("weight", [](const V& v) { return v.post_weight; })}, {}},
+       {}, 30},
+      {"Post-dialysis weight kg", {series("weight", [](const V& v) { return v.post_weight; })}, {}, 4},
   };
   return panel;
 }
@@ -324,25 +324,51 @@ std::string besideRight(std::string left, const std::string& right) {
   return left + right;
 }
 
-std::string joined(const std::vector<std::string>& parts) {
-  std::string out;
-  for (const std::string& p : parts) out += (out.empty() ? "" : ", ") + p;
+// `label` and the parts, as many lines of the page's width as they need,
+// the later lines indented under the first part. A part wider than the
+// page is cut there.
+std::vector<std::string> wrapped(const std::string& label, const std::vector<std::string>& parts,
+                                 const char* separator) {
+  std::vector<std::string> lines{label};
+  const std::string indent(label.size(), ' ');
+  for (std::size_t i = 0; i < parts.size(); ++i) {
+    std::string part = parts[i] + (i + 1 < parts.size() ? separator : "");
+    std::string& line = lines.back();
+    if (line.size() + part.size() > static_cast<std::size_t>(kPageWidth) && line.size() > indent.size())
+      lines.push_back(indent);
+    if (lines.back().size() + part.size() > static_cast<std::size_t>(kPageWidth))
+      part.resize(kPageWidth - lines.back().size());
+    lines.back() += part;
+  }
+  for (std::string& line : lines) line = trimmed(line);
+  return lines;
+}
+
+std::vector<std::string> words(const std::string& text) {
+  std::vector<std::string> out;
+  std::size_t at = 0;
+  while (at < text.size()) {
+    const std::size_t end = std::min(text.find(' ', at), text.size());
+    if (end > at) out.push_back(text.substr(at, end - at));
+    at = end + 1;
+  }
   return out;
 }
 
 void pageHeading(PageBuilder& out, const PatientHistory& h, std::string_view date, int page) {
   const std::string title = "KELVIDA PATIENT HISTORY";
-  out.line(besideRight(std::string((kPageWidth - title.size()) / 2, ' ') + title,
-                       "PAGE " + std::to_string(page)));
+  const std::string centred = std::string((kPageWidth - title.size()) / 2, ' ') + title;
+  out.line(page == 1 ? centred : besideRight(centred, "CONTINUED, PAGE " + std::to_string(page)));
   std::string who = "PATIENT: " + trimmed(h.name) + "    UNIT #: " + trimmed(h.unitno) +
                     "    STUDIES: " + std::to_string(h.studies.size());
   if (!h.studies.empty())
     who += "    FIRST: " + trimmed(h.studies.front().record.date) +
            "    LAST: " + trimmed(h.studies.back().record.date);
   out.line(besideRight(who, "PRINTED: " + std::string(date)));
-  out.line("FILES: " + joined(h.files));
+  for (const std::string& line : wrapped("FILES: ", h.files, ", ")) out.line(line);
   if (page == 1)
-    for (const std::string& note : h.notes) out.line("NOTE: " + note);
+    for (const std::string& note : h.notes)
+      for (const std::string& line : wrapped("NOTE: ", words(note), " ")) out.line(line);
   out.line();
 }
 

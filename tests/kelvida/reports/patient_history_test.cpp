@@ -155,7 +155,7 @@ TEST(PatientHistory, HeadingNamesThePatientItsStudiesFilesAndTroubles) {
   const std::vector<std::string> lines = printedLines(historyPrintout({h}, "01-02-2027", false));
   ASSERT_GE(lines.size(), 5u);
   EXPECT_NE(lines[0].find("KELVIDA PATIENT HISTORY"), std::string::npos);
-  EXPECT_TRUE(lines[0].ends_with("PAGE 1"));
+  EXPECT_EQ(lines[0], std::string(54, ' ') + "KELVIDA PATIENT HISTORY");
   EXPECT_TRUE(lines[1].starts_with(
       "PATIENT: SMITH, JOHN    UNIT #: U123    STUDIES: 3    FIRST: 01/05/26    LAST: 03/05/26"))
       << lines[1];
@@ -164,6 +164,24 @@ TEST(PatientHistory, HeadingNamesThePatientItsStudiesFilesAndTroubles) {
   EXPECT_EQ(lines[2], "FILES: C:\\DATA\\SMITH.BAB, C:\\DATA\\MARCH.BAB");
   EXPECT_EQ(lines[3], "NOTE: C:\\DATA\\SMITH.BAB: record 4 is damaged and left out");
   for (const std::string& l : lines) EXPECT_LE(l.size(), 132u) << l;
+
+  // A month's files by the dozen and a long note stay inside the page's
+  // 132 characters, each file and word whole on the lines they take.
+  h.files.clear();
+  for (int i = 1; i <= 24; ++i) h.files.push_back("C:\\WARD\\MONTH" + std::to_string(i) + ".BAB");
+  h.notes = {std::string(3, 'X') + ": " + std::string(40, 'y') + " " + std::string(100, 'z') + " end"};
+  const std::vector<std::string> many = printedLines(historyPrintout({h}, "01-02-2027", false));
+  std::string files, note;
+  for (const std::string& l : many) {
+    EXPECT_LE(l.size(), 132u) << l;
+    if (l.starts_with("FILES: ") || (l.starts_with("       C:") && note.empty())) files += l.substr(7) + " ";
+    if (l.starts_with("NOTE: ") || (!note.empty() && l.starts_with("      ") && l.size() > 6 && l[6] != ' '))
+      note += l.substr(6) + " ";
+  }
+  for (int i = 1; i <= 24; ++i)
+    EXPECT_NE(files.find("C:\\WARD\\MONTH" + std::to_string(i) + ".BAB" + (i < 24 ? ", " : " ")), std::string::npos)
+        << i << ": " << files;
+  EXPECT_EQ(note, "XXX: " + std::string(40, 'y') + " " + std::string(100, 'z').substr(0, 126) + " end ");
 }
 
 // Pages as the printer lays them out: charts only where asked, compressed
@@ -201,7 +219,7 @@ TEST(PatientHistory, PagesBreakWhereTheRowsRunFullAndChartsComeOnlyWhenAsked) {
                 i == 1 ? 2 : 1)
           << monthDate(i);
     EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
-                            [](const std::string& l) { return l.find("PAGE 2") != std::string::npos; }),
+                            [](const std::string& l) { return l.ends_with("CONTINUED, PAGE 2"); }),
               c.pages >= 2 ? 1 : 0);
   }
 }
