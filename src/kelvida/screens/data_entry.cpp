@@ -1,4 +1,5 @@
 #include "kelvida/screens/data_entry.h"
+#include "kelvida/screens/open_file_write.h"
 
 #include <algorithm>
 #include <array>
@@ -721,10 +722,11 @@ void enterRecords(Kelvida& k, EntryMode mode, int first_record) {
 
     RecordEntry entry(k, edit, is_new, k.previous_date);
     if (entry.run()) {
-      const bool written =
-          guarded(k, [&] {
-            journaledRecordWrite(k, journal_action::kDataEntry, r, packRecord(k.current), k.current.name);
-          });
+      // Into the file as it now is when another session replaced it.
+      const RecordBytes bytes = packRecord(k.current);
+      const bool written = writeIntoOpenFile(k, r, bytes, [&](int at) {
+        journaledRecordWrite(k, journal_action::kDataEntry, at, bytes, k.current.name);
+      });
       if (!written && is_new) {
         --r;  // nothing on disk: the same record number is offered again
       }

@@ -1,4 +1,5 @@
 #include "kelvida/screens/patient_form.h"
+#include "kelvida/screens/open_file_write.h"
 
 #include <algorithm>
 #include <cmath>
@@ -493,9 +494,9 @@ void PatientForm::writeBack() {
   k_.kb.clearStatusRows();
   k_.con.locate(22, 1);
   // The name table follows the file: a name is taken once its record is written.
-  guarded(k_, [&] {
-    atPlace(kPlaceFormWrite,
-           [&] { journaledRecordWrite(k_, journal_action::kViewChange, record_number_, bytes, rec_.name); });
+  // Into the file as it now is when another session replaced it.
+  writeIntoOpenFile(k_, record_number_, bytes, [&](int at) {
+    atPlace(kPlaceFormWrite, [&] { journaledRecordWrite(k_, journal_action::kViewChange, at, bytes, rec_.name); });
   });
 }
 

@@ -13,6 +13,7 @@
 #include "kelvida/records/record_fields.h"
 #include "kelvida/reports/summary_file_printout.h"
 #include "kelvida/screens/file_prompt.h"
+#include "kelvida/screens/open_file_write.h"
 #include "kelvida/screens/printing.h"
 #include "kelvida/ui/error_handler.h"
 #include "kelvida/ui/kelvida.h"
@@ -233,8 +234,10 @@ PatientSummary summarisePatient(Kelvida& k, int record, int m, bool adding, bool
     RecordBytes changed = study;
     const PackedSingle packed = packSingle(v_est);
     std::memcpy(changed.data() + recordField("V-est").offset, packed.data(), packed.size());
-    guarded(k, [&] {
-      journaledRecordWrite(k, journal_action::kVolumeReplacement, record, changed, k.patients.nameOf(record));
+    int at = record;
+    const std::string name = k.patients.nameOf(record);
+    writeIntoOpenFile(k, at, changed, [&](int n) {
+      journaledRecordWrite(k, journal_action::kVolumeReplacement, n, changed, name);
     });
   }
   // Studies near the top of the single range sum past it: the error line

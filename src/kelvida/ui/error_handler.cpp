@@ -17,14 +17,16 @@ Outcome mainErrorHandler(Kelvida& k, const Failure& failure) {
   if (text.empty()) {
     k.kb.clearStatusRows();
     con.print(undefinedErrorLine(n, failure.place));
-  } else if (n == kDiskNotReady) {
+  } else if (failureMayPass(n)) {
+    // A drive not ready or a path not found is tried again: the screen says
+    // that Esc is the way out.
     con.printLine(text);
     con.printLine("PRESS 'RETURN' TO TRY AGAIN, 'ESC' FOR MAIN MENU ");
   } else {
     con.print(text);
     con.newline();
   }
-  if (n != kDiskNotReady) con.print("PRESS 'RETURN'");
+  if (text.empty() || !failureMayPass(n)) con.print("PRESS 'RETURN'");
   const bool esc = k.kb.readKey() == key::Esc;
   // Esc is the way back when the drive or path still cannot be found.
   if (failureMayPass(n) && !esc) return Outcome::Retry;

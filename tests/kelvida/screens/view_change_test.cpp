@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "kelvida/model/dialyzer_clearance.h"
 #include "support/golden_screen.h"
 #include "text/numtext.h"
@@ -85,6 +87,61 @@ TEST_F(ViewChangeTest, NameOnlyChangeIsWrittenWithoutCalculation) {
   EXPECT_EQ(stored(1), padded(want));
   EXPECT_EQ(k.patients.nameOf(1), "DOE, JANE");
   EXPECT_EQ(bytes().substr(128), before.substr(128)) << "the second record was left alone";
+}
+
+TEST_F(ViewChangeTest, AFileReplacedUnderTheSessionIsAskedAboutAndNothingGoesIntoTheOldOne) {
+  // The open file is replaced on disk (renamed over by a program that keeps
+  // no lock) while the record is changed: the change goes into the file as
+  // it now is only when the user says so - at its record while that still
+  // holds the same study, else after the file's last record.
+  PatientRecord other = calculatedExample("OTHER", prePostPre());
+  other.unitno = "U-OTHER";
+  struct Case {
+    const char* what;
+    std::vector<PatientRecord> replacement;
+    const char* answer;
+    int written_at;  // 0: nothing written
+  } cases[] = {
+      {"the same study still first", {example, other}, "Y", 1},
+      {"another study first", {other}, "Y", 2},
+      {"answered N", {other}, "N", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    open({example, second});
+    std::string replacement;
+    for (const PatientRecord& r : c.replacement) {
+      const RecordBytes b = packRecord(r);
+      replacement.append(reinterpret_cast<const char*>(b.data()), b.size());
+    }
+    env.dir.write("NEW.TMP", replacement);
+    std::filesystem::rename(env.dir / "NEW.TMP", env.dir / file_name);
+    bool asked = false;
+    std::string told;
+    retype("DOE, JANE");
+    env.term.type("\r").key(kPgDn).then([&](const Screen&) {
+      asked = shows(env, "FILE " + file_name + " WAS REPLACED: WRITE THIS STUDY INTO IT AS IT IS NOW? (Y/N) N");
+    });
+    env.term.type(c.answer).then([&](const Screen&) { told = env.row(24); });
+    env.term.type("\r").key(kEscKey);
+    runScreen();
+    EXPECT_TRUE(asked) << env.dump();
+    if (c.written_at == 0) {
+      EXPECT_EQ(bytes(), replacement);
+      EXPECT_NE(told.find("NOTHING WRITTEN"), std::string::npos) << told;
+      continue;
+    }
+    EXPECT_NE(told.find("STUDY WRITTEN AS RECORD " + std::to_string(c.written_at) + " OF " + file_name),
+              std::string::npos)
+        << told;
+    EXPECT_EQ(bytes().size(), (c.written_at == 1 ? c.replacement.size() : c.replacement.size() + 1) * 128);
+    EXPECT_EQ(stored(c.written_at).name.substr(0, 9), "DOE, JANE");
+    // The other records of the file as it now is stay as they are.
+    EXPECT_EQ(c.written_at == 1 ? bytes().substr(128) : bytes().substr(0, 128),
+              c.written_at == 1 ? replacement.substr(128) : replacement.substr(0, 128));
+    EXPECT_TRUE(k.patients.file().stillAtItsName());
+    EXPECT_EQ(k.patients.count(), 2);
+  }
 }
 
 TEST_F(ViewChangeTest, BloodFlowOfATableDialyzerShowsTheClearanceAtOnceAndRecalculatesOnPaging) {

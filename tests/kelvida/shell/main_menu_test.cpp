@@ -271,7 +271,7 @@ TEST(MainErrorHandler, MessagesAndOutcomes) {
     env.term.key(c.key);
     EXPECT_EQ(mainErrorHandler(k, Failure(c.number, 7)), c.outcome) << c.number;
     EXPECT_EQ(env.row(6).substr(0, c.message.size()), c.message) << c.number;
-    std::string next = c.number == 71 ? "PRESS 'RETURN' TO TRY AGAIN, 'ESC' FOR MAIN MENU "
+    std::string next = c.number == 71 || c.number == 76 ? "PRESS 'RETURN' TO TRY AGAIN, 'ESC' FOR MAIN MENU "
                                       : "PRESS 'RETURN'";
     EXPECT_EQ(env.row(7).substr(0, next.size()), next) << c.number;
   }
