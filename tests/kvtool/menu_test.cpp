@@ -1,11 +1,27 @@
 #include <gtest/gtest.h>
 
 #include "config/config_file.h"
+#include "kvtool/tool.h"
 #include "kvtool/tool_env.h"
 #include "support/golden_screen.h"
 
 namespace kv::test {
 namespace {
+
+// The utilities' UpperCase: codes above 96 lowered by 32, but a letter
+// beyond ASCII becomes its capital (or its plain capital), never another
+// character (Ü, 154, would become 'z').
+TEST(KvToolUpperCase, LettersBeyondAsciiBecomeTheirCapitals) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"az{|}~", "AZ[\\]^"},          // the rule for ASCII as it stands
+      {"\x81\x84\x94", "\x9A\x8E\x99"},  // ü ä ö
+      {"\x9A\x8E", "\x9A\x8E"},          // capitals stay
+      {"\x93\xA0", "OA"},                // ô á: the code page has no capital
+      {"\xE1", "\xE1"},                  // ß has none at all
+      {"\xB0\xC9", "\x90\xA9"},          // signs and lines: lowered as before
+  };
+  for (const auto& c : cases) EXPECT_EQ(upperCase(c.first), c.second) << c.first;
+}
 
 TEST(KvToolMenu, ShowsTheMenuAndQuits) {
   ToolEnv e;
