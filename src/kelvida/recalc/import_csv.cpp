@@ -16,6 +16,7 @@
 #include "console/cp437.h"
 #include "kelvida/model/dialyzer_clearance.h"
 #include "kelvida/model/kinetic_model.h"
+#include "kelvida/model/target_flag.h"
 #include "kelvida/recalc/csv_reader.h"
 #include "kelvida/recalc/export_csv.h"
 #include "kelvida/recalc/patient_file_argument.h"
@@ -699,7 +700,7 @@ int importCsvIntoPatientFile(FileSystem& fs, const ImportCsvOptions& options, st
       } else {
         ++counts.not_calculated;
         lines.push_back(studyHead(record, r) + "  not calculated: " + printable(refusal) +
-                        "; RE-EXAMINE ENTERED DATA FOR ERRORS; imported with zero results");
+                        "; imported with zero results  " + std::string(targetFlagMessage(TargetFlag::Refused)));
       }
     }
     if (before + counts.imported > kPatientLimit)
