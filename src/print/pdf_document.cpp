@@ -183,7 +183,7 @@ std::string withIdentityUnicodeMap(std::string pdf) {
       "/CIDSystemInfo << /Registry (Adobe) /Ordering (UCS) /Supplement 0 >> def\n"
       "/CMapName /Adobe-Identity-UCS def\n/CMapType 2 def\n"
       "1 begincodespacerange\n<0000> <FFFF>\nendcodespacerange\n";
-  char range[32];
+  char range[48];  // room for any int, though h stays below 256
   for (int high = 0; high < 256; high += 100) {
     const int n = std::min(100, 256 - high);
     map += std::to_string(n) + " beginbfrange\n";
