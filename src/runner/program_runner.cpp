@@ -159,8 +159,10 @@ int runPrograms(ProgramId first, int argc, char** argv) {
   }
   if (line.command == "--export-csv")
     return runExportCsvCommand(line, options.drives, std::cout, std::cerr);
-  if (line.command == "--import-csv")
+  if (line.command == "--import-csv") {
+    std::setlocale(LC_CTYPE, "");  // the names of its lines as --recalculate shows them
     return runImportCsvCommand(line, options.drives, std::cout, std::cerr);
+  }
   if (line.command == "--history")
     return runHistoryCommand(line, options.drives, options.rendering.paper, std::cout, std::cerr);
   if (line.command == "--journal") return runJournalCommand(line, options.drives, std::cout, std::cerr);
