@@ -67,8 +67,9 @@ std::vector<std::string> journalTable(const JournalContents& journal, const Jour
     if (l.kind == JournalLine::Kind::Failed) outcome[l.id] = "FAILED: " + l.reason;
   }
   std::vector<std::string> out;
-  out.push_back(padded("TIME", 26) + padded("USER@HOST", 20) + padded("PROGRAM", 15) +
-                padded("ACTION", 20) + "OUTCOME");
+  // A change's head row fits 80 columns up to its outcome.
+  out.push_back(padded("TIME", 26) + padded("USER@HOST", 16) + padded("PROGRAM", 15) +
+                padded("ACTION", 19) + "OUTCOME");
   int shown = 0;
   for (const JournalLine& l : journal.lines) {
     if (l.kind != JournalLine::Kind::Change) continue;
@@ -77,8 +78,8 @@ std::vector<std::string> journalTable(const JournalContents& journal, const Jour
     if (!concerns(e, filter.unitno)) continue;
     ++shown;
     const auto found = outcome.find(l.id);
-    out.push_back(padded(l.time, 26) + padded(l.user + "@" + l.host, 20) + padded(l.program, 15) +
-                  padded(e.action, 20) +
+    out.push_back(padded(l.time, 26) + padded(l.user + "@" + l.host + " ", 16) + padded(l.program + " ", 15) +
+                  padded(e.action + " ", 19) +
                   (found == outcome.end() ? std::string("NOT CONFIRMED (still open)") : found->second));
     std::string where = "    " + e.file;
     if (e.record > 0) where += "  record " + std::to_string(e.record) + "  " + studyText(e.study);
