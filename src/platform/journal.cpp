@@ -496,7 +496,14 @@ class Journal::Held {
     askSeam(j.seam_, Op::Open, label_);
     // A name the program picks itself: never through a link, never into a
     // FIFO or device.
-    fd_ = openOwnName(j.path(), O_WRONLY | O_APPEND | O_CREAT, label_);
+    fd_ = openOwnName(j.path(), O_RDWR | O_APPEND | O_CREAT, label_);
+    // A line a kill cut short (a long write can be cut between pages) ends
+    // without its line end: the next line starts on a line of its own, so
+    // only the cut one is damaged.
+    struct stat st {};
+    char last = '\n';
+    if (::fstat(fd_.get(), &st) == 0 && st.st_size > 0 && ::pread(fd_.get(), &last, 1, st.st_size - 1) == 1)
+      cut_short_ = last != '\n';
   }
 
   // A line the change waits for is synced, and offered to the fault seam;
@@ -505,7 +512,8 @@ class Journal::Held {
   // failed sync from a line never written.
   void append(const Journal& j, const std::string& line, bool sync, bool* written = nullptr) {
     if (sync) askSeam(j.seam_, Op::Write, label_);
-    writeAll(fd_.get(), line, label_);
+    writeAll(fd_.get(), cut_short_ ? "\n" + line : line, label_);
+    cut_short_ = false;
     if (written) *written = true;
     if (sync) {
       askSeam(j.seam_, Op::Sync, label_);
@@ -517,6 +525,7 @@ class Journal::Held {
   std::string label_;
   LockFile lock_;
   OwnedFd fd_;
+  bool cut_short_ = false;
 };
 
 Journal::Journal(std::filesystem::path folder, std::string label, JournalWriter writer, const FaultSeam* seam)

@@ -122,7 +122,7 @@ struct Tally {
   std::map<std::string, int> leftovers;  // name pattern -> kills that left one
   // The journal: kills that left a change line open, and how the start
   // after them settled it from the file.
-  int journal_open = 0, settled_done = 0, settled_failed = 0;
+  int journal_open = 0, settled_done = 0, settled_failed = 0, cut_lines = 0;
 };
 
 // A file by its size and time of change, to tell a leftover of this kill
@@ -253,7 +253,8 @@ class KilledWrites : public ::testing::Test {
                 << " files new)";
     std::cout << ", " << t.created_empty << " with a new file empty, " << t.torn << " torn\n";
     std::cout << "[ kill     ] " << p.name << ": " << t.journal_open << " kills left a journal line open: "
-              << t.settled_done << " settled done, " << t.settled_failed << " failed\n";
+              << t.settled_done << " settled done, " << t.settled_failed << " failed; " << t.cut_lines
+              << " cut a line short\n";
     for (const auto& [kind, n] : t.leftovers)
       std::cout << "[ kill     ] " << p.name << ": " << n << " kills left " << kind
                 << (left.count(kind) ? ", still there after the next run"
@@ -329,7 +330,12 @@ class KilledWrites : public ::testing::Test {
     const std::optional<std::string> text = contentsOf(path);
     if (!text) return;
     const JournalContents before = parseJournal(*text);
-    EXPECT_TRUE(before.damaged.empty()) << p.name << ": a journal line torn " << delay.count() << " us after the key";
+    // A kill can cut a long line short between pages of its one write; only
+    // the last line, before its line end, and its change is not made.
+    const int lines = int(std::count(text->begin(), text->end(), '\n')) + (text->ends_with("\n") ? 0 : 1);
+    const bool whole = text->empty() || text->ends_with("\n");  // empty: killed before the first byte
+    const std::vector<int> cut = whole ? std::vector<int>{} : std::vector<int>{lines};
+    EXPECT_EQ(before.damaged, cut) << p.name << ": a journal line torn " << delay.count() << " us after the key";
     std::map<std::string, const JournalLine*> open;
     for (const JournalLine& l : before.lines) {
       if (l.kind == JournalLine::Kind::Change) open[l.id] = &l;
@@ -343,6 +349,8 @@ class KilledWrites : public ::testing::Test {
     Journal journal(dir_.path(), std::string(kJournalFileName), thisWriter("kelvida"));
     EXPECT_EQ(journal.settleOpen(), int(open.size())) << p.name;
     const JournalContents after = parseJournal(contentsOf(path).value_or(""));
+    EXPECT_EQ(after.damaged, cut) << p.name << ": the settling kept the cut line apart";
+    if (!cut.empty()) ++t.cut_lines;
     std::map<std::string, int> outcomes;
     std::map<std::string, const JournalLine*> changes;
     for (const JournalLine& l : after.lines) {

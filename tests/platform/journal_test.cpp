@@ -147,6 +147,21 @@ TEST(Journal, DamagedLinesAreSkippedAndNamed) {
   EXPECT_EQ(c.lines[0].entry, sampleEntry());
 }
 
+// A line cut short by a kill ends without its line end: the next line
+// starts on its own, so the cut one alone is damaged.
+TEST(Journal, ALineCutShortDamagesNoOther) {
+  TempDir dir(false);
+  Journal j(dir.path(), "JOURNAL.LOG", writer());
+  j.record(sampleEntry(), [] {});
+  const std::string whole = readText(dir / "JOURNAL.LOG");
+  dir.write("JOURNAL.LOG", whole + whole.substr(0, 40));
+  j.record(sampleEntry(), [] {});
+  const JournalContents c = parseJournal(readText(dir / "JOURNAL.LOG"));
+  EXPECT_EQ(c.damaged, std::vector<int>{3});
+  ASSERT_EQ(c.lines.size(), 4u);
+  EXPECT_EQ(c.lines[2].entry, sampleEntry());
+}
+
 // A start after a kill between the line and its outcome compares the file
 // with what the line expected and appends the outcome; closed lines are
 // left alone and nothing already there is changed.
