@@ -1,7 +1,6 @@
 #include "kelvida/reports/history_command.h"
 
 #include <algorithm>
-#include <filesystem>
 #include <map>
 #include <optional>
 #include <ostream>
@@ -119,10 +118,17 @@ int writeHistory(FileSystem& fs, const HistoryOptions& options, std::ostream& ou
     return fail(printable(options.output) + ": a patient file's name (.BAB or .ABA); the history is "
                 "written to a file of its own and never changes a patient file");
   try {
-    // A name the program picks is never taken through a link: a link
-    // standing there is someone else's doing.
-    if (default_name && std::filesystem::is_symlink(target.files->resolve(target.name)))
-      return fail(shown + " is a link; not replaced (name the output with --output)");
+    // A name the program picks is never taken through a link (nor a FIFO,
+    // a device or a folder): what stands there is someone else's doing.
+    if (default_name) {
+      try {
+        target.files->checkOwnName(target.name);
+      } catch (const Failure& f) {
+        if (f.number != kNotPlainFile) throw;
+        return fail(shown + " is no plain file (a link, FIFO, device or folder); not replaced "
+                    "(name the output with --output)");
+      }
+    }
     std::string bytes;
     if (options.csv)
       bytes = historyCsv(patients);

@@ -23,6 +23,9 @@ PatientHistory selectedPatientHistory(Kelvida& k, const PatientRecord& study) {
   bool found = false;
   try {
     found = k.fs.exists(file);
+    // The individual file's name is one the program picks: a link, FIFO
+    // or device standing there is not read through.
+    k.fs.checkOwnName(file);
     if (found) image = k.fs.readAll(file);
   } catch (const Failure& f) {
     h.notes.push_back(shown + ": cannot be read " + failureInWords(f, shown));

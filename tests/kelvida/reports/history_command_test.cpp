@@ -190,7 +190,9 @@ TEST_F(HistoryCommandTest, TheDefaultNameIsNeverTakenThroughALink) {
   env.dir.write("KEEP.TXT", "precious");
   std::filesystem::create_symlink(env.dir.path() / "KEEP.TXT", env.dir.path() / "HISTORY.PDF");
   EXPECT_EQ(history({"SMITH.BAB"}), 2);
-  EXPECT_EQ(err.str(), "kelvida: HISTORY.PDF is a link; not replaced (name the output with --output)\n");
+  EXPECT_EQ(err.str(),
+            "kelvida: HISTORY.PDF is no plain file (a link, FIFO, device or folder); not replaced "
+            "(name the output with --output)\n");
   EXPECT_EQ(env.dir.read("KEEP.TXT"), "precious");
   EXPECT_TRUE(std::filesystem::is_symlink(env.dir.path() / "HISTORY.PDF"));
   // Named by the user, the output goes where it is told, through a rename.

@@ -128,6 +128,21 @@ TEST_F(HistoryScreenTest, ScreenNamesEachPatientWithItsStudiesAndTheTroubleOfIts
   EXPECT_EQ(rowsOf(job).size(), 13u);  // eleven and the open file's twelfth, and JONES
 }
 
+// A link where the individual file would be is not read through: the
+// patient's page has the open file's study and names the trouble.
+TEST_F(HistoryScreenTest, ALinkAtTheIndividualFileIsNotReadThrough) {
+  std::filesystem::remove(env.dir.path() / "SMITH.BAB");
+  env.dir.write("OTHER.BAB", historyFile(1, 6));
+  std::filesystem::create_symlink(env.dir.path() / "OTHER.BAB", env.dir.path() / "SMITH.BAB");
+  Kelvida k{env.con, env.fs};
+  run(k, [](const Screen&) {});
+  ASSERT_EQ(env.printer.jobs.size(), 1u);
+  const std::string job = env.printer.jobs[0];
+  EXPECT_NE(job.find("PATIENT: SMITH, JOHN    UNIT #: U123    STUDIES: 1 "), std::string::npos) << job;
+  EXPECT_NE(job.find("NOTE: SMITH.BAB: cannot be read (failure 94"), std::string::npos) << job;
+  EXPECT_EQ(rowsOf(job).size(), 2u);
+}
+
 TEST_F(HistoryScreenTest, DrawingPrinterGetsThePagesWithChartsAsOnePdf) {
   Kelvida k{pdf_console, env.fs};
   run(k);
