@@ -31,6 +31,8 @@ inline constexpr std::string_view kAddFile = "add file";
 inline constexpr std::string_view kMerge = "merge";
 inline constexpr std::string_view kDeleteFile = "delete file";
 inline constexpr std::string_view kVolumeReplacement = "volume replacement";
+// A study appended to a patient's individual file by the summary run.
+inline constexpr std::string_view kSummaryUpdate = "summary update";
 inline constexpr std::string_view kRecalculation = "recalculation";
 inline constexpr std::string_view kImport = "import";
 inline constexpr std::string_view kConfigChange = "KELVIDA.DTA change";

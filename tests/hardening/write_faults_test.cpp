@@ -155,6 +155,7 @@ TEST(WriteFaults, SummaryUpdatesTheIndividualFiles) {
   Journey j = journey("summary update", start, kTwoPatientsToReports, "43S\rOYNN", kelvidaWith({"EXAMPLE"}));
   j.writes = {"ABERNATH.BAB", "BRANDT.BAB", "S.SUM"};
   j.growing = {"ABERNATH.BAB", "BRANDT.BAB"};
+  j.journal_action = "summary update";
   sweep(j);
 }
 

@@ -177,7 +177,9 @@ PatientSummary summarisePatient(Kelvida& k, int record, int m, bool adding, bool
       return {};
     }
     con.printLine(" new file");
-    guarded(k, [&] { appendStudy(file, copy); });
+    guarded(k, [&] {
+      journaledAppend(k, journal_action::kSummaryUpdate, file, file_name, copy, [&] { appendStudy(file, copy); });
+    });
   } else {
     first = m > n ? 1 : n - m + 2;
     RecordBytes at_first{};
@@ -201,7 +203,10 @@ PatientSummary summarisePatient(Kelvida& k, int record, int m, bool adding, bool
         if (first > 1) --first;
       } else {
         con.printLine(" writing update");
-        guarded(k, [&] { appendStudy(file, copy); });
+        guarded(k, [&] {
+          journaledAppend(k, journal_action::kSummaryUpdate, file, file_name, copy,
+                          [&] { appendStudy(file, copy); });
+        });
       }
     }
   }

@@ -63,6 +63,13 @@ void journaledRecordWrite(Kelvida& k, std::string_view action, int record, const
   dataJournal(k).record(recordChange(action, file, hostNameOf(k, file), record, before, bytes), write);
 }
 
+void journaledAppend(Kelvida& k, std::string_view action, const RecordFile& file, const std::string& dos_name,
+                     const RecordBytes& study, const std::function<void()>& append) {
+  const int record = file.recordCount() + 1;
+  dataJournal(k).record(recordChange(action, dos_name, hostNameOf(k, dos_name), record, std::nullopt, study),
+                        append);
+}
+
 void journaledFileChange(Kelvida& k, std::string_view action, const std::string& dos_name,
                          const std::optional<std::string>& after, const std::function<void()>& change) {
   std::optional<std::string> before;

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "kelvida/records/patient_record.h"
+#include "platform/dosfs.h"
 #include "platform/journal.h"
 
 namespace kv {
@@ -31,6 +32,12 @@ void settleJournals(Kelvida& k);
 // with the bytes it holds is no change and is written without a line.
 void journaledRecordWrite(Kelvida& k, std::string_view action, int record, const RecordBytes& bytes,
                           const std::string& name);
+
+// Runs `append`, which adds `study` as the next record of `file`, the
+// individual file `dos_name` of the data directory, under a journal line
+// for `action` naming the study as new in that file.
+void journaledAppend(Kelvida& k, std::string_view action, const RecordFile& file, const std::string& dos_name,
+                     const RecordBytes& study, const std::function<void()>& append);
 
 // Runs `change`, which leaves `dos_name` (a file of the data directory)
 // holding `after` - or removes it, with no `after` - under a journal line
