@@ -206,9 +206,12 @@ TEST(OddNames, GiveIndividualFilesInsideTheDataDirectoryThatOpenAgain) {
   env.term.type(" \r843S\rYNN");
   runWith(env, "WARD.BAB");
 
-  // Every patient's file is here, by its own name, and nothing else is new.
+  // Every patient's file is here, by its own name, and nothing else is new
+  // but the journal of the studies added to them and the folder's lock.
   std::set<std::string> expected = before;
   expected.insert("S.SUM");
+  expected.insert("JOURNAL.LOG");
+  expected.insert("KELVIDA.LCK");
   for (const Case& c : cases) expected.insert(c.file);
   EXPECT_EQ(filesIn(env.dir.path()), expected);
   EXPECT_EQ(env.dir.read("S.SUM").size(), 2 * 128 * std::size(cases));
