@@ -102,9 +102,13 @@ std::string resultLine(int n, const PatientRecord& r, const std::string& note,
   line += "  TAC-trgt " + picture("###.#", r.tac_trgt * 100);
   line += "  T-trgt " + picture("####", r.t_trgt);
   if (shortSession(r.t_trgt, r.n_wk, r.kr) && r.t_trgt > 0) line += "*";
-  line += "  Pre-trgt " + picture("###.#", r.pre_trgt * 100);
+  // A midweek target below the time-averaged one describes no dialysis:
+  // "--", and the line says why.
+  const bool impossible = preTargetImpossible(r);
+  line += "  Pre-trgt " + (impossible ? std::string("   --") : picture("###.#", r.pre_trgt * 100));
   const std::string_view flag = targetFlagMessage(targetFlag(r));
   if (!flag.empty()) line += "  " + std::string(flag);
+  if (impossible) line += "  " + std::string(kPreTargetImpossible);
   const StudyDose dose = studyDose(r, order);
   return line + note + doseText(r, dose) + indicesText(r, dose.measured);
 }

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <sstream>
@@ -153,6 +154,58 @@ TEST(Recalculate, FlaggedStudyIsCalculatedAndSaysWhy) {
   EXPECT_NE(lines[0].find("RESIDUAL CLEARANCE ALONE REACHES THE TARGET"), std::string::npos)
       << lines[0];
   EXPECT_EQ(out.str().find('\x1b'), std::string::npos);
+}
+
+// A midweek target below the time-averaged one (a negative time gives it)
+// is no dialysis: the line shows "--" and names it, as the screens do; a
+// study whose midweek target is real shows its number and no such words.
+TEST(Recalculate, ImpossibleMidweekTargetShowsAsDashesAndIsNamed) {
+  TestEnv env;
+  struct Case {
+    const char* name;
+    PatientRecord r;
+    bool impossible;
+    const char* flag;
+  };
+  const Case cases[] = {
+      {"RESIDUAL", test::forwardRecord({15, 0.60, 1.0, 60, 4, 3, 120, 0.60, 0.3, 0.4, 2}), true,
+       "  RESIDUAL CLEARANCE ALONE REACHES THE TARGET"},
+      {"ADULT", study("ADULT"), false, ""},
+  };
+  std::vector<PatientRecord> records;
+  for (const Case& c : cases) {
+    records.push_back(c.r);
+    records.back().name = c.name;
+  }
+  env.dir.write("MIDWEEK.BAB", image(records));
+  std::ostringstream out, err;
+  ASSERT_EQ(recalculatePatientFile(env.fs, {"MIDWEEK"}, out, err), 0) << err.str() << out.str();
+  const std::string file = env.dir.read("MIDWEEK.BAB");
+  const auto lines = outputLines(out.str());
+  ASSERT_EQ(lines.size(), std::size(cases)) << out.str();
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    const Case& c = cases[i];
+    SCOPED_TRACE(c.name);
+    const PatientRecord stored = recordOf(file, static_cast<int>(i) + 1);
+    // The stored value stays as the model left it.
+    ASSERT_EQ(stored.pre_trgt < stored.tac_trgt, c.impossible)
+        << stored.pre_trgt << " " << stored.tac_trgt;
+    const std::string& line = lines[i];
+    const std::size_t at = line.find("  Pre-trgt ");
+    ASSERT_NE(at, std::string::npos) << line;
+    const std::string shown = line.substr(at + 11, 5);
+    const std::string words = "MIDWEEK TARGET BELOW THE TAC TARGET: NO DIALYSIS";
+    if (c.impossible) {
+      EXPECT_EQ(shown, "   --") << line;
+      EXPECT_NE(line.find(std::string(c.flag) + "  " + words), std::string::npos) << line;
+    } else {
+      char expected[16];
+      std::snprintf(expected, sizeof expected, "%5.1f", stored.pre_trgt * 100.0);
+      EXPECT_EQ(shown, expected) << line;
+      EXPECT_EQ(line.find(words), std::string::npos) << line;
+      EXPECT_EQ(line.find("--"), std::string::npos) << line;
+    }
+  }
 }
 
 TEST(Recalculate, FindsTheFileAsTheInteractiveProgramNamesIt) {
