@@ -703,6 +703,39 @@ void FileSystem::renameHeld(RecordFile& file, std::string_view to) {
   if (dir_before != b.path.parent_path()) syncDir(seam_, dir_before, from);
 }
 
+void FileSystem::replaceHeld(std::string_view dos_name, std::string_view bytes, RecordFile& replaced) {
+  const std::string name(dos_name);
+  askSeam(seam_, Op::Create, name);
+  Resolved r = lookup(dos_name, false);
+  if (!r.dir_exists) throw Failure(kPathNotFound, 0, "path not found: " + name);
+  struct stat old {};
+  const bool replacing = existingTarget(r.path, name, old);
+  if (replacing && lockState(r.path) == Lock::HeldByOther)
+    throw Failure(kFileAlreadyOpen, 0, "file is open: " + name);
+  FreshFile fresh = createFreshFile(r.path.parent_path(), kTemporaryPrefix, "", name);
+  const std::filesystem::path temp = fresh.path;
+  RecordFile f;
+  try {
+    // Named as the file it replaces: the user knows no other name.
+    if (!holdRecords(fresh.fd.release(), temp, name, f)) inUse(name);
+    if (!replacing && ::fchmod(f.fd_, newFileMode()) != 0) throwErrno(errno, name);
+    askSeam(seam_, Op::Write, name);
+    writeAll(f.fd_, bytes, 0, name);
+    askSeam(seam_, Op::Sync, name);
+    if (::fsync(f.fd_) != 0) throwErrno(errno, name);
+    renameHeld(f, name);
+  } catch (...) {
+    if (f.isOpen() && f.path_ != temp) {
+      replaced = std::move(f);  // renamed: only the directory sync failed
+    } else {
+      f.close();
+      ::unlink(temp.c_str());
+    }
+    throw;
+  }
+  replaced = std::move(f);
+}
+
 bool FileSystem::existingTarget(const std::filesystem::path& p, const std::string& name,
                                 struct stat& st) const {
   askSeam(seam_, Op::Access, name);

@@ -236,6 +236,17 @@ class FileSystem {
   // another takes over its group and mode; 70 when the old file is
   // write-protected, before anything changes.
   void renameHeld(RecordFile& file, std::string_view to);
+  // writeAtomic for a record file held open: `bytes` go into a fresh hidden
+  // file of the folder, locked from its creation, fsynced, and renamed over
+  // `dos_name` by renameHeld, so the lock holds across the replacement and
+  // no other session takes the old file or the new one in between. On
+  // return `replaced` holds the new file, locked, for the caller to keep;
+  // the handle of the old file (this program's own open file may be the
+  // one replaced) reads the old contents. A failure before the rename
+  // leaves the old file as it was, the hidden file gone and `replaced` not
+  // open; a failure of the directory sync after it is reported with
+  // `replaced` already holding the new file.
+  void replaceHeld(std::string_view dos_name, std::string_view bytes, RecordFile& replaced);
   // True when another program holds the file open as a RecordFile (a record
   // file held by this FileSystem does not count). False for a missing file.
   bool isLockedByOther(std::string_view dos_name) const;

@@ -1,5 +1,6 @@
 #include "kelvida/screens/load_file.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -44,14 +45,15 @@ std::string bytesOf(const RecordFile::Record& rec) {
   return std::string(reinterpret_cast<const char*>(rec.data()), rec.size());
 }
 
-// The open file as it now lies on disk taken up again, with its names.
-void retakeOpenFile(Kelvida& k, const std::string& path) {
+// The file that replaced the open one taken up as its handle, with its
+// names; the old handle goes only now, so the file is never without a lock.
+void takeReplacement(Kelvida& k, RecordFile replaced) {
   k.patients.releaseFile();
+  k.patients.retakeFile(std::move(replaced));
   try {
-    k.patients.retakeFile(k.fs.openRecords(path, false));
     k.patients.replaceNames(readNames(k.patients.file()));
   } catch (const Failure&) {
-    k.patients.close();  // no tables of a file that cannot be held
+    k.patients.close();  // no tables of a file that cannot be read
     throw;
   }
 }
@@ -59,7 +61,8 @@ void retakeOpenFile(Kelvida& k, const std::string& path) {
 // The open file's records followed by `added`, written as a new file that
 // replaces the open one in one step: a failure - or the program killed - on
 // the way leaves the open file as it was, never with only part of the
-// records added.
+// records added. The new file is locked before it takes the name, so no
+// other session opens the file in between.
 void appendWhole(Kelvida& k, const std::vector<RecordFile::Record>& added) {
   const std::string path = k.dataDirectory() + k.patients.name();
   std::string image;
@@ -71,20 +74,21 @@ void appendWhole(Kelvida& k, const std::vector<RecordFile::Record>& added) {
     });
   }
   for (const RecordFile::Record& rec : added) image += bytesOf(rec);
-  try {
-    guarded(k, [&] { journaledFileChange(k, journal_action::kMerge, path, image, [&] { k.fs.writeAtomic(path, image); }); });
-  } catch (...) {
-    // A failure of the directory sync after the rename: the new file is in
-    // place all the same, and the handle held reads the old one.
-    bool replaced = false;
-    try {
-      replaced = k.fs.readAll(path) == image;
-    } catch (const Failure&) {
-    }
-    if (replaced) retakeOpenFile(k, path);
-    throw;
-  }
-  retakeOpenFile(k, path);
+  RecordFile replaced;
+  std::optional<Failure> after_rename;
+  guarded(k, [&] {
+    journaledFileChange(k, journal_action::kMerge, path, image, [&] {
+      try {
+        k.fs.replaceHeld(path, image, replaced);
+      } catch (const Failure& f) {
+        if (!replaced.isOpen()) throw;  // nothing replaced
+        after_rename = f;  // the new file is in place: not written again
+      }
+    });
+  });
+  if (!replaced.isOpen()) return;  // given up: the open file as it was
+  takeReplacement(k, std::move(replaced));
+  if (after_rename && mainErrorHandler(k, *after_rename) == Outcome::Menu) throw ToMenu{};
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include "kelvida/screens/file_prompt.h"
 #include "kelvida/screens/load_file.h"
 #include "kelvida/screens/patient_files.h"
+#include "platform/host_files.h"
 #include "support/golden_screen.h"
 
 namespace kv {
@@ -182,6 +183,39 @@ TEST_F(LoadTest, AddThatFailsPartWayAddsNothing) {
   EXPECT_EQ(env.dir.read("W.BAB"), original + patientFile(3, "X"));
   EXPECT_EQ(k.patients.count(), 8);
   EXPECT_EQ(k.patients.nameOf(8).substr(0, 3), "X3 ");
+}
+
+// A second session (its own FileSystem, as another program would be)
+// tries to open the open file at each step of the add's replacement the
+// seam stops in: before the rename the old file is still locked, after it
+// the new one already is. It is refused throughout and never holds an
+// inode the add takes from the name; the open file's handle is the new file.
+TEST_F(LoadTest, NoOtherSessionGetsTheFileWhileAnAddReplacesIt) {
+  using Op = FaultSeam::Op;
+  const std::string original = patientFile(5, "W");
+  env.dir.write("W.BAB", original);
+  env.dir.write("X.BAB", patientFile(3, "X"));
+  load("W.BAB");
+  FileSystem other{DriveMap(env.dir.path())};
+  std::vector<std::string> seen;
+  env.seam.fail = [&](Op o, const std::string& name) {
+    if (name == "W.BAB" && (o == Op::Write || o == Op::Rename || o == Op::Sync)) {
+      const int refused = test::failureOf([&] { RecordFile f = other.openRecords("W.BAB", false); });
+      seen.push_back(std::to_string(int(o)) + ":" + std::to_string(refused));
+    }
+    return 0;
+  };
+  env.term.type("\r");
+  k.block.entered_file_name = "X.BAB";
+  runOp([&] { addPatientFile(k); });
+  env.seam.fail = nullptr;
+  ASSERT_GE(seen.size(), 3u);
+  for (const std::string& s : seen) EXPECT_TRUE(s.ends_with(":55")) << s;
+  EXPECT_EQ(env.dir.read("W.BAB"), original + patientFile(3, "X"));
+  EXPECT_EQ(k.patients.count(), 8);
+  EXPECT_TRUE(k.patients.file().stillAtItsName());
+  EXPECT_EQ(test::failureOf([&] { RecordFile f = other.openRecords("W.BAB", false); }), kFileAlreadyOpen);
+  EXPECT_EQ(env.term.keysLeft(), 0u);
 }
 
 TEST_F(LoadTest, MenuChoiceAddOrReplace) {
