@@ -1,6 +1,8 @@
 // Loading and adding patient files, driven on the scripted console.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "kelvida/screens/file_prompt.h"
 #include "kelvida/screens/load_file.h"
 #include "kelvida/screens/patient_files.h"
@@ -177,6 +179,10 @@ TEST_F(LoadTest, AddThatFailsPartWayAddsNothing) {
   EXPECT_EQ(env.dir.read("W.BAB"), original);
   EXPECT_EQ(k.patients.count(), 5);
   EXPECT_EQ(k.patients.selectionCount(), 5);
+  EXPECT_TRUE(k.patients.file().stillAtItsName());
+  // The copy written for the add went with the failure.
+  for (const auto& e : std::filesystem::directory_iterator(env.dir.path()))
+    EXPECT_EQ(e.path().filename().string().find(".kv-tmp-"), std::string::npos) << e.path();
   env.seam.fail = nullptr;
   env.term.type("\r");
   runOp([&] { addPatientFile(k); });
