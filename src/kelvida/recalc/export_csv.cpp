@@ -14,6 +14,7 @@
 #include "kelvida/model/dose.h"
 #include "kelvida/model/pcr.h"
 #include "kelvida/model/target_flag.h"
+#include "kelvida/recalc/csv_reader.h"
 #include "kelvida/recalc/patient_file_argument.h"
 #include "kelvida/records/patient_record.h"
 #include "platform/options.h"
@@ -284,43 +285,20 @@ std::string csvOfStudies(const std::vector<PatientRecord>& records, SamplingOrde
 
 namespace {
 
-// The cells of a CSV text, RFC 4180 quoting, rows ended by CR LF or LF.
-std::vector<std::vector<std::string>> csvRows(const std::string& text) {
-  std::vector<std::vector<std::string>> rows(1, std::vector<std::string>(1));
-  bool quoted = false;
-  for (size_t i = 0; i < text.size(); ++i) {
-    const char c = text[i];
-    std::string& cell = rows.back().back();
-    if (quoted) {
-      if (c != '"') cell += c;
-      else if (i + 1 < text.size() && text[i + 1] == '"') cell += text[++i];
-      else quoted = false;
-    } else if (c == '"') {
-      quoted = true;
-    } else if (c == ',') {
-      rows.back().emplace_back();
-    } else if (c == '\n' || c == '\r') {
-      if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
-      rows.emplace_back(1);
-    } else {
-      cell += c;
-    }
-  }
-  return rows;
-}
-
 // The sampling order an existing export names in its rows, if any other than
 // `order`: exports of WARD.BAB and WARD.ABA both default to WARD.CSV, and the
 // one must never silently replace the other.
 std::optional<std::string> otherOrderIn(const std::string& csv, SamplingOrder order) {
-  const auto rows = csvRows(csv);
-  const auto& header = rows.front();
+  const std::vector<CsvRow> rows = readCsv(csv).rows;
+  if (rows.empty()) return std::nullopt;
+  const auto& header = rows.front().cells;
   const auto column = std::find(header.begin(), header.end(), "Sampling order");
   if (column == header.end()) return std::nullopt;
   const size_t at = static_cast<size_t>(column - header.begin());
-  for (size_t r = 1; r < rows.size(); ++r)
-    if (at < rows[r].size() && !rows[r][at].empty() && rows[r][at] != orderName(order))
-      return rows[r][at];
+  for (size_t r = 1; r < rows.size(); ++r) {
+    const auto& cells = rows[r].cells;
+    if (at < cells.size() && !cells[at].empty() && cells[at] != orderName(order)) return cells[at];
+  }
   return std::nullopt;
 }
 
