@@ -8,6 +8,7 @@
 #include "base/checked_math.h"
 #include "base/guarded.h"
 #include "base/places.h"
+#include "base/text_helpers.h"
 #include "kelvida/model/dialyzer_clearance.h"
 #include "kelvida/model/kinetic_model.h"
 #include "kelvida/model/pcr.h"
@@ -79,21 +80,6 @@ std::optional<int16_t> whole(std::optional<double> v) {
 std::optional<double> times(std::optional<double> v, double factor) {
   if (!v) return std::nullopt;
   return *v * factor;
-}
-
-// The text EditField returns for the live text of an edit.
-std::string finishedText(int field_kind, std::string text) {
-  if (field_kind > 1) {
-    const auto blank = text.find(' ');
-    if (blank != std::string::npos) text.resize(blank);
-  }
-  while (!text.empty() && text.back() == ' ') text.pop_back();
-  return text;
-}
-
-std::string withoutTrailingBlanks(std::string text) {
-  while (!text.empty() && text.back() == ' ') text.pop_back();
-  return text;
 }
 
 // W from the three weights: the weight lost on the modelled dialysis and the
@@ -171,7 +157,7 @@ PatientForm::PatientForm(Kelvida& k, FormMode mode) : k_(k), mode_(std::move(mod
 std::string PatientForm::shownText(int f) const {
   const FormField& field = mode_.fields[f - 1];
   switch (field.value) {
-    case FormValue::kText: return withoutTrailingBlanks(rec_.*(field.field->text));
+    case FormValue::kText: return std::string(withoutTrailingBlanks(rec_.*(field.field->text)));
     case FormValue::kWhole: return numberText(static_cast<int>(rec_.*(field.field->whole)));
     case FormValue::kSingle: return fittedNumberText(rec_.*(field.field->single));
     case FormValue::kHours: return roundedText(rec_.*(field.field->whole), 1.0 / 6, 10);
@@ -430,7 +416,7 @@ bool PatientForm::store(int f, const std::string& text) {
 
 void PatientForm::onF10(const EditorView& view) {
   if (view.text == nullptr) return;  // no field is being edited
-  const std::string text = finishedText(f_, *view.text);
+  const std::string text = finishedEditText(f_, *view.text);
   if (text == shown_at_start_) {
     // Put back before F10: the calculation starts from the record of then.
     if (stored_in_edit_) putBack();

@@ -7,6 +7,15 @@
 
 namespace kv {
 
+std::string finishedEditText(int field_kind, std::string text) {
+  if (field_kind > 1) {
+    const auto blank = text.find(' ');
+    if (blank != std::string::npos) text.resize(blank);
+  }
+  text.resize(withoutTrailingBlanks(text).size());
+  return text;
+}
+
 int Keyboard::readKey() {
   for (;;) {
     int raw = con_.rawKey();
@@ -248,13 +257,8 @@ EditResult Keyboard::editField(int field_kind, int column_offset, std::string te
     }
   }
   // End of the edit.
-  if (short_field) {
-    auto blank = text.find(' ');
-    if (blank != std::string::npos) text.resize(blank);
-  }
   if (insert_mode_) toggleInsert();
-  text.resize(withoutTrailingBlanks(text).size());
-  return EditResult{text, k, changed};
+  return EditResult{finishedEditText(field_kind, std::move(text)), k, changed};
 }
 
 }  // namespace kv

@@ -27,6 +27,10 @@ constexpr int kLongField = 1;
 constexpr int kShortField = 3;
 constexpr int kPlainField = 0;
 
+// The text an edit of a field of `field_kind` ends with for the live text
+// `text`: a short field up to its first blank, no blanks at the end.
+std::string finishedEditText(int field_kind, std::string text);
+
 struct EditResult {
   std::string text;
   int ending_key = 0;
