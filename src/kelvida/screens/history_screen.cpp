@@ -82,12 +82,7 @@ AfterReport patientHistory(Kelvida& k) {
   }
   PrintJob job = startPrintJob(k, "HISTORY", "patient history", k.block.entered_file_name);
   const Printout items = historyPrintout(patients, k.system_date(), job.draws());
-  for (const PrintItem& item : items) {
-    guarded(k, [&] {
-      job.item(item);
-    });
-  }
-  commonEndOfPrinting(k, job);
+  printItems(k, job, items);
   return AfterReport::ReportsMenu;
 }
 

@@ -20,6 +20,11 @@ PrintJob startPrintJob(Kelvida& k, const char* kind, const char* what, const std
   return PrintJob(k.con, k.config.printer, jobLabel("KELVIDA", kind, what, file));
 }
 
+void printItems(Kelvida& k, PrintJob& job, const std::vector<PrintItem>& items) {
+  for (const PrintItem& item : items) guarded(k, [&] { job.item(item); });
+  commonEndOfPrinting(k, job);
+}
+
 void commonEndOfPrinting(Kelvida& k, PrintJob& job) {
   for (PrinterControl c :
        {PrinterControl::MarginCol0, PrinterControl::Bidirectional, PrinterControl::NormalPrint})

@@ -2,6 +2,8 @@
 // What every printed report of the main program shares: the screen that
 // lets the user ready the printer, and the common end of printing that
 // puts the printer back into its normal state.
+#include <vector>
+
 #include "print/print_job.h"
 
 namespace kv {
@@ -16,6 +18,11 @@ bool printerPreparation(Kelvida& k);
 // it prints (`kind`, a word such as INDIVIDUAL; `what`, "individual
 // reports") and the file it prints from.
 PrintJob startPrintJob(Kelvida& k, const char* kind, const char* what, const std::string& file);
+
+// The items of a print job, each a step of its own under the error handler
+// so a failure never sends what was already printed twice, then the common
+// end of printing.
+void printItems(Kelvida& k, PrintJob& job, const std::vector<PrintItem>& items);
 
 // The common end of printing: MarginCol0, Bidirectional and NormalPrint
 // sent in that order, the job ended, then the screen cleared. The caller

@@ -21,16 +21,10 @@ void printingNotice(Kelvida& k, const char* what) {
   k.con.printStored(k.block.entered_file_name);
 }
 
-// One print job: each item a step of its own under the error handler, so a
-// failure never sends what was already printed twice; then the common end.
+// One print job of the file's selection.
 AfterReport print(Kelvida& k, const char* kind, const char* what, const Printout& items) {
   PrintJob job = startPrintJob(k, kind, what, k.block.entered_file_name);
-  for (const PrintItem& item : items) {
-    guarded(k, [&] {
-      job.item(item);
-    });
-  }
-  commonEndOfPrinting(k, job);
+  printItems(k, job, items);
   return AfterReport::ReportsMenu;
 }
 
