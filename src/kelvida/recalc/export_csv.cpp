@@ -164,7 +164,7 @@ Column doseTime(const char* header, DoseTime DoseTimes::*time) {
 }
 
 std::string orderName(SamplingOrder order) {
-  return order == SamplingOrder::kPrePostPre ? prePostPre().name : postPrePost().name;
+  return samplingFormat(order).name;
 }
 
 std::string statusOf(const PatientRecord& r) {

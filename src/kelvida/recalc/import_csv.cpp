@@ -265,10 +265,6 @@ std::optional<SamplingOrder> orderNamed(std::string_view text) {
   return std::nullopt;
 }
 
-const char* orderName(SamplingOrder order) {
-  return order == SamplingOrder::kPrePostPre ? "pre-post-pre" : "post-pre-post";
-}
-
 struct Column {
   std::string header;  // as the file writes it
   const Header* form = nullptr;
@@ -359,7 +355,7 @@ class RowReader {
       if (!given) refuse(Input::Order, "neither pre-post-pre nor post-pre-post");
       if (!order) order = given;  // a new file takes its first row's order
       if (*given != *order)
-        refuse(Input::Order, std::string("the patient file is ") + orderName(*order));
+        refuse(Input::Order, "the patient file is " + samplingFormat(*order).name);
     }
     if (!order) throw Refused{"no Sampling order, and a new file needs --format"};
   }
@@ -619,7 +615,7 @@ int importCsvIntoPatientFile(FileSystem& fs, const ImportCsvOptions& options, st
       if (bab || aba)
         target.name += bab ? ".BAB" : ".ABA";
       else if (options.format)
-        target.name += *options.format == SamplingOrder::kPrePostPre ? ".BAB" : ".ABA";
+        target.name += samplingFormat(*options.format).extension;
     }
     const bool exists = target.files->exists(target.name);
     std::optional<SamplingOrder> order;
@@ -627,8 +623,8 @@ int importCsvIntoPatientFile(FileSystem& fs, const ImportCsvOptions& options, st
     if (target.name.ends_with(".ABA")) order = SamplingOrder::kPostPrePost;
     if (has_extension && !order) return fail(printable(options.into) + ": a patient file ends in .BAB or .ABA");
     if (options.format && order && *options.format != *order)
-      return fail(printable(target.name) + " is a " + orderName(*order) + " file, not " +
-                  orderName(*options.format));
+      return fail(printable(target.name) + " is a " + samplingFormat(*order).name + " file, not " +
+                  samplingFormat(*options.format).name);
 
     std::filesystem::path input_host;
     std::string why;
@@ -658,9 +654,9 @@ int importCsvIntoPatientFile(FileSystem& fs, const ImportCsvOptions& options, st
     if (!order) {
       if (!table.order) return fail(printable(options.input) + ": no Sampling order column; a new file needs --format");
       order = table.order;
-      target.name += *order == SamplingOrder::kPrePostPre ? ".BAB" : ".ABA";
+      target.name += samplingFormat(*order).extension;
     }
-    const SamplingFormat format = *order == SamplingOrder::kPrePostPre ? prePostPre() : postPrePost();
+    const SamplingFormat format = samplingFormat(*order);
 
     std::vector<std::string> lines;
     for (const std::string& column : table.ignored) lines.push_back("column " + column + " ignored");

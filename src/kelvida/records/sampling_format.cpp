@@ -12,6 +12,10 @@ SamplingFormat postPrePost() {
           {"AFTER  1ST", "BEFORE 2ND", "AFTER  2ND"}};
 }
 
+SamplingFormat samplingFormat(SamplingOrder order) {
+  return order == SamplingOrder::kPrePostPre ? prePostPre() : postPrePost();
+}
+
 SamplingFormat other(const SamplingFormat& format) {
   return format.order == SamplingOrder::kPrePostPre ? postPrePost() : prePostPre();
 }

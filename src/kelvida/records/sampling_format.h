@@ -22,5 +22,7 @@ SamplingFormat prePostPre();
 // BUN-1/Wt-1 after the 2nd dialysis, BUN-2/Wt-2 after the 1st, BUN-3/Wt-3 before the 2nd.
 SamplingFormat postPrePost();
 SamplingFormat other(const SamplingFormat& format);
+// The format of the files of `order`.
+SamplingFormat samplingFormat(SamplingOrder order);
 
 }  // namespace kv
