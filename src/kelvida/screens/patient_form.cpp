@@ -13,6 +13,7 @@
 #include "kelvida/model/kinetic_model.h"
 #include "kelvida/model/pcr.h"
 #include "kelvida/model/target_flag.h"
+#include "kelvida/records/entry_rules.h"
 #include "kelvida/ui/error_handler.h"
 #include "kelvida/ui/kelvida.h"
 #include "kelvida/ui/screen_model_ui.h"
@@ -63,9 +64,7 @@ std::optional<double> typedNumber(const std::string& text) { return readAsOneNum
 
 std::optional<float> single(std::optional<double> v) {
   if (!v) return std::nullopt;
-  const float f = static_cast<float>(*v);
-  if (!checked::inRange(f)) return std::nullopt;
-  return f;
+  return storableSingle(static_cast<float>(*v));
 }
 
 std::optional<int16_t> whole(std::optional<double> v) {
