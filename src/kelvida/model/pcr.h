@@ -1,5 +1,6 @@
 #pragma once
 // Protein catabolic rate normalised to body weight.
+#include <optional>
 
 namespace kv {
 
@@ -7,5 +8,8 @@ namespace kv {
 // No guard for a small V: V = 0 is Failure(kDivisionByZero), a result out of
 // range Failure(kOverflow); callers that show 0 for a small V check first.
 float normalisedPCR(float G, float V);
+
+// The PCR where it has a value: none when V is 0 or the result out of range.
+std::optional<float> optionalPCR(float G, float V);
 
 }  // namespace kv

@@ -90,12 +90,9 @@ std::string optionalNumber(const std::optional<double>& v) { return v ? number(*
 
 // The PCR as the reports show it, but empty where it has no value.
 std::optional<double> pcr(float g, float v) {
-  if (v == 0) return std::nullopt;
-  try {
-    return normalisedPCR(g, v);
-  } catch (const Failure&) {
-    return std::nullopt;
-  }
+  const std::optional<float> value = optionalPCR(g, v);
+  if (!value) return std::nullopt;
+  return *value;
 }
 
 std::string csvField(const std::string& s) {

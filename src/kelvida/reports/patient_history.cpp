@@ -79,13 +79,7 @@ StudyValues valuesOf(const HistoryStudy& s) {
   v.std_ktv_kr = dose.measured.std_ktv_with_kr;
   v.predicted_sp = dose.predicted.indices.sp_ktv;
   v.tac = r.tac * 100.0;
-  if (r.vd != 0.0f) {
-    try {
-      v.npcr = normalisedPCR(r.g, r.vd);
-    } catch (const Failure&) {
-      // beyond a single: no value, as for a zero volume
-    }
-  }
+  v.npcr = optionalPCR(r.g, r.vd);
   if (r.wt2 != 0.0f) v.vd_percent = r.vd / (r.wt2 * 10.0f);
   return v;
 }

@@ -121,14 +121,8 @@ Values columnValues(const PatientRecord& r, SamplingOrder order) {
   const std::array<float, 3> buns = order == SamplingOrder::kPrePostPre
                                         ? std::array<float, 3>{r.bun1, r.bun2, r.bun3}
                                         : std::array<float, 3>{r.bun2, r.bun3, r.bun1};
-  std::optional<float> pcr, vd_percent, vest_percent;
-  if (r.vd != 0.0f) {
-    try {
-      pcr = normalisedPCR(r.g, r.vd);
-    } catch (const Failure&) {
-      // out of range: left without a value like the division by zero
-    }
-  }
+  const std::optional<float> pcr = optionalPCR(r.g, r.vd);
+  std::optional<float> vd_percent, vest_percent;
   if (r.wt2 != 0.0f) {
     vd_percent = r.vd / (r.wt2 * 10.0f);
     vest_percent = r.v_est / (r.wt2 * 10.0f);

@@ -103,14 +103,7 @@ std::string roundedText(double v, double scale, double divisor) {
   }
 }
 
-float shownPCR(float g, float vd) {
-  if (vd == 0) return 0;
-  try {
-    return normalisedPCR(g, vd);
-  } catch (const Failure&) {
-    return 0;
-  }
-}
+float shownPCR(float g, float vd) { return optionalPCR(g, vd).value_or(0.0f); }
 
 void showResultsPanel(Kelvida& k, const PatientRecord& r) {
   auto ratio = [](float a, float b) {

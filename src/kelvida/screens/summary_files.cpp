@@ -270,14 +270,7 @@ void checkTargets(Kelvida& k, const std::string& summary_file, bool adding, bool
 }  // namespace
 
 SummaryValues studyQuantities(const PatientRecord& r) {
-  float pcr = 0.0f;
-  if (r.vd != 0.0f) {
-    try {
-      pcr = normalisedPCR(r.g, r.vd);
-    } catch (const Failure&) {
-      pcr = 0.0f;  // beyond any number a summary can hold
-    }
-  }
+  const float pcr = optionalPCR(r.g, r.vd).value_or(0.0f);  // none: 0
   const float volume_percentage = r.wt2 != 0.0f ? r.vd / (r.wt2 * 10.0f) : 0.0f;
   return {float(r.n_wk),
           r.wt2,
