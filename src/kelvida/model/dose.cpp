@@ -175,25 +175,16 @@ DoseTimes timesForDoses(const TargetInputs& in, float post_weight) {
 }
 
 float modelledPostWeight(const PatientRecord& r, SamplingOrder order) {
-  return order == SamplingOrder::kPrePostPre ? r.wt2 : r.wt1;
+  return static_cast<float>(modelledDialysis(r, order).post_weight);
 }
 
 std::optional<TargetInputs> storedTargetInputs(const PatientRecord& r, SamplingOrder order) {
   if (hasNoResults(r)) return std::nullopt;
-  TargetInputs in;
   try {
-    in.W = studyQuantities(r, order).W;
+    return targetInputsOf(r, studyQuantities(r, order).W);
   } catch (const CalculationFailure&) {
     return std::nullopt;  // no cycle to model: no targets could be found
   }
-  in.G = r.g;
-  in.V = r.vd;
-  in.K = r.kd;
-  in.tac_trgt = r.tac_trgt;
-  in.n = r.n_wk;
-  in.Tm = r.td_mean;
-  in.Kr = r.kr;
-  return in;
 }
 
 StudyDose studyDose(const PatientRecord& r, SamplingOrder order) {

@@ -132,6 +132,19 @@ EstimatedVolumeClearance clearanceAtEstimatedVolume(float v_est, int16_t KD,
   return out;
 }
 
+TargetInputs targetInputsOf(const PatientRecord& record, float W) {
+  TargetInputs in;
+  in.G = record.g;
+  in.V = record.vd;
+  in.K = record.kd;
+  in.W = W;
+  in.tac_trgt = record.tac_trgt;
+  in.n = record.n_wk;
+  in.Tm = record.td_mean;
+  in.Kr = record.kr;
+  return in;
+}
+
 void calculatePatient(PatientRecord& record, const SamplingFormat& format,
                       const ModelParameters& line, ModelUi& ui) {
   ui.progressStart();
@@ -146,15 +159,7 @@ void calculatePatient(PatientRecord& record, const SamplingFormat& format,
   record.g_est = at_v_est.G;
   record.kd_est = at_v_est.K;
 
-  TargetInputs in;
-  in.G = record.g;
-  in.V = record.vd;
-  in.K = record.kd;
-  in.W = solved.study.W;
-  in.tac_trgt = record.tac_trgt;
-  in.n = record.n_wk;
-  in.Tm = record.td_mean;
-  in.Kr = record.kr;
+  const TargetInputs in = targetInputsOf(record, solved.study.W);
   Targets targets;
   try {
     targets = prescriptionTargets(in, line, ui);

@@ -9,6 +9,7 @@
 #include "config/config.h"
 #include "base/failure.h"
 #include "kelvida/model/model_ui.h"
+#include "kelvida/model/prescription_targets.h"
 #include "kelvida/records/patient_record.h"
 #include "kelvida/records/sampling_format.h"
 
@@ -89,6 +90,10 @@ SteadyState steadyStateLevels(float V, float G, float K, const StudyQuantities& 
 // from K = KD, K a whole number after each. One dot per pass.
 EstimatedVolumeClearance clearanceAtEstimatedVolume(float v_est, int16_t KD,
                                                     const StudyQuantities& s, ModelUi& ui);
+
+// The targets step's inputs of a record (G, VD, KD, TAC-trgt, #/wk,
+// Td-mean, KR) with the average volume change per cycle W, ml.
+TargetInputs targetInputsOf(const PatientRecord& record, float W);
 
 // The whole study: VD, G, Pre-mean, TAC, G-est, KD-est, TAC-trgt, T-trgt and
 // Pre-trgt written into `record`. Results stored before a failure stay; the

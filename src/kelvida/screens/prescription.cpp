@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "kelvida/model/dose.h"
+#include "kelvida/model/kinetic_model.h"
 #include "kelvida/model/prescription_targets.h"
 #include "kelvida/model/target_flag.h"
 #include "kelvida/ui/kelvida.h"
@@ -57,18 +58,9 @@ constexpr int kTimeRows[] = {22, 23};
 constexpr int kWarningColour = 12;  // a value below its minimum, beside its '*'
 
 TargetInputs trialInputs(PatientForm& form) {
-  const PatientRecord& r = form.record();
-  TargetInputs in;
-  in.G = r.g;
-  in.V = r.vd;
-  in.K = r.kd;
-  in.W = form.weightGain() * 1000.0f;
-  if (in.W == 0) in.W = 25;  // a cycle without any weight change
-  in.tac_trgt = r.tac_trgt;
-  in.n = r.n_wk;
-  in.Tm = r.td_mean;
-  in.Kr = r.kr;
-  return in;
+  float W = form.weightGain() * 1000.0f;
+  if (W == 0) W = 25;  // a cycle without any weight change
+  return targetInputsOf(form.record(), W);
 }
 
 // A value in the current colour, or marked in the warning colour.
