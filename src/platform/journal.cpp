@@ -19,6 +19,7 @@
 #include "platform/errno_map.h"
 #include "platform/lock_file.h"
 #include "platform/own_files.h"
+#include "text/utf8.h"
 
 #ifndef KV_VERSION
 #define KV_VERSION "unknown"
@@ -241,16 +242,7 @@ class Parser {
           unsigned code = 0;
           for (int i = 0; i < 4; ++i) code = code * 16 + unsigned(hexDigit(s_[at_++]));
           // The journal writes \u only for control codes; others as UTF-8.
-          if (code < 0x80) {
-            out += static_cast<char>(code);
-          } else if (code < 0x800) {
-            out += static_cast<char>(0xc0 | (code >> 6));
-            out += static_cast<char>(0x80 | (code & 0x3f));
-          } else {
-            out += static_cast<char>(0xe0 | (code >> 12));
-            out += static_cast<char>(0x80 | ((code >> 6) & 0x3f));
-            out += static_cast<char>(0x80 | (code & 0x3f));
-          }
+          appendUtf8(out, code);
           break;
         }
         default:

@@ -12,6 +12,7 @@
 #include "base/failure.h"
 #include "console/cp437.h"
 #include "print/pdf_chart.h"
+#include "text/utf8.h"
 
 namespace kv {
 
@@ -64,19 +65,6 @@ std::string courierText(const std::string& text) {
   std::string out = text;
   for (char& c : out) c = courierCode(static_cast<uint8_t>(c));
   return out;
-}
-
-void appendUtf8(std::string& out, char32_t u) {
-  if (u < 0x80) {
-    out += static_cast<char>(u);
-  } else if (u < 0x800) {
-    out += static_cast<char>(0xC0 | (u >> 6));
-    out += static_cast<char>(0x80 | (u & 0x3F));
-  } else {
-    out += static_cast<char>(0xE0 | (u >> 12));
-    out += static_cast<char>(0x80 | ((u >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (u & 0x3F));
-  }
 }
 
 // The embedded font takes each PC character as itself.

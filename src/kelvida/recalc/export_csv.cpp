@@ -18,6 +18,7 @@
 #include "kelvida/recalc/patient_file_argument.h"
 #include "kelvida/records/patient_record.h"
 #include "platform/options.h"
+#include "text/utf8.h"
 
 namespace kv {
 
@@ -31,19 +32,6 @@ const char* const kExportCsvUsage =
     "         Exit status: 0 written, 2 nothing could be written.\n";
 
 namespace {
-
-void appendUtf8(std::string& s, char32_t c) {
-  if (c < 0x80) {
-    s += static_cast<char>(c);
-  } else if (c < 0x800) {
-    s += static_cast<char>(0xC0 | (c >> 6));
-    s += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    s += static_cast<char>(0xE0 | (c >> 12));
-    s += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    s += static_cast<char>(0x80 | (c & 0x3F));
-  }
-}
 
 // A stored text in UTF-8, without the blanks that pad it on file.
 std::string storedText(const std::string& pc) {

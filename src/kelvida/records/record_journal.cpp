@@ -8,23 +8,11 @@
 #include "console/cp437.h"
 #include "kelvida/records/packed_single.h"
 #include "kelvida/records/record_fields.h"
+#include "text/utf8.h"
 
 namespace kv {
 
 namespace {
-
-void appendUtf8(std::string& out, char32_t c) {
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xc0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3f));
-  } else {
-    out += static_cast<char>(0xe0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3f));
-    out += static_cast<char>(0x80 | (c & 0x3f));
-  }
-}
 
 std::string textOf(const RecordBytes& record, const RecordField& f) {
   const std::string_view raw(reinterpret_cast<const char*>(record.data()) + f.offset, f.width);
