@@ -572,32 +572,14 @@ bool FileSystem::holdRecords(int fd, const std::filesystem::path& p, const std::
   return true;
 }
 
-RecordFile FileSystem::openRecords(std::string_view dos_name, bool create) {
+RecordFile FileSystem::openHeld(std::string_view dos_name, bool create, const OpenAt& open) {
   std::string name(dos_name);
   askSeam(seam_, create ? Op::Create : Op::Open, name);
   Resolved r = lookup(dos_name, false);
   if (!r.dir_exists) throw Failure(kPathNotFound, 0, "path not found: " + name);
   for (int attempt = 0;; ++attempt) {
-    struct stat st {};
-    bool existed = ::stat(r.path.c_str(), &st) == 0;
-    if (existed && !S_ISREG(st.st_mode)) refuseNonRegular(st, name);
-    // A file without any write bit is opened for reading even by root, so
-    // its writes fail with 70 as they do for everyone else. O_NONBLOCK: a
-    // FIFO put at the name meanwhile is not waited on (and refused below).
-    int flags = existed && (st.st_mode & 0222) == 0
-                    ? O_RDONLY | O_CLOEXEC
-                    : O_RDWR | O_CLOEXEC | (create ? O_CREAT : 0);
-    int fd = ::open(r.path.c_str(), flags | O_NONBLOCK, 0660);  // less the umask
-    if (fd < 0 && existed && (errno == EACCES || errno == EROFS || errno == EPERM)) {
-      // A write-protected file can still be read; its writes fail with 70.
-      fd = ::open(r.path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    }
-    if (fd < 0) throwErrno(errno, name);
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) ||
-        ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
-      ::close(fd);
-      refuseNonRegular(st, name);
-    }
+    bool existed = false;
+    const int fd = open(r.path, name, existed);
     RecordFile f;
     if (holdRecords(fd, r.path, name, f)) {
       if (!existed) syncDir(seam_, r.path.parent_path(), name);  // f closes itself if this throws
@@ -607,29 +589,50 @@ RecordFile FileSystem::openRecords(std::string_view dos_name, bool create) {
   }
 }
 
+RecordFile FileSystem::openRecords(std::string_view dos_name, bool create) {
+  return openHeld(
+      dos_name, create,
+      [create](const std::filesystem::path& p, const std::string& name, bool& existed) {
+        struct stat st {};
+        existed = ::stat(p.c_str(), &st) == 0;
+        if (existed && !S_ISREG(st.st_mode)) refuseNonRegular(st, name);
+        // A file without any write bit is opened for reading even by root, so
+        // its writes fail with 70 as they do for everyone else. O_NONBLOCK: a
+        // FIFO put at the name meanwhile is not waited on (and refused below).
+        int flags = existed && (st.st_mode & 0222) == 0
+                        ? O_RDONLY | O_CLOEXEC
+                        : O_RDWR | O_CLOEXEC | (create ? O_CREAT : 0);
+        int fd = ::open(p.c_str(), flags | O_NONBLOCK, 0660);  // less the umask
+        if (fd < 0 && existed && (errno == EACCES || errno == EROFS || errno == EPERM)) {
+          // A write-protected file can still be read; its writes fail with 70.
+          fd = ::open(p.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+        }
+        if (fd < 0) throwErrno(errno, name);
+        if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) ||
+            ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
+          ::close(fd);
+          refuseNonRegular(st, name);
+        }
+        return fd;
+      });
+}
+
 RecordFile FileSystem::openOwnRecords(std::string_view dos_name, bool create) {
-  std::string name(dos_name);
-  askSeam(seam_, create ? Op::Create : Op::Open, name);
-  Resolved r = lookup(dos_name, false);
-  if (!r.dir_exists) throw Failure(kPathNotFound, 0, "path not found: " + name);
-  for (int attempt = 0;; ++attempt) {
-    struct stat st {};
-    const bool existed = ::lstat(r.path.c_str(), &st) == 0;
-    const bool read_only = existed && S_ISREG(st.st_mode) && (st.st_mode & 0222) == 0;
-    OwnedFd fd;
-    try {
-      fd = openOwnName(r.path, read_only ? O_RDONLY : O_RDWR | (create ? O_CREAT : 0), name);
-    } catch (const Failure& f) {
-      if (f.number != kPermissionDenied || !existed) throw;
-      fd = openOwnName(r.path, O_RDONLY, name);  // write-protected: its writes fail with 70
-    }
-    RecordFile f;
-    if (holdRecords(fd.release(), r.path, name, f)) {
-      if (!existed) syncDir(seam_, r.path.parent_path(), name);
-      return f;
-    }
-    if (attempt == 3) throw Failure(kFileAlreadyOpen, 0, "file is being replaced: " + name);
-  }
+  return openHeld(
+      dos_name, create,
+      [create](const std::filesystem::path& p, const std::string& name, bool& existed) {
+        struct stat st {};
+        existed = ::lstat(p.c_str(), &st) == 0;
+        const bool read_only = existed && S_ISREG(st.st_mode) && (st.st_mode & 0222) == 0;
+        try {
+          return openOwnName(p, read_only ? O_RDONLY : O_RDWR | (create ? O_CREAT : 0), name)
+              .release();
+        } catch (const Failure& f) {
+          if (f.number != kPermissionDenied || !existed) throw;
+          // Write-protected: its writes fail with 70.
+          return openOwnName(p, O_RDONLY, name).release();
+        }
+      });
 }
 
 RecordFile FileSystem::createOwnRecords(std::string_view dos_name) {

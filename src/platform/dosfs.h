@@ -272,6 +272,13 @@ class FileSystem {
   // makes it a RecordFile. False (the descriptor closed) when the name was
   // taken over in between, for the caller to open it again.
   bool holdRecords(int fd, const std::filesystem::path& p, const std::string& name, RecordFile& out);
+  // Opens a record file: `open` answers the descriptor of the file at the
+  // host path (and whether it was there before), which is then held as by
+  // holdRecords, opened again while another session's save renames a new
+  // file over the name in between.
+  using OpenAt =
+      std::function<int(const std::filesystem::path& p, const std::string& name, bool& existed)>;
+  RecordFile openHeld(std::string_view dos_name, bool create, const OpenAt& open);
 
   DriveMap drives_;
   const FaultSeam* seam_;
