@@ -113,6 +113,11 @@ std::string besideAt46(const std::string& line, const std::string& text) {
   return out + text;
 }
 
+// The ideal time of a study with results is a short session: marked '*'.
+bool shortIdealTime(const PatientRecord& r) {
+  return !hasNoResults(r) && r.t_trgt > 0 && shortSession(r.t_trgt, r.n_wk, r.kr);
+}
+
 bool anyMark(const PatientRecord& r, const StudyDose& d) {
   const AdequacyIndices& m = d.measured.indices;
   const AdequacyIndices& p = d.predicted.indices;
@@ -120,7 +125,7 @@ bool anyMark(const PatientRecord& r, const StudyDose& d) {
          stdKtVWithKrBelowMinimum(d.measured.std_ktv_with_kr, r.n_wk) ||
          spKtVBelowMinimum(p.sp_ktv, r.n_wk) ||
          stdKtVWithKrBelowMinimum(d.predicted.std_ktv_with_kr, r.n_wk) ||
-         (!hasNoResults(r) && r.t_trgt > 0 && shortSession(r.t_trgt, r.n_wk, r.kr));
+         shortIdealTime(r);
 }
 
 // What a '*' means on this page, by the schedule's minimums.
@@ -214,9 +219,8 @@ void printIndividualPage(PageWriter& page, const PatientRecord& r, const Samplin
   page.line("     Midweek pre-dialysis BUN:  " + shown(pre_target) + "mg/dl");
   page.line();
   const HoursMinutes ideal = hoursMinutes(displayedIdealTime(r));
-  const bool short_session = !none && r.t_trgt > 0 && shortSession(r.t_trgt, r.n_wk, r.kr);
   page.line("     Ideal time on dialysis:    " + shown(plainNumber(ideal.hours)) + "hrs" +
-            shown(plainNumber(ideal.minutes)) + "min" + (short_session ? "*" : ""));
+            shown(plainNumber(ideal.minutes)) + "min" + (shortIdealTime(r) ? "*" : ""));
   // The dose of the dialysis just described.
   if (none) {
     page.line();
