@@ -46,8 +46,8 @@ void BM_HistoryPdf150x24(benchmark::State& state) {
   const std::vector<kv::PatientHistory> patients = unitHistory();
   std::size_t bytes = 0;
   for (auto _ : state) {
-    const std::string pdf =
-        kv::pdfDocument(kv::printedPages(kv::historyPrintout(patients, "01-02-2027", true)), kv::PaperSize::A4);
+    const std::string pdf = kv::pdfDocument(
+        kv::printedPages(kv::historyPrintout(patients, "01-02-2027", true)), kv::PaperSize::A4);
     bytes = pdf.size();
     benchmark::DoNotOptimize(pdf.data());
   }

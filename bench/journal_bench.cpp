@@ -69,8 +69,7 @@ void BM_SaveOf150Patients(benchmark::State& state) {
     b.env.term.type("NEW\r").key('O').key('Y');
     try {
       saveSelectedPatients(b.k);
-    } catch (const ToMenu&) {
-    }
+    } catch (const ToMenu&) {}
   }
 }
 BENCHMARK(BM_SaveOf150Patients)->Unit(benchmark::kMillisecond);

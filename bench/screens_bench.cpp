@@ -47,8 +47,7 @@ struct Bench {
     env.term.key(key).key(27);
     try {
       viewChangeScreen(k);
-    } catch (const ToMenu&) {
-    }
+    } catch (const ToMenu&) {}
   }
 };
 

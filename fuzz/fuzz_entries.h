@@ -23,14 +23,14 @@
 #include "base/failure.h"
 #include "base/text_helpers.h"
 #include "config/config_file.h"
+#include "console/console.h"
 #include "console/key_decode.h"
+#include "console/scripted_terminal.h"
 #include "console/terminal.h"
 #include "kelvida/model/kinetic_model.h"
 #include "kelvida/model/model_ui.h"
 #include "kelvida/recalc/export_csv.h"
 #include "kelvida/recalc/import_csv.h"
-#include "console/console.h"
-#include "console/scripted_terminal.h"
 #include "kelvida/records/entry_rules.h"
 #include "kelvida/records/packed_single.h"
 #include "kelvida/records/patient_file.h"
@@ -43,10 +43,10 @@
 #include "kelvida/screens/summary_files.h"
 #include "kelvida/ui/error_handler.h"
 #include "kelvida/ui/kelvida.h"
+#include "kvtool/printer_codes.h"
 #include "platform/dosfs.h"
 #include "print/page_writer.h"
 #include "print/print_job.h"
-#include "kvtool/printer_codes.h"
 #include "print/printer_control.h"
 #include "text/numtext.h"
 
@@ -76,8 +76,8 @@ inline std::string configurationRoundTrip(const uint8_t* data, size_t size) {
     const Configuration& a = first.config;
     const Configuration& b = second.config;
     if (a.data_directory != b.data_directory || a.parameters.slope != b.parameters.slope ||
-        a.parameters.intercept != b.parameters.intercept || a.dialyzers.size() != b.dialyzers.size() ||
-        a.printer != b.printer)
+        a.parameters.intercept != b.parameters.intercept ||
+        a.dialyzers.size() != b.dialyzers.size() || a.printer != b.printer)
       return "values changed by a rewrite";
     for (size_t i = 0; i < a.dialyzers.size(); ++i)
       if (a.dialyzers[i].name != b.dialyzers[i].name ||
@@ -107,7 +107,8 @@ inline std::string printerList(const uint8_t* data, size_t size) {
     image += line.line();
   }
   std::string second_problem;
-  if (parsePrinterList(image, &second_problem) != records) return "printer records changed by a rewrite";
+  if (parsePrinterList(image, &second_problem) != records)
+    return "printer records changed by a rewrite";
   if (!second_problem.empty()) return "the written list reads with a problem: " + second_problem;
   return {};
 }
@@ -150,13 +151,13 @@ inline std::string patientRecord(const uint8_t* data, size_t size) {
       calculatePatient(study, format, line, ui);
     } catch (const CalculationFailure&) {
       // The study stops as the model says; what it stored stays a record.
-    } catch (const Failure&) {
-    }
+    } catch (const Failure&) {}
     // Whatever the model stored must be storable or refused, never garbage.
     try {
       (void)packRecord(study);
     } catch (const Failure& f) {
-      if (f.number != kOverflow) return "study result refused with failure " + std::to_string(f.number);
+      if (f.number != kOverflow)
+        return "study result refused with failure " + std::to_string(f.number);
     }
   }
   return {};
@@ -190,9 +191,11 @@ inline std::string numberReader(const uint8_t* data, size_t size) {
   try {
     leading = numericValue(text);
     read = true;
-    if (!std::isfinite(leading) || std::fabs(leading) > kSingleMax) return "a value beyond single precision";
+    if (!std::isfinite(leading) || std::fabs(leading) > kSingleMax)
+      return "a value beyond single precision";
   } catch (const Failure& f) {
-    if (f.number != kOverflow) return "numericValue refused with failure " + std::to_string(f.number);
+    if (f.number != kOverflow)
+      return "numericValue refused with failure " + std::to_string(f.number);
   }
   try {
     double v = 0;
@@ -215,7 +218,8 @@ inline std::string clockReader(const uint8_t* data, size_t size) {
   try {
     minutes = clockMinutes(text);
   } catch (const Failure& f) {
-    if (f.number != kOverflow) return "clockMinutes refused with failure " + std::to_string(f.number);
+    if (f.number != kOverflow)
+      return "clockMinutes refused with failure " + std::to_string(f.number);
     return {};
   }
   if (minutes >= 0) {
@@ -237,8 +241,7 @@ inline std::string codeList(const uint8_t* data, size_t size) {
     const std::string codes = parseCodeList(asText(data, size));
     if (codes.size() > 20) return "more than 20 control bytes";
     if (codes.find('"') != std::string::npos) return "a double quote among the control bytes";
-  } catch (const Failure&) {
-  }
+  } catch (const Failure&) {}
   return {};
 }
 
@@ -346,7 +349,8 @@ inline std::string summaryPrintout(const uint8_t* data, size_t size) {
     // feed follows them directly.
     const bool last = i + 3 == items.size();
     const bool ended = item.text.size() >= 2 && item.text.substr(item.text.size() - 2) == "\r\n";
-    if (ended == last) return last ? "a line end before the closing form feed" : "a printed line without CR LF";
+    if (ended == last)
+      return last ? "a line end before the closing form feed" : "a printed line without CR LF";
     ++lines;
     const std::string line = last ? item.text : item.text.substr(0, item.text.size() - 2);
     if (fixedSummaryLine(line, date)) continue;
@@ -419,11 +423,12 @@ inline std::string individualUpdate(const uint8_t* data, size_t size) {
   const std::string history(asText(data + 2 + given, size - 2 - given));
 
   const std::string open_name = "WARD" + format.extension;
-  const std::string history_name =
-      individualFileName(unpackRecord(reinterpret_cast<const uint8_t*>(open_bytes.data())).name, format);
+  const std::string history_name = individualFileName(
+      unpackRecord(reinterpret_cast<const uint8_t*>(open_bytes.data())).name, format);
   if (upperLetters(history_name) == open_name) return {};  // the open file itself, held locked
   const std::filesystem::path& dir = scratchFolder();
-  for (const auto& entry : std::filesystem::directory_iterator(dir)) std::filesystem::remove_all(entry.path());
+  for (const auto& entry : std::filesystem::directory_iterator(dir))
+    std::filesystem::remove_all(entry.path());
   writeHostFile(dir / open_name, open_bytes);
   if (!history.empty()) writeHostFile(dir / upperLetters(history_name), history);
 
@@ -439,8 +444,8 @@ inline std::string individualUpdate(const uint8_t* data, size_t size) {
   const NameList names = readNames(open_file);
   k.patients.open(std::move(open_file), open_name, names);
   k.patients.selectAll();
-  term.type(std::string(1, char('0' + m)) + "S\r" + (adding ? "Y" : "N") + (replace_volume ? "Y" : "N") +
-            "N");
+  term.type(std::string(1, char('0' + m)) + "S\r" + (adding ? "Y" : "N") +
+            (replace_volume ? "Y" : "N") + "N");
   try {
     (void)prepareSummary(k);
   } catch (const ToMenu&) {
@@ -476,12 +481,15 @@ inline std::string individualUpdate(const uint8_t* data, size_t size) {
       return "a study of the individual file changed";
     if (after != history) {
       if (!adding) return "the individual file changed without adding";
-      if ((after.size() - whole) % kRecordSize != 0) return "a torn record left in the individual file";
-      if ((after.size() - whole) / kRecordSize > studies) return "more studies appended than selected";
+      if ((after.size() - whole) % kRecordSize != 0)
+        return "a torn record left in the individual file";
+      if ((after.size() - whole) / kRecordSize > studies)
+        return "more studies appended than selected";
       for (size_t at = whole; at < after.size(); at += kRecordSize) {
         bool copy = false;
         for (size_t j = 0; j < studies && !copy; ++j)
-          copy = after.compare(at, kRecordDataSize, open_bytes, j * kRecordSize, kRecordDataSize) == 0 &&
+          copy = after.compare(at, kRecordDataSize, open_bytes, j * kRecordSize, kRecordDataSize) ==
+                     0 &&
                  after.compare(at + kRecordDataSize, kRecordSize - kRecordDataSize,
                                std::string(kRecordSize - kRecordDataSize, '\0')) == 0;
         if (!copy) return "an appended record is no copy of a study";
@@ -516,8 +524,8 @@ inline std::string individualUpdate(const uint8_t* data, size_t size) {
 // and imported again gives the same fields on file.
 inline std::string importCsv(const uint8_t* data, size_t size) {
   static const DialyzerTable kTable = {{"CA-150", 560}, {"F8", 800}};
-  const std::optional<SamplingOrder> orders[] = {SamplingOrder::kPrePostPre, SamplingOrder::kPostPrePost,
-                                                 std::nullopt};
+  const std::optional<SamplingOrder> orders[] = {SamplingOrder::kPrePostPre,
+                                                 SamplingOrder::kPostPrePost, std::nullopt};
   for (const std::optional<SamplingOrder>& order : orders) {
     const ImportTable table = readStudies(asText(data, size), order, kTable);
     int line = 0;
@@ -527,9 +535,10 @@ inline std::string importCsv(const uint8_t* data, size_t size) {
       if (!row.fault.empty()) continue;
       const PatientRecord& r = row.study;
       if (!table.order) return "a row taken without a sampling order";
-      if (!nameFault(withoutTrailingBlanks(r.name)).empty() || !dialysesPerWeekFault(r.n_wk).empty() ||
-          !dialyzerClearanceFault(r.kd).empty() || !residualClearanceFault(r.kr).empty() ||
-          !dialysisTimeFault(r.t_dial).empty() || !intervalFault(r.t_intrvl).empty() ||
+      if (!nameFault(withoutTrailingBlanks(r.name)).empty() ||
+          !dialysesPerWeekFault(r.n_wk).empty() || !dialyzerClearanceFault(r.kd).empty() ||
+          !residualClearanceFault(r.kr).empty() || !dialysisTimeFault(r.t_dial).empty() ||
+          !intervalFault(r.t_intrvl).empty() ||
           !firstBunFault(r.*firstBunField(*table.order)).empty() ||
           !firstWeightFault(r.*firstWeightField(*table.order)).empty() || r.qd == 0)
         return "a row taken that data entry would refuse";
@@ -541,7 +550,8 @@ inline std::string importCsv(const uint8_t* data, size_t size) {
       }
       const ImportTable again = readStudies(csvOfStudies({r}, *table.order), table.order, kTable);
       if (again.rows.size() != 1 || !again.rows[0].fault.empty())
-        return "an exported row is refused: " + (again.rows.empty() ? again.problem : again.rows[0].fault);
+        return "an exported row is refused: " +
+               (again.rows.empty() ? again.problem : again.rows[0].fault);
       const RecordBytes back = packRecord(again.rows[0].study);
       if (!std::equal(bytes.begin(), bytes.begin() + 87, back.begin()))
         return "an exported row reads back as other fields";

@@ -3,12 +3,12 @@
 #include <cstdio>
 #include <cstdlib>
 
-#define KV_FUZZ_TARGET(entry)                                                \
+#define KV_FUZZ_TARGET(entry)                                               \
   extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) { \
-    const std::string broken = entry(data, size);                            \
-    if (!broken.empty()) {                                                   \
+    const std::string broken = entry(data, size);                           \
+    if (!broken.empty()) {                                                  \
       std::fprintf(stderr, "%s\n", broken.c_str());                         \
-      std::abort();                                                          \
-    }                                                                        \
-    return 0;                                                                \
+      std::abort();                                                         \
+    }                                                                       \
+    return 0;                                                               \
   }

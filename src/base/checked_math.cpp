@@ -38,7 +38,8 @@ float power(float base, float exponent) {
   operand(exponent, "power");
   if (base < 0.0f && exponent != std::trunc(exponent))
     fail("power", "negative number to a non-integral power", Reason::NegativeBase);
-  if (base == 0.0f && exponent < 0.0f) fail("power", "zero to a negative power", Reason::ZeroToNegativePower);
+  if (base == 0.0f && exponent < 0.0f)
+    fail("power", "zero to a negative power", Reason::ZeroToNegativePower);
   return result(std::pow(base, exponent), "power");
 }
 
@@ -60,7 +61,8 @@ void stop(Reason reason) {
   // The texts a recalculation log shows for each reason.
   switch (reason) {
     case Reason::UfExceedsClearance:
-      throw CalculationFailure(reason, "target cannot be reached: ultrafiltration exceeds clearance");
+      throw CalculationFailure(reason,
+                               "target cannot be reached: ultrafiltration exceeds clearance");
     case Reason::AdjustmentTurnsBack:
       throw CalculationFailure(reason, "target cannot be reached: adjustment turns back");
     case Reason::TargetOutOfRange:
@@ -69,8 +71,7 @@ void stop(Reason reason) {
       throw CalculationFailure(reason, "no interval between the average dialyses");
     case Reason::VolumeOrGeneration:
       throw CalculationFailure(reason, "volume or generation out of range");
-    default:
-      throw CalculationFailure(reason, "calculation stopped");
+    default: throw CalculationFailure(reason, "calculation stopped");
   }
 }
 
@@ -87,7 +88,8 @@ float divisor(float y, int place) {
 float quotient(float x, float y, int place) { return finite(x / divisor(y, place), place); }
 
 float power(float base, float exponent, int place) {
-  if (base < 0.0f && std::floor(exponent) != exponent) failAt(kIllegalCall, place, Reason::NegativeBase);
+  if (base < 0.0f && std::floor(exponent) != exponent)
+    failAt(kIllegalCall, place, Reason::NegativeBase);
   if (base == 0.0f && exponent < 0.0f) failAt(kDivisionByZero, place, Reason::ZeroToNegativePower);
   return finite(std::pow(base, exponent), place);
 }

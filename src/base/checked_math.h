@@ -41,9 +41,9 @@ float checkedResult(float x);
 float finite(float x, int place);
 // y itself; Failure(kDivisionByZero, place) when it is 0.
 float divisor(float y, int place);
-float quotient(float x, float y, int place);           // 11 when y is 0, 6 on overflow
-float power(float base, float exponent, int place);    // 5 for a negative base, 11 for 0^-x
-float naturalLog(float x, int place);                  // 5 when x is not positive
+float quotient(float x, float y, int place);         // 11 when y is 0, 6 on overflow
+float power(float base, float exponent, int place);  // 5 for a negative base, 11 for 0^-x
+float naturalLog(float x, int place);                // 5 when x is not positive
 // A whole value itself; Failure(kOverflow, place) outside -32768..32767.
 int wholeInRange(double whole, int place);
 // Nearest whole number, exact halves away from zero, under the same rule.

@@ -43,15 +43,15 @@ enum class Reason : std::uint8_t {
   None,
   DivisionByZero,
   LogOfNonPositive,
-  NegativeBase,          // a negative number to a non-integral power
+  NegativeBase,  // a negative number to a non-integral power
   ZeroToNegativePower,
-  BeyondSingleRange,     // an operand or result a record cannot hold
-  WholeOutOfRange,       // a whole number outside -32768..32767
-  UfExceedsClearance,    // target unreachable: ultrafiltration exceeds clearance
-  AdjustmentTurnsBack,   // target unreachable: the adjustment turns back
-  TargetOutOfRange,      // target unreachable within 0 to 300 mg/dl
-  NoInterval,            // no interval between the average dialyses
-  VolumeOrGeneration,    // volume or generation out of range
+  BeyondSingleRange,    // an operand or result a record cannot hold
+  WholeOutOfRange,      // a whole number outside -32768..32767
+  UfExceedsClearance,   // target unreachable: ultrafiltration exceeds clearance
+  AdjustmentTurnsBack,  // target unreachable: the adjustment turns back
+  TargetOutOfRange,     // target unreachable within 0 to 300 mg/dl
+  NoInterval,           // no interval between the average dialyses
+  VolumeOrGeneration,   // volume or generation out of range
 };
 
 // A file, printer or arithmetic failure; `place` identifies the failing step
@@ -79,7 +79,8 @@ struct Failure : std::runtime_error {
 // catches it, never the general error handling.
 struct CalculationFailure : std::runtime_error {
   Reason reason;
-  CalculationFailure(Reason reason_, const std::string& what) : std::runtime_error(what), reason(reason_) {}
+  CalculationFailure(Reason reason_, const std::string& what)
+      : std::runtime_error(what), reason(reason_) {}
 };
 
 }  // namespace kv

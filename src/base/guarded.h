@@ -27,8 +27,10 @@ auto guardedBy(Handler&& handler, Step&& step) {
       }
     } catch (const Failure& f) {
       if (handler(f) == AfterFailure::Retry) continue;
-      if constexpr (kNoResult) return false;
-      else throw;
+      if constexpr (kNoResult)
+        return false;
+      else
+        throw;
     }
   }
 }

@@ -6,7 +6,9 @@
 namespace kv {
 
 // a to z become A to Z; every other byte stays.
-constexpr char upperLetter(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+constexpr char upperLetter(char c) {
+  return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+}
 
 inline std::string upperLetters(std::string_view text) {
   std::string out(text);

@@ -1,5 +1,5 @@
-#include "base/sha256.h"
 #include "config/config_file.h"
+#include "base/sha256.h"
 
 #include <algorithm>
 #include <array>
@@ -45,18 +45,22 @@ namespace {
 
 // The twelve fields of a printer record, in file order.
 std::array<std::string*, 12> fields(PrinterRecord& p) {
-  return {&p.printer_name,   &p.form_feed,     &p.compressed_print, &p.elongated_print,
-          &p.elongated_off,  &p.unidirectional, &p.bidirectional,   &p.margin_init,
-          &p.margin_col0,    &p.margin_col5,   &p.margin_col10,     &p.normal_print};
+  return {&p.printer_name,  &p.form_feed,      &p.compressed_print, &p.elongated_print,
+          &p.elongated_off, &p.unidirectional, &p.bidirectional,    &p.margin_init,
+          &p.margin_col0,   &p.margin_col5,    &p.margin_col10,     &p.normal_print};
 }
 
 }  // namespace
 
 const char* const kLeadingItemNames[kLeadingItems] = {
-    "PRINTER NAME",       "FORM FEED",          "COMPRESSED PRINT",    "ELONGATED PRINT",
-    "ELONGATED PRINT OFF", "UNIDIRECTIONAL",     "BIDIRECTIONAL",       "MARGIN INITIAL CODE",
-    "MARGIN AT COLUMN 0", "MARGIN AT COLUMN 5", "MARGIN AT COLUMN 10", "NORMAL PRINT",
-    "DATA DIRECTORY",     "SLOPE",              "INTERCEPT",
+    "PRINTER NAME",        "FORM FEED",
+    "COMPRESSED PRINT",    "ELONGATED PRINT",
+    "ELONGATED PRINT OFF", "UNIDIRECTIONAL",
+    "BIDIRECTIONAL",       "MARGIN INITIAL CODE",
+    "MARGIN AT COLUMN 0",  "MARGIN AT COLUMN 5",
+    "MARGIN AT COLUMN 10", "NORMAL PRINT",
+    "DATA DIRECTORY",      "SLOPE",
+    "INTERCEPT",
 };
 
 ConfigRead scanConfiguration(std::string_view bytes, size_t dialyzer_places) {
@@ -168,9 +172,12 @@ std::string formatConfiguration(const Configuration& c) {
   QuotedLine line1;
   for (const std::string* s : fields(p)) line1.add(check(*s));
   QuotedLine line2;
-  line2.add(check(c.data_directory)).add(check(c.parameters.slope)).add(check(c.parameters.intercept));
+  line2.add(check(c.data_directory))
+      .add(check(c.parameters.slope))
+      .add(check(c.parameters.intercept));
   std::string out = line1.line() + line2.line();
-  for (const DialyzerEntry& d : c.dialyzers) out += QuotedLine().add(check(d.name)).add(d.ka).line();
+  for (const DialyzerEntry& d : c.dialyzers)
+    out += QuotedLine().add(check(d.name)).add(d.ka).line();
   return out;
 }
 
@@ -204,8 +211,9 @@ Journal configurationJournal(const FileSystem& fs, std::string_view program) {
   return Journal(fs.resolve(label).parent_path(), label, thisWriter(program), fs.seam());
 }
 
-void writeConfigurationJournaled(FileSystem& fs, const Configuration& config, std::string_view unread,
-                                 std::string_view program, const LockFile* held) {
+void writeConfigurationJournaled(FileSystem& fs, const Configuration& config,
+                                 std::string_view unread, std::string_view program,
+                                 const LockFile* held) {
   const std::string after = formatConfiguration(config) + std::string(unread);
   std::optional<std::string> before;
   if (fs.exists(kConfigFileName)) before = fs.readAll(kConfigFileName);
@@ -219,7 +227,9 @@ void writeConfigurationJournaled(FileSystem& fs, const Configuration& config, st
   e.fields = changedLines(before.value_or(std::string()), after);
   e.check = {fs.resolve(kConfigFileName).filename().string(), 0,
              before ? sha256Hex(*before) : std::string(kAbsent), sha256Hex(after)};
-  configurationJournal(fs, program).record(e, [&] { fs.writeAtomic(kConfigFileName, after); }, held);
+  configurationJournal(fs, program)
+      .record(
+          e, [&] { fs.writeAtomic(kConfigFileName, after); }, held);
 }
 
 }  // namespace kv

@@ -8,12 +8,12 @@
 //   line 3.. one dialyzer per line: "NAME",KA
 // The reader treats the file as one stream of items, so where the lines
 // break does not matter.
-#include "platform/journal.h"
 #include <cstddef>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
+#include "platform/journal.h"
 
 #include "config/config.h"
 
@@ -93,16 +93,15 @@ std::vector<PrinterRecord> parsePrinterList(std::string_view bytes, std::string*
 // so a failed write leaves the old file whole. `unread` (what a read could
 // not take in) follows the written lines unchanged.
 ConfigRead scanConfigurationFile(const FileSystem& fs, size_t dialyzer_places);
-Configuration readConfiguration(const FileSystem& fs, size_t dialyzer_places,
-                                std::string* problem);
-void writeConfiguration(FileSystem& fs, const Configuration& config,
-                        std::string_view unread = {});
+Configuration readConfiguration(const FileSystem& fs, size_t dialyzer_places, std::string* problem);
+void writeConfiguration(FileSystem& fs, const Configuration& config, std::string_view unread = {});
 // As writeConfiguration, under a line of the journal of the working
 // directory that gives each changed line of the file, old and new, as
 // written by `program`. A journal that cannot be written refuses the write.
 // `held`: the working directory's lock, when the caller holds it already.
-void writeConfigurationJournaled(FileSystem& fs, const Configuration& config, std::string_view unread,
-                                 std::string_view program, const LockFile* held = nullptr);
+void writeConfigurationJournaled(FileSystem& fs, const Configuration& config,
+                                 std::string_view unread, std::string_view program,
+                                 const LockFile* held = nullptr);
 // The journal beside KELVIDA.DTA, in the working directory.
 Journal configurationJournal(const FileSystem& fs, std::string_view program);
 

@@ -7,7 +7,8 @@ namespace kv {
 namespace {
 
 DirectoryCheck refused(DirectoryVerdict verdict, const char* line, bool empty_line_after) {
-  return DirectoryCheck{.verdict = verdict, .directory = {}, .refusal = line, .empty_line_after = empty_line_after};
+  return DirectoryCheck{
+      .verdict = verdict, .directory = {}, .refusal = line, .empty_line_after = empty_line_after};
 }
 
 }  // namespace
@@ -22,7 +23,10 @@ DirectoryCheck checkDataDirectory(std::string_view typed) {
     return refused(DirectoryVerdict::NoBackslash, "PLEASE PRECEDE DIRECTORY NAME WITH (\\)", true);
   std::string kept(typed);
   if (kept.size() > 2 && kept.back() != '\\') kept += '\\';
-  return DirectoryCheck{.verdict = DirectoryVerdict::Accepted, .directory = kept, .refusal = "", .empty_line_after = false};
+  return DirectoryCheck{.verdict = DirectoryVerdict::Accepted,
+                        .directory = kept,
+                        .refusal = "",
+                        .empty_line_after = false};
 }
 
 }  // namespace kv

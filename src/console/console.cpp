@@ -10,9 +10,7 @@ namespace {
 
 // The character a typed key stands for in a line: a letter beyond ASCII
 // as its PC code, as typed.
-char typedCharacter(int key) {
-  return static_cast<char>(key >= kPcLetter ? key - kPcLetter : key);
-}
+char typedCharacter(int key) { return static_cast<char>(key >= kPcLetter ? key - kPcLetter : key); }
 
 }  // namespace
 

@@ -72,7 +72,8 @@ class Console {
   // the screen around it comes back when it ends.
   class HelpScope {
    public:
-    HelpScope(Console& console, const HelpPage& page) : console_(console), previous_(console.help_) {
+    HelpScope(Console& console, const HelpPage& page)
+        : console_(console), previous_(console.help_) {
       console.help_ = &page;
     }
     ~HelpScope() { console_.help_ = previous_; }

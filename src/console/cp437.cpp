@@ -41,29 +41,36 @@ constexpr std::array<char32_t, 128> kHigh = {
 // The plain capital of each letter from U+00C0 to U+017F, blank where the
 // character is no letter or has none.
 constexpr std::string_view kPlainLetters =
-    "AAAAAAACEEEEIIII"  // U+00C0
-    "DNOOOOO OUUUUY  "  // U+00D0
-    "AAAAAAACEEEEIIII"  // U+00E0
-    "DNOOOOO OUUUUY Y"  // U+00F0
-    "AAAAAACCCCCCCCDD"  // U+0100
-    "DDEEEEEEEEEEGGGG"  // U+0110
-    "GGGGHHHHIIIIIIII"  // U+0120
-    "IIIIJJKKKLLLLLLL"  // U+0130
-    "LLLNNNNNNNNNOOOO"  // U+0140
-    "OOOORRRRRRSSSSSS"  // U+0150
-    "SSTTTTTTUUUUUUUU"  // U+0160
+    "AAAAAAACEEEEIIII"   // U+00C0
+    "DNOOOOO OUUUUY  "   // U+00D0
+    "AAAAAAACEEEEIIII"   // U+00E0
+    "DNOOOOO OUUUUY Y"   // U+00F0
+    "AAAAAACCCCCCCCDD"   // U+0100
+    "DDEEEEEEEEEEGGGG"   // U+0110
+    "GGGGHHHHIIIIIIII"   // U+0120
+    "IIIIJJKKKLLLLLLL"   // U+0130
+    "LLLNNNNNNNNNOOOO"   // U+0140
+    "OOOORRRRRRSSSSSS"   // U+0150
+    "SSTTTTTTUUUUUUUU"   // U+0160
     "UUUUWWYYYZZZZZZS";  // U+0170
 
 // Small letters of the code page and the code of their capital there.
-constexpr std::array<std::pair<uint8_t, uint8_t>, 8> kCapitals = {{
-    {135, 128}, {129, 154}, {130, 144}, {132, 142}, {134, 143}, {145, 146}, {148, 153}, {164, 165}}};
+constexpr std::array<std::pair<uint8_t, uint8_t>, 8> kCapitals = {{{135, 128},
+                                                                   {129, 154},
+                                                                   {130, 144},
+                                                                   {132, 142},
+                                                                   {134, 143},
+                                                                   {145, 146},
+                                                                   {148, 153},
+                                                                   {164, 165}}};
 
 }  // namespace
 
 int typedCode(char32_t c) {
   if (c < 0x20 || c == 0x7F) return -1;
   if (c < 0x7F) return upperLetter(static_cast<char>(c));
-  const bool has_plain = c >= 0xC0 && c < 0xC0 + kPlainLetters.size() && kPlainLetters[c - 0xC0] != ' ';
+  const bool has_plain =
+      c >= 0xC0 && c < 0xC0 + kPlainLetters.size() && kPlainLetters[c - 0xC0] != ' ';
   for (int code = 128; code < 256; ++code) {
     if (kHigh[code - 128] != c) continue;
     for (const auto& [small, capital] : kCapitals) {
@@ -82,11 +89,11 @@ namespace {
 // The plain letter of each of U+00C0 to U+017F, in its case; '.' where the
 // character is no letter with a mark (Æ, ß, ×, the ligatures).
 constexpr char kPlainLettersInCase[] =
-    "AAAAAA.CEEEEIIII.NOOOOO.OUUUUY.."  // U+00C0
-    "aaaaaa.ceeeeiiii.nooooo.ouuuuy.y"  // U+00E0
-    "AaAaAaCcCcCcCcDdDdEeEeEeEeEeGgGg"  // U+0100
-    "GgGgHhHhIiIiIiIiIi..JjKk.LlLlLlL"  // U+0120 (U+0131 the dotless i)
-    "lLlNnNnNn...OoOoOo..RrRrRrSsSsSs"  // U+0140
+    "AAAAAA.CEEEEIIII.NOOOOO.OUUUUY.."   // U+00C0
+    "aaaaaa.ceeeeiiii.nooooo.ouuuuy.y"   // U+00E0
+    "AaAaAaCcCcCcCcDdDdEeEeEeEeEeGgGg"   // U+0100
+    "GgGgHhHhIiIiIiIiIi..JjKk.LlLlLlL"   // U+0120 (U+0131 the dotless i)
+    "lLlNnNnNn...OoOoOo..RrRrRrSsSsSs"   // U+0140
     "SsTtTtTtUuUuUuUuUuUuWwYyYZzZzZz.";  // U+0160
 
 }  // namespace
@@ -103,8 +110,8 @@ struct CapitalPair {
   uint8_t small, capital;
 };
 constexpr CapitalPair kCapitalPairs[] = {
-    {129, 154}, {130, 144}, {132, 142}, {134, 143}, {135, 128}, {145, 146}, {148, 153},
-    {164, 165}, {229, 228}, {237, 232},
+    {129, 154}, {130, 144}, {132, 142}, {134, 143}, {135, 128},
+    {145, 146}, {148, 153}, {164, 165}, {229, 228}, {237, 232},
 };
 
 // The plain letter of a character, '.' when it has none.

@@ -18,9 +18,7 @@ void Screen::locate(int row, int col) {
   ++version_;
 }
 
-void Screen::color(int fg) {
-  attr_ = static_cast<uint8_t>((attr_ & 0x70) | (fg & 0x0F));
-}
+void Screen::color(int fg) { attr_ = static_cast<uint8_t>((attr_ & 0x70) | (fg & 0x0F)); }
 
 void Screen::color(int fg, int bg) {
   attr_ = static_cast<uint8_t>(((bg & 0x07) << 4) | (fg & 0x0F));

@@ -11,7 +11,9 @@ namespace {
 // bytes there are no whole sequence of two or three bytes.
 size_t utf8Sequence(std::string_view text, size_t at, char32_t* c) {
   const auto byte = [&](size_t i) { return static_cast<unsigned char>(text[i]); };
-  const size_t n = byte(at) >= 0xE0 && byte(at) < 0xF0 ? 3 : byte(at) >= 0xC2 && byte(at) < 0xE0 ? 2 : 0;
+  const size_t n = byte(at) >= 0xE0 && byte(at) < 0xF0   ? 3
+                   : byte(at) >= 0xC2 && byte(at) < 0xE0 ? 2
+                                                         : 0;
   if (n == 0 || at + n > text.size()) return 0;
   char32_t v = byte(at) & (n == 2 ? 0x1F : 0x0F);
   for (size_t i = 1; i < n; ++i) {
@@ -73,6 +75,8 @@ std::string RecordingPrinter::all() const {
   return s + current;
 }
 
-void RecordingPrinter::throw_not_ready() const { throw Failure(fail_number, 0, "printer not ready"); }
+void RecordingPrinter::throw_not_ready() const {
+  throw Failure(fail_number, 0, "printer not ready");
+}
 
 }  // namespace kv

@@ -15,8 +15,8 @@ class Screen;
 constexpr int kExtendedKey = 0x100;
 constexpr int kPcLetter = 0x200;
 namespace scan {
-constexpr int F1 = 59, F9 = 67, F10 = 68, Home = 71, Up = 72, PgUp = 73, Left = 75,
-              Right = 77, End = 79, Down = 80, PgDn = 81, Ins = 82, Del = 83;
+constexpr int F1 = 59, F9 = 67, F10 = 68, Home = 71, Up = 72, PgUp = 73, Left = 75, Right = 77,
+              End = 79, Down = 80, PgDn = 81, Ins = 82, Del = 83;
 }
 constexpr int extended(int scan_code) { return kExtendedKey + scan_code; }
 constexpr int pcLetter(int code) { return kPcLetter + code; }

@@ -38,14 +38,15 @@ struct RestoreState {
   char reset[512]{};
   size_t reset_len = 0;
   volatile sig_atomic_t active = 0;  // the display mode is on
-  void (*before_death)() = nullptr;   // Options::before_signal_death
+  void (*before_death)() = nullptr;  // Options::before_signal_death
 };
 RestoreState g_restore;
 bool g_open = false;  // one terminal at a time
 
 // INT/TERM/HUP/QUIT end the program; the others are crashes. Each restores
 // the terminal and dies of its signal as usual.
-constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL};
+constexpr int kSignals[] = {SIGINT,  SIGTERM, SIGHUP, SIGQUIT, SIGSEGV,
+                            SIGABRT, SIGBUS,  SIGFPE, SIGILL};
 constexpr size_t kSignalCount = sizeof kSignals / sizeof kSignals[0];
 struct sigaction g_previous[kSignalCount];
 std::terminate_handler g_previous_terminate = nullptr;
@@ -171,7 +172,7 @@ NcursesTerminal::NcursesTerminal(const Options& options) {
   if (!screen_) {
     if (catch_signals_) removeSignalHandlers();
     throw TerminalUnusable(std::string("cannot use the terminal ") +
-                             (options.term ? options.term : "named by TERM"));
+                           (options.term ? options.term : "named by TERM"));
   }
   g_open = true;
   static bool at_exit_registered = false;

@@ -70,7 +70,7 @@ class NcursesTerminal : public Terminal {
   bool catch_signals_ = false;
   bool color_ = false;
   int colors_ = 0;
-  int cursor_shown_ = -1;  // last curs_set value, -1 unknown
+  int cursor_shown_ = -1;              // last curs_set value, -1 unknown
   std::array<short, 16 * 8> pairs_{};  // colour pair of fg + 16 * bg, 0 none yet
   short next_pair_ = 1;
 };

@@ -19,7 +19,8 @@ void checkTerminalType(const char* term, int fd) {
   bool addressable = cup != nullptr && cup != reinterpret_cast<const char*>(-1);
   del_curterm(cur_term);
   if (!addressable)
-    throw TerminalUnusable(std::string("the terminal '") + name + "' (TERM) cannot place the cursor");
+    throw TerminalUnusable(std::string("the terminal '") + name +
+                           "' (TERM) cannot place the cursor");
 }
 
 }  // namespace kv

@@ -2,9 +2,9 @@
 // volume of distribution from the BUN before and after it, and an average
 // blood flow. Single-pool model, volume changing linearly during dialysis.
 #include "base/places.h"
-#include "text/numtext.h"
 #include "kvtool/error_report.h"
 #include "kvtool/tool.h"
+#include "text/numtext.h"
 
 namespace kv {
 
@@ -35,7 +35,8 @@ void generation(Dialysis& d) {
 void askWeightLossAndGeneration(KvTool& tool, Dialysis& d) {
   Console& c = tool.console;
   float WL = ask(c, "ENTER WEIGHT LOSS DURING DIALYSIS (kg): ");
-  step(tool, place::kToolWeightLoss, [&] { d.a = quotient(-WL, d.T, place::kToolWeightLoss) * 1000; });
+  step(tool, place::kToolWeightLoss,
+       [&] { d.a = quotient(-WL, d.T, place::kToolWeightLoss) * 1000; });
   if (d.a == 0) d.a = 0.1f;
   c.printLine("ENTER PATIENT UREA GENERATION RATE EXPRESSED AS PROTEIN");
   d.PCR = ask(c, "      CATABOLIC RATE (ideal = 0.8 - 1.4 g/kg/day): ");
@@ -45,10 +46,12 @@ void askWeightLossAndGeneration(KvTool& tool, Dialysis& d) {
 // BUN at the end of dialysis and the urea nitrogen removed (mg).
 void removal(KvTool& tool, Dialysis& d) {
   step(tool, place::kToolRatio, [&] { d.r = quotient(d.a * d.T + d.V, d.V, place::kToolRatio); });
-  step(tool, place::kToolExponent, [&] { d.q = quotient(-(d.K + d.a), d.a, place::kToolExponent); });
+  step(tool, place::kToolExponent,
+       [&] { d.q = quotient(-(d.K + d.a), d.a, place::kToolExponent); });
   step(tool, place::kToolEndBun, [&] {
     float rq = power(d.r, d.q, place::kToolEndBun);
-    d.Cend = finite(d.C0 * rq + quotient(d.G * (1 - rq), d.K + d.a, place::kToolEndBun), place::kToolEndBun);
+    d.Cend = finite(d.C0 * rq + quotient(d.G * (1 - rq), d.K + d.a, place::kToolEndBun),
+                    place::kToolEndBun);
   });
   step(tool, place::kToolRemoved,
        [&] { d.Removed = finite(d.C0 * d.V - (d.V + d.a * d.T) * d.Cend, place::kToolRemoved); });
@@ -67,8 +70,8 @@ void ureaRemovalCalculator(KvTool& tool) {
   removal(tool, d);
   c.newline();
   c.newline();
-  c.printLine("UREA NITROGEN REMOVED DURING " + plainNumber(d.T / 60) + " hours OF DIALYSIS = " +
-              picture("###.##", d.Removed / 1000) + " grams");
+  c.printLine("UREA NITROGEN REMOVED DURING " + plainNumber(d.T / 60) +
+              " hours OF DIALYSIS = " + picture("###.##", d.Removed / 1000) + " grams");
   c.newline();
   c.newline();
   c.newline();
@@ -95,9 +98,8 @@ void volumeCalculator(KvTool& tool) {
   for (int pass = 1; pass <= 5; ++pass) {
     const int at = place::kToolPass + pass * 10;
     step(tool, at, [&] { X = power(quotient(A - d.G, B - d.G, at), p, at); });
-    step(tool, at + 1, [&] {
-      d.V = finite(quotient(d.a, X - 1, at + 1) * d.T + d.a * d.T, at + 1);
-    });
+    step(tool, at + 1,
+         [&] { d.V = finite(quotient(d.a, X - 1, at + 1) * d.T + d.a * d.T, at + 1); });
     generation(d);
     c.print(plainNumber(d.V));
     c.nextZone();
@@ -130,7 +132,8 @@ void bloodFlowCalculator(KvTool& tool) {
   }
   if (flow_time == 0) return;
   float average = 0;
-  step(tool, place::kToolAverage, [&] { average = quotient(flow_time, time, place::kToolAverage); });
+  step(tool, place::kToolAverage,
+       [&] { average = quotient(flow_time, time, place::kToolAverage); });
   c.newline();
   c.newline();
   c.print("               AVERAGE BLOOD FLOW = " + plainNumber(roundWhole(average)) + " ml/min");

@@ -5,9 +5,9 @@
 
 #include "config/config_file.h"
 #include "kelvida/records/record_fields.h"
-#include "text/numtext.h"
 #include "kvtool/error_report.h"
 #include "kvtool/tool.h"
+#include "text/numtext.h"
 
 namespace kv {
 
@@ -76,8 +76,8 @@ void enterDialyzers(KvTool& tool) {
     c.locate(24, 1);
     // A non-number is asked again here like a number out of range: the
     // usual "?Redo from start" would scroll the listing off the screen.
-    std::string typed = c.inputLine("ENTER NUMBER OF DIALYZER TO REPLACE OR 'RETURN' FOR MAIN MENU ", false,
-                                    true);
+    std::string typed =
+        c.inputLine("ENTER NUMBER OF DIALYZER TO REPLACE OR 'RETURN' FOR MAIN MENU ", false, true);
     if (!isNumberText(typed, &answer)) continue;
     if (answer == 0) return;
     if (answer >= 1 && answer <= static_cast<double>(count + 1)) break;
@@ -91,7 +91,8 @@ void enterDialyzers(KvTool& tool) {
     c.locate(12, 54);
     c.print(entry.name);
     c.locate(12, 10);
-    std::string name = c.inputLine("ENTER NAME OF DIALYZER (" + std::to_string(kDialyzerNameWidth) + " CHARACTER'S MAX): ");
+    std::string name = c.inputLine("ENTER NAME OF DIALYZER (" + std::to_string(kDialyzerNameWidth) +
+                                   " CHARACTER'S MAX): ");
     if (name.size() > kDialyzerNameWidth) {
       c.print("INPUT STRING TOO LONG, PRESS ANY KEY TO TRY AGAIN");
       waitKey(tool);

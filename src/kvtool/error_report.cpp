@@ -1,7 +1,7 @@
 #include "kvtool/error_report.h"
 
-#include "text/failure_messages.h"
 #include "kvtool/tool.h"
+#include "text/failure_messages.h"
 
 namespace kv {
 
@@ -11,7 +11,8 @@ ReportOutcome errorReport(KvTool& tool, const Failure& f, int place, bool may_en
   if (f.number == kDivisionByZero) return ReportOutcome::NextStep;
   // A listed message ends its line; the undefined error's line goes on
   // with "PRESS 'RETURN'".
-  std::string text = messageWithCause(failureMessageOf(Program::KvTool, f, tool.last_file), f.cause);
+  std::string text =
+      messageWithCause(failureMessageOf(Program::KvTool, f, tool.last_file), f.cause);
   bool undefined = text.empty();
   if (undefined) {
     c.newline();

@@ -89,7 +89,9 @@ void handbookScreen(KvTool& tool) {
       break;
     }
   }
-  if (!shown) pageOnConsole(tool, guarded(tool, place::kToolHandbook, [&] { return tool.fs.readAll(kHandbook); }));
+  if (!shown)
+    pageOnConsole(tool,
+                  guarded(tool, place::kToolHandbook, [&] { return tool.fs.readAll(kHandbook); }));
   c.newline();
   c.locate(24, 1);
   c.print("............... press any key to continue");

@@ -35,7 +35,8 @@ void printCopies(KvTool& tool, const std::string& file, double copies) {
   tool.last_file = file;
   // A failure that restarts at the menu leaves the job here, ended: what
   // was sent stays printed.
-  PrintJob job(tool.console, tool.config.printer, jobLabel("KV-TOOL", "INSTRUCTIONS", "instruction sheet", file));
+  PrintJob job(tool.console, tool.config.printer,
+               jobLabel("KV-TOOL", "INSTRUCTIONS", "instruction sheet", file));
   PageWriter page(job);
   auto send = [&](auto op) { guarded(tool, kPlacePrint, op); };
   for (int copy = 1; copy <= copies; ++copy) {
@@ -77,7 +78,8 @@ void nurseInstructionSheet(KvTool& tool) {
   for (;;) {
     std::string key = waitKey(tool);
     if (key == "\x1b") return;
-    if (key == "\r" || key == "A") return copyDialogue(tool, "INSTRUCT.TXT", "COPIES OF INSTRUCTION SHEET");
+    if (key == "\r" || key == "A")
+      return copyDialogue(tool, "INSTRUCT.TXT", "COPIES OF INSTRUCTION SHEET");
     if (key == "B") return copyDialogue(tool, "INSTRUC2.TXT", "COPIES OF INSTRUCTION SHEET");
   }
 }

@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "config/config.h"
+#include "config/launch.h"
 #include "console/console.h"
 #include "platform/dosfs.h"
-#include "config/launch.h"
 
 namespace kv {
 

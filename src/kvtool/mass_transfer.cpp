@@ -1,10 +1,10 @@
 // Menu entry 5: a dialyzer's urea mass transfer coefficient from one
 // clearance at known blood and dialysate flows.
 #include "base/places.h"
-#include "text/numtext.h"
 #include "kelvida/model/dialyzer_clearance.h"
 #include "kvtool/error_report.h"
 #include "kvtool/tool.h"
+#include "text/numtext.h"
 
 namespace kv {
 
@@ -36,7 +36,8 @@ void massTransferScreen(KvTool& tool) {
       float Ca = ask(c, "ENTER ARTERIAL (INPUT) BUN (mg/dl): ");
       c.newline();
       float Cv = ask(c, "ENTER VENOUS  (OUTPUT) BUN (mg/dl): ");
-      step(tool, kPlaceClearance, [&] { K = quotient(finite((Ca - Cv) * QB, kPlaceClearance), Ca, kPlaceClearance); });
+      step(tool, kPlaceClearance,
+           [&] { K = quotient(finite((Ca - Cv) * QB, kPlaceClearance), Ca, kPlaceClearance); });
     }
     if (K < QB && K < QD) break;
     c.newline();

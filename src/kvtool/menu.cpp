@@ -8,11 +8,11 @@
 
 #include "base/places.h"
 #include "config/config_file.h"
-#include "text/numtext.h"
-#include "kvtool/help_pages.h"
 #include "kvtool/error_report.h"
+#include "kvtool/help_pages.h"
 #include "kvtool/kvtool.h"
 #include "kvtool/tool.h"
+#include "text/numtext.h"
 
 namespace kv {
 
@@ -65,7 +65,8 @@ constexpr std::array<ToolMenuEntry, kNumberedEntries + 2> kMenu = {{
     {"5", "ESTIMATE DIALYZER MASS TRANSFER COEFFICIENTS", 13, backToMenu<massTransferScreen>},
     {"6", "PRINT NURSE/TECH INSTRUCTION SHEET", 14, backToMenu<nurseInstructionSheet>},
     {"7", "PRINT CLEARANCE/REFLOW INSTRUCTIONS", 15, backToMenu<clearanceInstructions>},
-    {"8", "CALCULATE UREA NITROGEN REMOVAL DURING A SINGLE DIALYSIS", 16, backToMenu<ureaRemovalCalculator>},
+    {"8", "CALCULATE UREA NITROGEN REMOVAL DURING A SINGLE DIALYSIS", 16,
+     backToMenu<ureaRemovalCalculator>},
     {"9", "CALCULATE VD FROM PRE AND POST-DIALYSIS BUN", 17, backToMenu<volumeCalculator>},
     {"10", "CALCULATE AVERAGE BLOOD FLOW RATE", 18, backToMenu<bloodFlowCalculator>},
     {"11", "CHANGE MODEL PARAMETERS", 19, backToMenu<modelParameterScreen>},
@@ -141,8 +142,10 @@ bool confirmIncompleteWrite(KvTool& tool) {
               " OF ITS 15 LEADING ITEMS CAN BE READ.");
   c.printLine("NO DIALYZER CAN BE READ EITHER. WHAT THE CHANGE DOES NOT SET IS STORED EMPTY:");
   for (size_t i = tool.config_leading_items; i < kLeadingItems; ++i)
-    c.printLine((i + 1 < 10 ? "      " : "     ") + std::to_string(i + 1) + "  " + kLeadingItemNames[i]);
-  if (!tool.config_unread.empty()) c.printLine("WHAT COULD NOT BE READ IS KEPT BEHIND THEM AS IT STANDS.");
+    c.printLine((i + 1 < 10 ? "      " : "     ") + std::to_string(i + 1) + "  " +
+                kLeadingItemNames[i]);
+  if (!tool.config_unread.empty())
+    c.printLine("WHAT COULD NOT BE READ IS KEPT BEHIND THEM AS IT STANDS.");
   c.newline();
   std::string answer = c.inputLine("WRITE KELVIDA.DTA ANYWAY? Y/N ('RETURN' FOR N): ");
   if (answer == "Y" || answer == "y") return true;
@@ -220,7 +223,9 @@ std::string waitKey(KvTool& tool) {
 
 namespace {
 
-bool sameDialyzer(const DialyzerEntry& a, const DialyzerEntry& b) { return a.name == b.name && a.ka == b.ka; }
+bool sameDialyzer(const DialyzerEntry& a, const DialyzerEntry& b) {
+  return a.name == b.name && a.ka == b.ka;
+}
 bool sameParameters(const ModelParameterTexts& a, const ModelParameterTexts& b) {
   return a.slope == b.slope && a.intercept == b.intercept;
 }
@@ -231,7 +236,8 @@ bool sameParameters(const ModelParameterTexts& a, const ModelParameterTexts& b) 
 // Applied twice it changes nothing more (a write tried again after its
 // rename took place adds no dialyzer twice): an added entry the file
 // already holds behind what this session read is not added again.
-Configuration withChanges(Configuration now, const Configuration& before, const Configuration& mine) {
+Configuration withChanges(Configuration now, const Configuration& before,
+                          const Configuration& mine) {
   if (!(mine.printer == before.printer)) now.printer = mine.printer;
   if (mine.data_directory != before.data_directory) now.data_directory = mine.data_directory;
   if (!sameParameters(mine.parameters, before.parameters)) now.parameters = mine.parameters;
@@ -240,7 +246,8 @@ Configuration withChanges(Configuration now, const Configuration& before, const 
   for (size_t i = 0; i < mine.dialyzers.size(); ++i) {
     const DialyzerEntry& entry = mine.dialyzers[i];
     if (i < read) {
-      if (!sameDialyzer(entry, before.dialyzers[i]) && i < now.dialyzers.size()) now.dialyzers[i] = entry;
+      if (!sameDialyzer(entry, before.dialyzers[i]) && i < now.dialyzers.size())
+        now.dialyzers[i] = entry;
       continue;
     }
     bool there = false;

@@ -1,9 +1,9 @@
 // Menu entry 11: slope and intercept of the ideal time-averaged BUN, kept
 // as typed.
 #include "config/config_file.h"
-#include "text/numtext.h"
 #include "kvtool/error_report.h"
 #include "kvtool/tool.h"
+#include "text/numtext.h"
 
 namespace kv {
 
@@ -55,7 +55,8 @@ void modelParameterScreen(KvTool& tool) {
   c.printLine("     PRESS 'RETURN' TO LEAVE UNCHANGED, 'R' FOR DEFAULT VALUES, 'Q' TO QUIT");
   ModelParameterTexts typed = p;
   if (!askParameter(tool, "ENTER NEW VALUE FOR SLOPE: ", false, "0.40", &typed.slope)) return;
-  if (!askParameter(tool, "ENTER NEW VALUE FOR INTERCEPT: ", true, "0.10", &typed.intercept)) return;
+  if (!askParameter(tool, "ENTER NEW VALUE FOR INTERCEPT: ", true, "0.10", &typed.intercept))
+    return;
   p = typed;
   writeConfig(tool);
 }

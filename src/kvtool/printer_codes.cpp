@@ -1,14 +1,14 @@
 // Menu entry 2: choose a printer from KPRINT.DRV or type its codes.
-#include "base/places.h"
 #include "kvtool/printer_codes.h"
+#include "base/places.h"
 
 #include <cmath>
 #include <vector>
 
 #include "config/config_file.h"
-#include "text/numtext.h"
 #include "kvtool/error_report.h"
 #include "kvtool/tool.h"
+#include "text/numtext.h"
 
 namespace kv {
 
@@ -37,7 +37,8 @@ const CodePrompt kCodePrompts[11] = {
 
 std::vector<PrinterRecord> readPrinterList(KvTool& tool) {
   tool.last_file = kPrinterListFileName;
-  std::string bytes = guarded(tool, place::kToolPrinterList, [&] { return tool.fs.readAll(kPrinterListFileName); });
+  std::string bytes =
+      guarded(tool, place::kToolPrinterList, [&] { return tool.fs.readAll(kPrinterListFileName); });
   std::string problem;  // an incomplete last record is simply not listed
   return parsePrinterList(bytes, &problem);
 }

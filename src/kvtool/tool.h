@@ -15,9 +15,9 @@ namespace kv {
 struct KvTool {
   Console& console;
   FileSystem& fs;
-  HandOverBlock block;          // entered file name and re-entry flag pass through
+  HandOverBlock block;  // entered file name and re-entry flag pass through
   const KvToolOptions& options;
-  Configuration config;         // as read at the last return to the menu
+  Configuration config;  // as read at the last return to the menu
   // What the last read could not take in: kept verbatim behind every write;
   // with leading items missing, a write asks first.
   std::string config_unread;

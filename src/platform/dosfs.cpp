@@ -211,8 +211,10 @@ std::vector<std::string> listingLines(const std::vector<std::string>& names) {
   constexpr size_t kPerLine = 5;
   std::vector<std::string> lines;
   for (size_t i = 0; i < names.size(); ++i) {
-    if (i % kPerLine == 0) lines.emplace_back();
-    else lines.back() += "    ";
+    if (i % kPerLine == 0)
+      lines.emplace_back();
+    else
+      lines.back() += "    ";
     lines.back() += listingName(names[i]);
   }
   return lines;
@@ -404,7 +406,8 @@ int FileSystem::removeStaleTemporaries(std::string_view dos_dir, std::chrono::se
     const std::string name = e->d_name;
     if (!name.starts_with(kTemporaryPrefix)) continue;
     struct stat st {};
-    if (::lstat((dir / name).c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_mtime > before) continue;
+    if (::lstat((dir / name).c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_mtime > before)
+      continue;
     if (::unlink((dir / name).c_str()) == 0) ++removed;
   }
   ::closedir(d);
@@ -427,7 +430,8 @@ void writeAll(int fd, std::string_view bytes, off_t at, const std::string& name)
 void copyRange(int in, int out, off_t from, off_t end, const std::string& name) {
   std::string piece(1 << 16, '\0');
   for (off_t at = from; at < end;) {
-    ssize_t n = ::pread(in, piece.data(), size_t(std::min<off_t>(off_t(piece.size()), end - at)), at);
+    ssize_t n =
+        ::pread(in, piece.data(), size_t(std::min<off_t>(off_t(piece.size()), end - at)), at);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) throwErrno(errno, name);
     if (n == 0) break;
@@ -438,7 +442,8 @@ void copyRange(int in, int out, off_t from, off_t end, const std::string& name) 
 
 }  // namespace
 
-void FileSystem::replaceAtomically(const std::string& name, const std::function<void(int fd)>& write) {
+void FileSystem::replaceAtomically(const std::string& name,
+                                   const std::function<void(int fd)>& write) {
   askSeam(seam_, Op::Create, name);
   Resolved r = lookup(name, false);
   if (!r.dir_exists) throw Failure(kPathNotFound, 0, "path not found: " + name);
@@ -494,7 +499,7 @@ void FileSystem::writeAtomicKeepingTail(std::string_view dos_name, std::string_v
     for (off_t at = from; at < end;) {
       off_t data = ::lseek(source.fd_, at, SEEK_DATA);
       if (data < 0 && errno == ENXIO) break;  // only a hole is left
-      if (data < 0) {                          // holes unknown here: copy it all
+      if (data < 0) {                         // holes unknown here: copy it all
         copyRange(source.fd_, fd, at, end, name);
         break;
       }
@@ -706,7 +711,8 @@ void FileSystem::renameHeld(RecordFile& file, std::string_view to) {
   if (dir_before != b.path.parent_path()) syncDir(seam_, dir_before, from);
 }
 
-void FileSystem::replaceHeld(std::string_view dos_name, std::string_view bytes, RecordFile& replaced) {
+void FileSystem::replaceHeld(std::string_view dos_name, std::string_view bytes,
+                             RecordFile& replaced) {
   const std::string name(dos_name);
   askSeam(seam_, Op::Create, name);
   Resolved r = lookup(dos_name, false);

@@ -182,7 +182,8 @@ class FileSystem {
   // held open, usually the one replaced) from offset head.size() to its
   // end, copied as a stream in pieces (holes of a sparse file stay holes),
   // so a huge file is kept whole without being held in memory.
-  void writeAtomicKeepingTail(std::string_view dos_name, std::string_view head, const RecordFile& source);
+  void writeAtomicKeepingTail(std::string_view dos_name, std::string_view head,
+                              const RecordFile& source);
   // The first `max_bytes` bytes of a file and its length, read without
   // holding more than that: 75 when it is no regular file (a FIFO is not
   // waited on, a link to a device not read), 53/76 when missing.
@@ -271,7 +272,8 @@ class FileSystem {
   // Locks the open `fd` of `p`, checks that the name still leads to it, and
   // makes it a RecordFile. False (the descriptor closed) when the name was
   // taken over in between, for the caller to open it again.
-  bool holdRecords(int fd, const std::filesystem::path& p, const std::string& name, RecordFile& out);
+  bool holdRecords(int fd, const std::filesystem::path& p, const std::string& name,
+                   RecordFile& out);
   // Opens a record file: `open` answers the descriptor of the file at the
   // host path (and whether it was there before), which is then held as by
   // holdRecords, opened again while another session's save renames a new

@@ -231,7 +231,9 @@ class Parser {
       if (at_ >= s_.size()) throw BadLine{};
       const char e = s_[at_++];
       switch (e) {
-        case '"': case '\\': case '/': out += e; break;
+        case '"':
+        case '\\':
+        case '/': out += e; break;
         case 'n': out += '\n'; break;
         case 'r': out += '\r'; break;
         case 't': out += '\t'; break;
@@ -245,8 +247,7 @@ class Parser {
           appendUtf8(out, code);
           break;
         }
-        default:
-          throw BadLine{};
+        default: throw BadLine{};
       }
     }
   }
@@ -326,7 +327,8 @@ JournalLine lineOfValue(const Value& v) {
   }
   if (const Value* c = v.member("check")) {
     if (c->type != Value::Type::Object) throw BadLine{};
-    e.check = {textOf(*c, "file"), int(numberOf(*c, "record")), textOf(*c, "before"), textOf(*c, "after")};
+    e.check = {textOf(*c, "file"), int(numberOf(*c, "record")), textOf(*c, "before"),
+               textOf(*c, "after")};
   }
   return line;
 }
@@ -426,7 +428,8 @@ std::vector<JournalField> changedLines(std::string_view before, std::string_view
   for (size_t i = 0; i < std::max(was.size(), now.size()); ++i) {
     const std::string a = i < was.size() ? was[i] : std::string();
     const std::string b = i < now.size() ? now[i] : std::string();
-    if (a != b || (i < was.size()) != (i < now.size())) out.push_back({"line " + std::to_string(i + 1), a, b});
+    if (a != b || (i < was.size()) != (i < now.size()))
+      out.push_back({"line " + std::to_string(i + 1), a, b});
   }
   return out;
 }
@@ -457,13 +460,17 @@ JournalWriter thisWriter(std::string_view program_name) {
 Settled settleOutcome(const JournalCheck& check, const std::string& current) {
   if (check.after.empty()) return {false, "ended before it was confirmed, and nothing to compare"};
   if (current == check.after) return {true, {}};
-  if (current == check.before) return {false, "ended before the change was made: the file is as it was"};
-  return {false, "ended before it was confirmed; the file is neither as it was nor as written: check it"};
+  if (current == check.before)
+    return {false, "ended before the change was made: the file is as it was"};
+  return {false,
+          "ended before it was confirmed; the file is neither as it was nor as written: check it"};
 }
 
-Journal journalBeside(const std::filesystem::path& host_file, std::string_view program, const FaultSeam* seam) {
+Journal journalBeside(const std::filesystem::path& host_file, std::string_view program,
+                      const FaultSeam* seam) {
   const std::filesystem::path folder = host_file.parent_path();
-  return Journal(folder, (folder / std::string(kJournalFileName)).string(), thisWriter(program), seam);
+  return Journal(folder, (folder / std::string(kJournalFileName)).string(), thisWriter(program),
+                 seam);
 }
 
 std::string currentDigest(const std::filesystem::path& path, int record) {
@@ -484,7 +491,8 @@ class Journal::Held {
  public:
   Held(const Journal& j, const LockFile* held) : label_(j.label_) {
     if (held == nullptr || !held->held())
-      lock_ = LockFile::acquire(j.folder_ / LockFile::kName, j.lockLabel(), LockFile::kDefaultWait, j.seam_);
+      lock_ = LockFile::acquire(j.folder_ / LockFile::kName, j.lockLabel(), LockFile::kDefaultWait,
+                                j.seam_);
     askSeam(j.seam_, Op::Open, label_);
     // A name the program picks itself: never through a link, never into a
     // FIFO or device.
@@ -494,7 +502,8 @@ class Journal::Held {
     // only the cut one is damaged.
     struct stat st {};
     char last = '\n';
-    if (::fstat(fd_.get(), &st) == 0 && st.st_size > 0 && ::pread(fd_.get(), &last, 1, st.st_size - 1) == 1)
+    if (::fstat(fd_.get(), &st) == 0 && st.st_size > 0 &&
+        ::pread(fd_.get(), &last, 1, st.st_size - 1) == 1)
       cut_short_ = last != '\n';
   }
 
@@ -520,8 +529,10 @@ class Journal::Held {
   bool cut_short_ = false;
 };
 
-Journal::Journal(std::filesystem::path folder, std::string label, JournalWriter writer, const FaultSeam* seam)
-    : folder_(std::move(folder)), label_(std::move(label)), writer_(std::move(writer)), seam_(seam) {}
+Journal::Journal(std::filesystem::path folder, std::string label, JournalWriter writer,
+                 const FaultSeam* seam)
+    : folder_(std::move(folder)), label_(std::move(label)), writer_(std::move(writer)),
+      seam_(seam) {}
 
 std::string Journal::lockLabel() const {
   // The lock file's name as the journal's is given: the same folder prefix.
@@ -580,7 +591,8 @@ std::string Journal::outcomeLine(const std::string& id, const std::string* reaso
   return o.text("failed", id).text("reason", *reason).done() + "\n";
 }
 
-void Journal::record(const JournalEntry& entry, const std::function<void()>& change, const LockFile* held) {
+void Journal::record(const JournalEntry& entry, const std::function<void()>& change,
+                     const LockFile* held) {
   record(std::vector<JournalEntry>{entry}, change, held);
 }
 
@@ -610,8 +622,7 @@ void Journal::record(const std::vector<JournalEntry>& entries, const std::functi
       for (const std::string& id : ids) outcomes += outcomeLine(id, &reason);
       try {
         held->append(*this, outcomes, false);
-      } catch (const Failure&) {
-      }
+      } catch (const Failure&) {}
     }
     f.file = label_;
     throw;
@@ -660,7 +671,8 @@ int Journal::settleOpen() {
     for (const JournalLine* line : open) {
       const JournalCheck& c = line->entry.check;
       // Only a file beside the journal is compared, whatever a line names.
-      const bool beside = !c.file.empty() && c.file.find('/') == std::string::npos && c.file != "." && c.file != "..";
+      const bool beside = !c.file.empty() && c.file.find('/') == std::string::npos &&
+                          c.file != "." && c.file != "..";
       const std::string now = beside ? currentDigest(folder_ / c.file, c.record) : std::string();
       const Settled s = settleOutcome(c, now);
       held.append(*this, outcomeLine(line->id, s.done ? nullptr : &s.reason), true);

@@ -179,7 +179,8 @@ class Journal {
 
 // The journal beside a file named by its host path (the headless
 // commands), written by `program`; its label is its host path.
-Journal journalBeside(const std::filesystem::path& host_file, std::string_view program, const FaultSeam* seam);
+Journal journalBeside(const std::filesystem::path& host_file, std::string_view program,
+                      const FaultSeam* seam);
 
 // The digest of record `record` (1..) of the file at `path`, or of the whole
 // file for 0; kAbsent when the file or the record is not there.

@@ -16,7 +16,8 @@ namespace {
 
 // True when `path` still names the inode open as `fd`.
 bool nameLeadsTo(const std::filesystem::path& path, int fd) {
-  struct stat held {}, named {};
+  struct stat held {
+  }, named{};
   return ::fstat(fd, &held) == 0 && ::lstat(path.c_str(), &named) == 0 &&
          held.st_dev == named.st_dev && held.st_ino == named.st_ino;
 }

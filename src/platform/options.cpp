@@ -119,7 +119,8 @@ namespace {
 const OptionRow* rowNamed(std::string_view name, bool kelvida) {
   for (const OptionRow& row : optionTable()) {
     if (row.kelvida_only && !kelvida) continue;
-    if (name == row.name || (row.letter && name.size() == 2 && name[0] == '-' && name[1] == row.letter))
+    if (name == row.name ||
+        (row.letter && name.size() == 2 && name[0] == '-' && name[1] == row.letter))
       return &row;
   }
   return nullptr;
@@ -218,10 +219,11 @@ CommandLine parseCommandLine(const std::vector<std::string>& words, bool kelvida
       fault(option.first + " goes only with " + alternatives(row->with));
   }
   // The history takes every file named; --journal reads one journal file.
-  const size_t max_names = line.command == "--history"                        ? line.names.size()
+  const size_t max_names = line.command == "--history" ? line.names.size()
                            : (line.command.empty() && kelvida) || line.command == "--journal" ? 1
-                                                                                             : 0;
-  if (line.names.size() > max_names) fault("unexpected argument " + inQuotes(line.names[max_names]));
+                                                                                              : 0;
+  if (line.names.size() > max_names)
+    fault("unexpected argument " + inQuotes(line.names[max_names]));
   return line;
 }
 

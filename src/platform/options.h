@@ -13,11 +13,11 @@
 namespace kv {
 
 struct PlatformOptions {
-  DriveMap drives;                           // --drive X=PATH (repeatable)
-  std::string printer_command;               // --printer-command 'lp -t "$KELVIDA_JOB_TITLE"' (run by sh -c)
-  std::string spool_dir;                     // --spool DIR; empty: <workdir>/spool
-  PrintRendering rendering;                  // --print-to raw|pdf|text, --paper a4|letter
-  std::vector<std::string> all_args;         // the settings as --name=value, to forward on hand-over
+  DriveMap drives;              // --drive X=PATH (repeatable)
+  std::string printer_command;  // --printer-command 'lp -t "$KELVIDA_JOB_TITLE"' (run by sh -c)
+  std::string spool_dir;        // --spool DIR; empty: <workdir>/spool
+  PrintRendering rendering;     // --print-to raw|pdf|text, --paper a4|letter
+  std::vector<std::string> all_args;  // the settings as --name=value, to forward on hand-over
 };
 
 // The paper a setting names ("a4", "letter", any case, blanks around);
@@ -40,10 +40,10 @@ enum class OptionKind {
 };
 
 struct OptionRow {
-  const char* name;     // the long form, "--drive"
-  char letter;          // the short form's letter ('h' for -h), 0: none
-  const char* value;    // its value as --help names it ("X=PATH"); nullptr: takes none
-  bool kelvida_only;    // the utilities refuse it
+  const char* name;   // the long form, "--drive"
+  char letter;        // the short form's letter ('h' for -h), 0: none
+  const char* value;  // its value as --help names it ("X=PATH"); nullptr: takes none
+  bool kelvida_only;  // the utilities refuse it
   OptionKind kind;
   const char* with;     // a Modifier: the commands it goes with, blank-separated
   bool repeatable;      // may stand more than once, every value kept (--drive)
@@ -57,7 +57,8 @@ const std::vector<OptionRow>& optionTable();
 // error, in words ("unknown option '--foo'"), empty when there is none;
 // help and version are set wherever they stand, even beside a fault.
 struct CommandLine {
-  std::vector<std::pair<std::string, std::string>> options;  // long name, value ("" for none), as given
+  std::vector<std::pair<std::string, std::string>>
+      options;                     // long name, value ("" for none), as given
   std::vector<std::string> names;  // the words that are no options (the patient file)
   std::string command;             // the Command given ("--recalculate"), empty: interactive
   bool help = false;
@@ -84,9 +85,8 @@ std::string optionsHelp(bool kelvida);
 // DriveMap's working directory. Failure 5 for a --drive value not of the
 // form X=PATH or a destination or paper it does not know. Without --paper
 // the paper is the system's (systemPaperSize).
-PlatformOptions platformOptions(const CommandLine& line,
-                                const std::filesystem::path& working_dir =
-                                    std::filesystem::current_path());
+PlatformOptions platformOptions(const CommandLine& line, const std::filesystem::path& working_dir =
+                                                             std::filesystem::current_path());
 
 // The spool folder the options name: spool_dir, or <working dir>/spool.
 std::filesystem::path spoolFolder(const PlatformOptions& options);

@@ -55,16 +55,19 @@ OwnedFd openOwnName(const std::filesystem::path& path, int flags, const std::str
   if (::fstat(fd.get(), &st) != 0) throwErrno(errno, dos_name);
   if (!S_ISREG(st.st_mode)) refuseNotPlainFile(dos_name);
   const int status = ::fcntl(fd.get(), F_GETFL);
-  if (status < 0 || ::fcntl(fd.get(), F_SETFL, status & ~O_NONBLOCK) != 0) throwErrno(errno, dos_name);
+  if (status < 0 || ::fcntl(fd.get(), F_SETFL, status & ~O_NONBLOCK) != 0)
+    throwErrno(errno, dos_name);
   return fd;
 }
 
 FreshFile createFreshFile(const std::filesystem::path& dir, std::string_view prefix,
                           std::string_view suffix, const std::string& dos_name) {
-  static constexpr char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+  static constexpr char kLetters[] =
+      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
   for (int attempt = 0; attempt < 100; ++attempt) {
     unsigned char random[6];
-    if (::getrandom(random, sizeof random, 0) != ssize_t(sizeof random)) throwErrno(errno, dos_name);
+    if (::getrandom(random, sizeof random, 0) != ssize_t(sizeof random))
+      throwErrno(errno, dos_name);
     std::string name(prefix);
     for (unsigned char r : random) name += kLetters[r % (sizeof kLetters - 1)];
     name += suffix;

@@ -23,12 +23,9 @@ const std::string kPrinter = "LPT1";
 
 const char* spoolExtension(PrintFormat format) {
   switch (format) {
-    case PrintFormat::Pdf:
-      return "PDF";
-    case PrintFormat::Text:
-      return "TXT";
-    case PrintFormat::Raw:
-      break;
+    case PrintFormat::Pdf: return "PDF";
+    case PrintFormat::Text: return "TXT";
+    case PrintFormat::Raw: break;
   }
   return "PRN";
 }
@@ -154,9 +151,10 @@ std::string SpoolPrinter::jobDestination() const {
   return "COMMAND " + command_ + " (LOG " + commandLog().string() + ")";
 }
 
-SpoolPrinter::SpoolPrinter(std::filesystem::path spool_dir, std::string command, const FaultSeam* seam,
-                           PrintRendering rendering)
-    : spool_dir_(std::move(spool_dir)), command_(std::move(command)), seam_(seam), rendering_(rendering) {
+SpoolPrinter::SpoolPrinter(std::filesystem::path spool_dir, std::string command,
+                           const FaultSeam* seam, PrintRendering rendering)
+    : spool_dir_(std::move(spool_dir)), command_(std::move(command)), seam_(seam),
+      rendering_(rendering) {
   // A print command that dies must give a failed write, not end the program.
   std::signal(SIGPIPE, SIG_IGN);
 }
@@ -189,8 +187,9 @@ void SpoolPrinter::startCommand() {
     fail(kDeviceFault, "no pipe to the print command: " + errorText(errno));
   }
   log_start_ = log >= 0 ? ::lseek(log, 0, SEEK_END) : 0;
-  child_ = startProgram({"/bin/sh", "-c", command_}, p[0], log,
-                        {"KELVIDA_JOB_TITLE=" + label_.title, "KELVIDA_JOB_NAME=" + freshJobName(1)});
+  child_ =
+      startProgram({"/bin/sh", "-c", command_}, p[0], log,
+                   {"KELVIDA_JOB_TITLE=" + label_.title, "KELVIDA_JOB_NAME=" + freshJobName(1)});
   ::close(p[0]);
   if (child_ < 0) {
     ::close(p[1]);
@@ -324,7 +323,8 @@ void SpoolPrinter::commandFailed(int status) {
       if (rd >= 0) ::close(rd);
       tail.resize(n > 0 ? static_cast<size_t>(n) : 0);
       while (!tail.empty() && (tail.back() == '\n' || tail.back() == '\r')) tail.pop_back();
-      said = tail.substr(tail.find_last_of('\n') == std::string::npos ? 0 : tail.find_last_of('\n') + 1);
+      said = tail.substr(
+          tail.find_last_of('\n') == std::string::npos ? 0 : tail.find_last_of('\n') + 1);
     }
     ::close(log_fd_);
     log_fd_ = -1;
@@ -334,7 +334,8 @@ void SpoolPrinter::commandFailed(int status) {
   if (status == 127) fail(kDeviceFault, "cannot start " + program + ": no such program");
   if (status == 126) fail(kDeviceFault, "cannot start " + program + ": not allowed to run it");
   if (!said.empty()) fail(kDeviceFault, said);
-  if (status > 128) fail(kDeviceFault, program + " ended by signal " + std::to_string(status - 128));
+  if (status > 128)
+    fail(kDeviceFault, program + " ended by signal " + std::to_string(status - 128));
   fail(kDeviceFault, program + " exited with status " + std::to_string(status));
 }
 

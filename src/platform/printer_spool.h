@@ -3,10 +3,10 @@
 // to a configured print command run by the shell, whose own output goes to
 // a log in the spool folder. A spool file is written under a hidden name
 // and takes its job's name only when it is whole.
+#include <sys/types.h>
 #include <filesystem>
 #include <string>
 #include <string_view>
-#include <sys/types.h>
 #include <vector>
 
 #include "platform/fault_seam.h"

@@ -31,7 +31,8 @@ pid_t startProgram(const std::vector<std::string>& argv, int stdin_fd, int outpu
     bool replaced = false;
     for (const std::string& given : environment) {
       const size_t eq = given.find('=');
-      if (std::string_view(*e).substr(0, eq + 1) == std::string_view(given).substr(0, eq + 1)) replaced = true;
+      if (std::string_view(*e).substr(0, eq + 1) == std::string_view(given).substr(0, eq + 1))
+        replaced = true;
     }
     if (!replaced) env.push_back(*e);
   }
@@ -90,7 +91,8 @@ int waitProgram(pid_t pid) {
 int runProgram(const std::vector<std::string>& argv) {
   // As system() does: while the outside program has the terminal, Ctrl+C
   // and Ctrl+\ are its own and do not end this program.
-  struct sigaction ignore {}, old_int {}, old_quit {};
+  struct sigaction ignore {
+  }, old_int{}, old_quit{};
   ignore.sa_handler = SIG_IGN;
   sigemptyset(&ignore.sa_mask);
   ::sigaction(SIGINT, &ignore, &old_int);

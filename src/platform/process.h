@@ -1,8 +1,8 @@
 #pragma once
 // Running an outside program without a shell (the handbook pager, the print
 // command).
-#include <string>
 #include <sys/types.h>
+#include <string>
 #include <vector>
 
 namespace kv {

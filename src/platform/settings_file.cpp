@@ -73,12 +73,14 @@ std::string settingsDistrust(const std::filesystem::path& file, uid_t uid) {
   if (!seen || !S_ISREG(st.st_mode)) return "it is not a plain file";
   if (st.st_uid != uid && st.st_uid != 0)
     return "it belongs to user " + std::to_string(st.st_uid) + ", not to you or root";
-  if (st.st_mode & (S_IWGRP | S_IWOTH)) return "others may write it (mode " + octal(st.st_mode) + ")";
+  if (st.st_mode & (S_IWGRP | S_IWOTH))
+    return "others may write it (mode " + octal(st.st_mode) + ")";
   const std::filesystem::path name = std::filesystem::absolute(file);
   std::string why = folderDistrust(name.parent_path());
   std::error_code ec;
   const std::filesystem::path real = std::filesystem::canonical(name, ec);
-  if (why.empty() && !ec && real.parent_path() != name.parent_path()) why = folderDistrust(real.parent_path());
+  if (why.empty() && !ec && real.parent_path() != name.parent_path())
+    why = folderDistrust(real.parent_path());
   return why;
 }
 
@@ -120,7 +122,8 @@ Settings readSettings(const std::filesystem::path& file, uid_t uid) {
     try {
       CommandLine alone;
       alone.options.emplace_back(known->option, value);
-      if (value.empty() && key != "print-command") throw Failure(kIllegalCall, 0, key + " needs a value");
+      if (value.empty() && key != "print-command")
+        throw Failure(kIllegalCall, 0, key + " needs a value");
       platformOptions(alone);
     } catch (const Failure& f) {
       out.warnings.push_back(where + "bad value '" + value + "' for " + key + " (" + f.what() +
@@ -132,7 +135,8 @@ Settings readSettings(const std::filesystem::path& file, uid_t uid) {
   return out;
 }
 
-PlatformOptions platformOptionsWithSettings(const CommandLine& line, const std::filesystem::path& working_dir,
+PlatformOptions platformOptionsWithSettings(const CommandLine& line,
+                                            const std::filesystem::path& working_dir,
                                             std::vector<std::string>& warnings) {
   Settings settings = readSettings(working_dir / kSettingsFileName, ::geteuid());
   warnings.insert(warnings.end(), settings.warnings.begin(), settings.warnings.end());

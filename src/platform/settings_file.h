@@ -36,7 +36,7 @@ const std::vector<SettingKey>& settingKeys();
 
 struct Settings {
   std::vector<std::pair<std::string, std::string>> options;  // option name, value, in file order
-  std::vector<std::string> warnings;                         // one line each, without the program's name
+  std::vector<std::string> warnings;  // one line each, without the program's name
 };
 
 // Why the file at `file` may not be read ("others may write it"), empty
@@ -52,7 +52,8 @@ Settings readSettings(const std::filesystem::path& file, uid_t uid);
 // The platform options of the command line over the settings of the
 // working directory's kelvida.conf; the settings' warnings are appended to
 // `warnings`.
-PlatformOptions platformOptionsWithSettings(const CommandLine& line, const std::filesystem::path& working_dir,
+PlatformOptions platformOptionsWithSettings(const CommandLine& line,
+                                            const std::filesystem::path& working_dir,
                                             std::vector<std::string>& warnings);
 
 // The file --init writes: every setting commented out, each explained.

@@ -22,8 +22,8 @@ struct ChartThreshold {
 };
 
 struct Chart {
-  std::string title;                 // with its unit
-  std::vector<ChartSeries> series;   // up to three, told apart by colour and mark
+  std::string title;                // with its unit
+  std::vector<ChartSeries> series;  // up to three, told apart by colour and mark
   std::vector<ChartThreshold> thresholds;
   // The value axis spans at least this much, so that a change too small to
   // matter does not fill the chart.

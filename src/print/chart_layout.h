@@ -14,10 +14,10 @@ struct ChartBox {
 };
 
 struct ChartFrame {
-  ChartBox plot;          // inside the axes
+  ChartBox plot;  // inside the axes
   double y_low = 0, y_high = 1;
-  double y_step = 1;      // between ticks, from y_low
-  int y_decimals = 0;     // of the tick labels
+  double y_step = 1;   // between ticks, from y_low
+  int y_decimals = 0;  // of the tick labels
 };
 
 // One frame per chart, in the panel's order: rows of `columns` cells over

@@ -1,6 +1,5 @@
 #include "print/page_writer.h"
 
-
 namespace kv {
 
 void PageWriter::line(std::string_view text) {

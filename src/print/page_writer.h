@@ -13,7 +13,8 @@ class PageWriter {
  public:
   using Heading = std::function<void(PageWriter&)>;
 
-  explicit PageWriter(PrintJob& job, Heading heading = {}) : job_(job), heading_(std::move(heading)) {}
+  explicit PageWriter(PrintJob& job, Heading heading = {})
+      : job_(job), heading_(std::move(heading)) {}
 
   // Writes `text` as paper text and CR LF in one write; on a fresh page the heading
   // comes first. The line counts only once it is written.

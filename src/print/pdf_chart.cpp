@@ -73,9 +73,7 @@ void valueAxis(const Chart& chart, ChartFrame& frame) {
 class Painter {
  public:
   Painter(HPDF_Doc pdf, HPDF_Page page, double scale)
-      : page_(page),
-        scale_(scale),
-        regular_(HPDF_GetFont(pdf, "Helvetica", "WinAnsiEncoding")),
+      : page_(page), scale_(scale), regular_(HPDF_GetFont(pdf, "Helvetica", "WinAnsiEncoding")),
         bold_(HPDF_GetFont(pdf, "Helvetica-Bold", "WinAnsiEncoding")) {}
 
   void stroke(ChartColour c, double width) {
@@ -99,8 +97,10 @@ class Painter {
   }
   void rectangle(const ChartBox& b, bool filled) {
     HPDF_Page_Rectangle(page_, f(b.left), f(b.bottom), f(b.width), f(b.height));
-    if (filled) HPDF_Page_Fill(page_);
-    else HPDF_Page_Stroke(page_);
+    if (filled)
+      HPDF_Page_Fill(page_);
+    else
+      HPDF_Page_Stroke(page_);
   }
   // Series 0 a square, 1 a circle, 2 a diamond, so they part in grey too.
   void mark(int series, double x, double y) {
@@ -124,7 +124,9 @@ class Painter {
     HPDF_Page_SetFontAndSize(page_, bold ? bold_ : regular_, f(size * scale_));
     HPDF_Page_SetHorizontalScalling(page_, 100);
     const double width = HPDF_Page_TextWidth(page_, s.c_str());
-    const double left = align == Align::Left ? x : align == Align::Centre ? x - width / 2 : x - width;
+    const double left = align == Align::Left     ? x
+                        : align == Align::Centre ? x - width / 2
+                                                 : x - width;
     HPDF_Page_TextOut(page_, f(left), f(y), s.c_str());
     HPDF_Page_EndText(page_);
   }
@@ -200,7 +202,8 @@ void drawChart(Painter& p, const ChartPanel& panel, const Chart& chart, const Ch
 
   // Threshold lines, dashed, their value at the right end.
   for (const ChartThreshold& t : chart.thresholds) {
-    for (const double v : t.high > t.low ? std::vector<double>{t.low, t.high} : std::vector<double>{t.low}) {
+    for (const double v :
+         t.high > t.low ? std::vector<double>{t.low, t.high} : std::vector<double>{t.low}) {
       if (v < frame.y_low || v > frame.y_high) continue;
       const double y = chartY(frame, v);
       p.stroke(kThresholdColour, 0.8);
@@ -224,7 +227,8 @@ void drawChart(Painter& p, const ChartPanel& panel, const Chart& chart, const Ch
     }
     p.fill(colour);
     for (std::size_t i = 0; i < n; ++i)
-      if (series.y[i]) p.mark(static_cast<int>(k), chartX(panel, frame, panel.x[i]), chartY(frame, *series.y[i]));
+      if (series.y[i])
+        p.mark(static_cast<int>(k), chartX(panel, frame, panel.x[i]), chartY(frame, *series.y[i]));
   }
 
   // The frame last, over the ends of the lines.
@@ -251,12 +255,15 @@ void drawChart(Painter& p, const ChartPanel& panel, const Chart& chart, const Ch
 
 }  // namespace
 
-ChartColour seriesColour(int series) { return kSeriesColours[std::clamp(series, 0, kMaxSeries - 1)]; }
+ChartColour seriesColour(int series) {
+  return kSeriesColours[std::clamp(series, 0, kMaxSeries - 1)];
+}
 
 std::vector<ChartFrame> chartLayout(const ChartPanel& panel, const ChartBox& area) {
   std::vector<ChartFrame> frames;
   const int columns = std::max(1, panel.columns);
-  const int rows = std::max<int>(1, (static_cast<int>(panel.charts.size()) + columns - 1) / columns);
+  const int rows =
+      std::max<int>(1, (static_cast<int>(panel.charts.size()) + columns - 1) / columns);
   const double cell_width = area.width / columns, cell_height = area.height / rows;
   // The room for labels shrinks with the page, as the type does.
   const double scale = std::clamp(area.width / 540.0, 0.5, 1.2);
@@ -292,7 +299,8 @@ void drawChartPanel(HPDF_Doc pdf, HPDF_Page page, const ChartPanel& panel, const
   HPDF_Page_GSave(page);
   HPDF_Page_SetLineCap(page, HPDF_ROUND_END);
   HPDF_Page_SetLineJoin(page, HPDF_ROUND_JOIN);
-  for (std::size_t i = 0; i < frames.size(); ++i) drawChart(painter, panel, panel.charts[i], frames[i]);
+  for (std::size_t i = 0; i < frames.size(); ++i)
+    drawChart(painter, panel, panel.charts[i], frames[i]);
   HPDF_Page_GRestore(page);
 }
 

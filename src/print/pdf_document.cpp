@@ -77,9 +77,11 @@ std::string unicodeText(const std::string& text) {
 // The font the pages are set in, and how a printed text reaches it.
 struct PageFont {
   HPDF_Font font;
-  bool embedded;    // the PC characters as themselves, else Courier's codes
-  double advance;   // a character's width, in em
-  std::string text(const std::string& pc) const { return embedded ? unicodeText(pc) : courierText(pc); }
+  bool embedded;   // the PC characters as themselves, else Courier's codes
+  double advance;  // a character's width, in em
+  std::string text(const std::string& pc) const {
+    return embedded ? unicodeText(pc) : courierText(pc);
+  }
 };
 
 PageFont pageFont(HPDF_Doc pdf) {
@@ -97,18 +99,21 @@ PageFont pageFont(HPDF_Doc pdf) {
 
 // "PAGE 2 OF 3" and the date at the foot of the page, below the grid, in
 // the margin; the title at the left.
-void drawFooter(HPDF_Page page, const PageFont& font, const DocumentInfo& info, double left, double right,
-                double grid_bottom, int number, int count) {
-  const std::string where = "PAGE " + std::to_string(number) + " OF " + std::to_string(count) + "   " + info.date;
+void drawFooter(HPDF_Page page, const PageFont& font, const DocumentInfo& info, double left,
+                double right, double grid_bottom, int number, int count) {
+  const std::string where =
+      "PAGE " + std::to_string(number) + " OF " + std::to_string(count) + "   " + info.date;
   const std::string title = font.text(info.title);
   const std::string tail = font.text(where);
   // Its capitals' top a third of a line below the grid's last line.
   const double baseline = std::max(grid_bottom - kFooterSize * 1.6, 2.0);
   HPDF_Page_SetFontAndSize(page, font.font, static_cast<HPDF_REAL>(kFooterSize));
   HPDF_Page_SetHorizontalScalling(page, 100);
-  HPDF_Page_TextOut(page, static_cast<HPDF_REAL>(left), static_cast<HPDF_REAL>(baseline), title.c_str());
+  HPDF_Page_TextOut(page, static_cast<HPDF_REAL>(left), static_cast<HPDF_REAL>(baseline),
+                    title.c_str());
   const double width = HPDF_Page_TextWidth(page, tail.c_str());
-  HPDF_Page_TextOut(page, static_cast<HPDF_REAL>(right - width), static_cast<HPDF_REAL>(baseline), tail.c_str());
+  HPDF_Page_TextOut(page, static_cast<HPDF_REAL>(right - width), static_cast<HPDF_REAL>(baseline),
+                    tail.c_str());
 }
 
 void drawPage(HPDF_Doc pdf, const PageFont& font, const PrintedPage& printed, PaperPoints paper,
@@ -131,21 +136,24 @@ void drawPage(HPDF_Doc pdf, const PageFont& font, const PrintedPage& printed, Pa
     for (const PrintedRun& run : line.runs) {
       // Pitch and elongation only widen or narrow the characters.
       const double char_width = (run.elongated ? 2 : 1) * kPointsPerInch / run.chars_per_inch;
-      HPDF_Page_SetHorizontalScalling(page, static_cast<HPDF_REAL>(100 * char_width / (font.advance * kFontSize)));
+      HPDF_Page_SetHorizontalScalling(
+          page, static_cast<HPDF_REAL>(100 * char_width / (font.advance * kFontSize)));
       const std::string text = font.text(run.text);
       HPDF_Page_TextOut(page, static_cast<HPDF_REAL>(left + run.x * kPointsPerInch * scale),
                         static_cast<HPDF_REAL>(baseline), text.c_str());
     }
   }
   if (!info.date.empty())
-    drawFooter(page, font, info, left, left + grid_width * scale, top - grid_height * scale, number, count);
+    drawFooter(page, font, info, left, left + grid_width * scale, top - grid_height * scale, number,
+               count);
   HPDF_Page_EndText(page);
   // Charts take the grid's width from their margin on and their rows' height.
   for (const PlacedChart& placed : printed.charts) {
     const double x = left + placed.x * kPointsPerInch * scale;
     const double top_y = top - placed.row * line_height;
     const double height = placed.panel->rows * line_height;
-    drawChartPanel(pdf, page, *placed.panel, {x, top_y - height, left + grid_width * scale - x, height}, scale);
+    drawChartPanel(pdf, page, *placed.panel,
+                   {x, top_y - height, left + grid_width * scale - x, height}, scale);
   }
 }
 
@@ -182,13 +190,14 @@ std::string withIdentityUnicodeMap(std::string pdf) {
     map += "endbfrange\n";
   }
   map += "endcmap\nCMapName currentdict /CMap defineresource pop\nend\nend\n";
-  const std::string replacement = object + " 0 obj\n<<\n/Length " + std::to_string(map.size()) + "\n>>\nstream\n" +
-                                  map + "endstream\nendobj";
+  const std::string replacement = object + " 0 obj\n<<\n/Length " + std::to_string(map.size()) +
+                                  "\n>>\nstream\n" + map + "endstream\nendobj";
   const long delta = static_cast<long>(replacement.size()) - static_cast<long>(end + 6 - start);
   // Each entry of the table: ten digits of offset, generation, n or f, CR LF.
   size_t entry = pdf.find('\n', xref + 6) + 1;
   std::string moved = pdf;
-  for (; entry + 20 <= startxref && (pdf[entry + 17] == 'n' || pdf[entry + 17] == 'f'); entry += 20) {
+  for (; entry + 20 <= startxref && (pdf[entry + 17] == 'n' || pdf[entry + 17] == 'f');
+       entry += 20) {
     const long offset = std::stol(pdf.substr(entry, 10));
     if (pdf[entry + 17] == 'n' && offset > static_cast<long>(start)) {
       std::snprintf(range, sizeof range, "%010ld", offset + delta);
@@ -196,7 +205,8 @@ std::string withIdentityUnicodeMap(std::string pdf) {
     }
   }
   const long old_start = std::stol(pdf.substr(startxref + 10));
-  moved.replace(startxref + 10, pdf.find('\n', startxref + 10) - (startxref + 10), std::to_string(old_start + delta));
+  moved.replace(startxref + 10, pdf.find('\n', startxref + 10) - (startxref + 10),
+                std::to_string(old_start + delta));
   moved.replace(start, end + 6 - start, replacement);
   return moved;
 }
@@ -219,9 +229,11 @@ std::filesystem::path printFontFile() {
   return std::filesystem::is_regular_file(file, ec) ? file : std::filesystem::path();
 }
 
-std::string pdfDocument(const std::vector<PrintedPage>& pages, PaperSize paper, const DocumentInfo& info) {
+std::string pdfDocument(const std::vector<PrintedPage>& pages, PaperSize paper,
+                        const DocumentInfo& info) {
   HPDF_STATUS error = 0;
-  std::unique_ptr<std::remove_pointer_t<HPDF_Doc>, void (*)(HPDF_Doc)> pdf(HPDF_New(noteError, &error), HPDF_Free);
+  std::unique_ptr<std::remove_pointer_t<HPDF_Doc>, void (*)(HPDF_Doc)> pdf(
+      HPDF_New(noteError, &error), HPDF_Free);
   if (!pdf) throw Failure(kDeviceFault, 0, "printer not ready: no memory for the PDF");
   HPDF_SetCompressionMode(pdf.get(), HPDF_COMP_ALL);
   if (!info.title.empty()) {
@@ -236,21 +248,20 @@ std::string pdfDocument(const std::vector<PrintedPage>& pages, PaperSize paper, 
   std::string bytes(HPDF_GetStreamSize(pdf.get()), '\0');
   HPDF_UINT32 size = static_cast<HPDF_UINT32>(bytes.size());
   HPDF_ResetStream(pdf.get());
-  if (error == 0 && size > 0) HPDF_ReadFromStream(pdf.get(), reinterpret_cast<HPDF_BYTE*>(bytes.data()), &size);
+  if (error == 0 && size > 0)
+    HPDF_ReadFromStream(pdf.get(), reinterpret_cast<HPDF_BYTE*>(bytes.data()), &size);
   if (error != 0 && error != HPDF_STREAM_EOF)
     throw Failure(kDeviceFault, 0, "printer not ready: PDF error " + std::to_string(error));
   bytes.resize(size);
   return font.embedded ? withIdentityUnicodeMap(std::move(bytes)) : bytes;
 }
 
-std::string renderedJob(const std::vector<PrintItem>& items, PrintRendering rendering, const DocumentInfo& info) {
+std::string renderedJob(const std::vector<PrintItem>& items, PrintRendering rendering,
+                        const DocumentInfo& info) {
   switch (rendering.format) {
-    case PrintFormat::Pdf:
-      return pdfDocument(printedPages(items), rendering.paper, info);
-    case PrintFormat::Text:
-      return plainText(items);
-    case PrintFormat::Raw:
-      break;
+    case PrintFormat::Pdf: return pdfDocument(printedPages(items), rendering.paper, info);
+    case PrintFormat::Text: return plainText(items);
+    case PrintFormat::Raw: break;
   }
   return {};
 }

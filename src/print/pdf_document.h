@@ -27,7 +27,8 @@ std::string printedDate();
 std::filesystem::path printFontFile();
 
 // The PDF's bytes. Throws Failure 25 when the document cannot be made.
-std::string pdfDocument(const std::vector<PrintedPage>& pages, PaperSize paper, const DocumentInfo& info = {});
+std::string pdfDocument(const std::vector<PrintedPage>& pages, PaperSize paper,
+                        const DocumentInfo& info = {});
 
 // The bytes a rendered destination receives for a job's items.
 std::string renderedJob(const std::vector<PrintItem>& items, PrintRendering rendering,

@@ -19,11 +19,13 @@ namespace kv {
 // One thing a job printed: text bytes as written, a control by name, or
 // charts drawn from the line the paper stands at (a drawing destination only).
 struct PrintItem {
-  std::string text;                       // empty for a control
-  std::optional<PrinterControl> control;  // set for a control only
+  std::string text;                         // empty for a control
+  std::optional<PrinterControl> control;    // set for a control only
   std::shared_ptr<const ChartPanel> chart;  // set for charts only
 
-  static PrintItem ofText(std::string_view bytes) { return {std::string(bytes), std::nullopt, nullptr}; }
+  static PrintItem ofText(std::string_view bytes) {
+    return {std::string(bytes), std::nullopt, nullptr};
+  }
   static PrintItem ofControl(PrinterControl c) { return {{}, c, nullptr}; }
   static PrintItem ofChart(ChartPanel panel) {
     return {{}, std::nullopt, std::make_shared<const ChartPanel>(std::move(panel))};

@@ -12,7 +12,8 @@ class Carriage {
  public:
   std::vector<PrintedPage> finish() {
     // What is left after the last form feed is a page only when printed on.
-    if (pages_.empty() || !page_.lines.empty() || !page_.charts.empty()) pages_.push_back(std::move(page_));
+    if (pages_.empty() || !page_.lines.empty() || !page_.charts.empty())
+      pages_.push_back(std::move(page_));
     return std::move(pages_);
   }
 
@@ -24,33 +25,18 @@ class Carriage {
         row_ = 0;
         carriageReturn();
         break;
-      case PrinterControl::CompressedPrint:
-        pitch_ = kCompressedPitch;
-        break;
-      case PrinterControl::NormalPrint:
-        pitch_ = kNormalPitch;
-        break;
-      case PrinterControl::ElongatedPrint:
-        elongated_ = true;
-        break;
-      case PrinterControl::ElongatedOff:
-        elongated_ = false;
-        break;
+      case PrinterControl::CompressedPrint: pitch_ = kCompressedPitch; break;
+      case PrinterControl::NormalPrint: pitch_ = kNormalPitch; break;
+      case PrinterControl::ElongatedPrint: elongated_ = true; break;
+      case PrinterControl::ElongatedOff: elongated_ = false; break;
       // The margin counts characters of the pitch in force when it is set;
       // a line not yet begun starts at it.
-      case PrinterControl::MarginCol0:
-        setMargin(0);
-        break;
-      case PrinterControl::MarginCol5:
-        setMargin(5);
-        break;
-      case PrinterControl::MarginCol10:
-        setMargin(10);
-        break;
+      case PrinterControl::MarginCol0: setMargin(0); break;
+      case PrinterControl::MarginCol5: setMargin(5); break;
+      case PrinterControl::MarginCol10: setMargin(10); break;
       case PrinterControl::Unidirectional:
       case PrinterControl::Bidirectional:
-      case PrinterControl::MarginInit:
-        break;
+      case PrinterControl::MarginInit: break;
     }
   }
 
@@ -103,7 +89,8 @@ class Carriage {
     if (page_.lines.empty() || page_.lines.back().row != row_) page_.lines.push_back({row_, {}});
     std::vector<PrintedRun>& runs = page_.lines.back().runs;
     const bool goes_on = !runs.empty() && runs.back().chars_per_inch == pitch_ &&
-                         runs.back().elongated == elongated_ && std::abs(runs.back().end() - x_) < 1e-9;
+                         runs.back().elongated == elongated_ &&
+                         std::abs(runs.back().end() - x_) < 1e-9;
     if (!goes_on) runs.push_back({x_, pitch_, elongated_, {}});
     runs.back().text += ch;
     x_ = runs.back().end();

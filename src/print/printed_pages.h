@@ -19,7 +19,9 @@ struct PrintedRun {
   bool elongated = false;
   std::string text;
   // Where the run ends, in inches.
-  double end() const { return x + static_cast<double>(text.size()) * (elongated ? 2 : 1) / chars_per_inch; }
+  double end() const {
+    return x + static_cast<double>(text.size()) * (elongated ? 2 : 1) / chars_per_inch;
+  }
   bool operator==(const PrintedRun&) const = default;
 };
 
@@ -45,9 +47,9 @@ struct PrintedPage {
 
 constexpr int kLinesPerPage = 66;
 constexpr double kLinesPerInch = 6;
-constexpr double kNormalPitch = 10;      // characters per inch
+constexpr double kNormalPitch = 10;  // characters per inch
 constexpr double kCompressedPitch = 17.1;
-constexpr double kPaperGridWidth = 8;    // inches: 80 columns at normal pitch
+constexpr double kPaperGridWidth = 8;  // inches: 80 columns at normal pitch
 
 // The pages the items print. A final form feed makes no empty page; a job
 // that prints nothing has one empty page. The direction controls and the

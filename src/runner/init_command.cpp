@@ -19,8 +19,8 @@ namespace {
 
 // What a working directory starts from: the configuration, the printer
 // list, the instruction sheets and the handbook KV-TOOL shows (entry 12).
-constexpr const char* kWorkingFiles[] = {"KELVIDA.DTA", "KPRINT.DRV", "INSTRUCT.TXT",
-                                         "INSTRUC2.TXT", "CLEARANC", "HANDBOOK.TXT"};
+constexpr const char* kWorkingFiles[] = {"KELVIDA.DTA",  "KPRINT.DRV", "INSTRUCT.TXT",
+                                         "INSTRUC2.TXT", "CLEARANC",   "HANDBOOK.TXT"};
 constexpr const char* kExampleFile = "EXAMPLE.BAB";
 
 }  // namespace
@@ -71,14 +71,16 @@ int runInitCommand(const CommandLine& line, const std::filesystem::path& install
   // link already there stays, and writable by the owner alone, as the
   // programs read it only so.
   const fs::path settings = dir / kSettingsFileName;
-  const int fd = ::open(settings.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+  const int fd =
+      ::open(settings.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
   if (fd < 0 && errno == EEXIST) {
     out << "kept    " << settings.string() << " (already there, not overwritten)\n";
   } else {
     const std::string text = settingsTemplate();
-    const bool written = fd >= 0 && ::fchmod(fd, 0644) == 0 &&
-                         ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size()) &&
-                         ::fsync(fd) == 0;
+    const bool written =
+        fd >= 0 && ::fchmod(fd, 0644) == 0 &&
+        ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size()) &&
+        ::fsync(fd) == 0;
     const int err_no = errno;
     if (fd >= 0) ::close(fd);
     if (written) {

@@ -17,13 +17,13 @@
 #include "kelvida/reports/history_command.h"
 #include "kelvida/shell/main_menu.h"
 #include "kvtool/kvtool.h"
-#include "runner/init_command.h"
 #include "platform/dosfs.h"
 #include "platform/installed_files.h"
 #include "platform/options.h"
 #include "platform/printer_spool.h"
 #include "platform/process.h"
 #include "platform/settings_file.h"
+#include "runner/init_command.h"
 
 namespace kv {
 
@@ -133,8 +133,8 @@ int usageFault(ProgramId program, const std::string& fault) {
 }  // namespace
 
 int runPrograms(ProgramId first, int argc, char** argv) {
-  const CommandLine line =
-      parseCommandLine(std::vector<std::string>(argv + 1, argv + argc), first == ProgramId::Kelvida);
+  const CommandLine line = parseCommandLine(std::vector<std::string>(argv + 1, argv + argc),
+                                            first == ProgramId::Kelvida);
   // Help and version need no terminal, whatever else the line says.
   if (line.help) {
     std::cout << usageText(first);
@@ -165,7 +165,8 @@ int runPrograms(ProgramId first, int argc, char** argv) {
   }
   if (line.command == "--history")
     return runHistoryCommand(line, options.drives, options.rendering.paper, std::cout, std::cerr);
-  if (line.command == "--journal") return runJournalCommand(line, options.drives, std::cout, std::cerr);
+  if (line.command == "--journal")
+    return runJournalCommand(line, options.drives, std::cout, std::cerr);
   // The unit's settings under the command line, for the programs only.
   std::vector<std::string> warnings;
   try {
@@ -173,7 +174,8 @@ int runPrograms(ProgramId first, int argc, char** argv) {
   } catch (const Failure& f) {
     return usageFault(first, f.what());
   }
-  for (const std::string& warning : warnings) std::cerr << programName(first) << ": " << warning << "\n";
+  for (const std::string& warning : warnings)
+    std::cerr << programName(first) << ": " << warning << "\n";
   FileSystem fs(options.drives);
   SpoolPrinter printer(spoolFolder(options), options.printer_command, nullptr, options.rendering);
   std::string farewell;

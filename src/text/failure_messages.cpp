@@ -27,7 +27,8 @@ constexpr std::array kMessages = {
     Message{kDeviceUnavailable, "PRINTER NOT READY", "PRINTER NOT READY"},
     Message{kDeviceTimeout, "PRINTER NOT READY", "PRINTER NOT READY"},
     Message{kDeviceFault, "PRINTER NOT READY", "PRINTER NOT READY"},
-    Message{kPermissionDenied, "DISK OR FILE IS WRITE PROTECTED", "DISK OR FILE IS WRITE PROTECTED"},
+    Message{kPermissionDenied, "DISK OR FILE IS WRITE PROTECTED",
+            "DISK OR FILE IS WRITE PROTECTED"},
     Message{kDiskNotReady, "DISK DRIVE NOT READY", "DISK DRIVE NOT READY"},
     Message{kPathFileAccess, "PATH/FILE ACCESS ERROR", "PATH/FILE ACCESS ERROR"},
     Message{kPathNotFound, "PATH NOT FOUND", "PATH NOT FOUND"},
@@ -36,7 +37,8 @@ constexpr std::array kMessages = {
     Message{kStringTooLong, kPatients, "TEXT TOO LONG"},
     Message{kNotPlainFile, "'@' IS A LINK OR DEVICE, NOT A FILE: NOTHING WRITTEN",
             "'@' IS A LINK OR DEVICE, NOT A FILE: NOTHING WRITTEN"},
-    Message{kQuoteNotStorable, nullptr, "CODE 34 (\") CANNOT BE STORED IN KELVIDA.DTA, USE ANOTHER CODE"},
+    Message{kQuoteNotStorable, nullptr,
+            "CODE 34 (\") CANNOT BE STORED IN KELVIDA.DTA, USE ANOTHER CODE"},
 };
 
 }  // namespace

@@ -75,7 +75,8 @@ class ItemReader {
  private:
   static bool separator(char c) { return c == ',' || c == '\r' || c == '\n'; }
   void skipLeading() {
-    while (!atEnd() && (bytes_[pos_] == ' ' || bytes_[pos_] == '\r' || bytes_[pos_] == '\n')) ++pos_;
+    while (!atEnd() && (bytes_[pos_] == ' ' || bytes_[pos_] == '\r' || bytes_[pos_] == '\n'))
+      ++pos_;
   }
   // Consumes the comma or the line end (CR, LF or CR LF) that ends an item.
   void endItem() {

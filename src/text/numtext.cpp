@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <bit>
-#include <cstdint>
 #include <cfloat>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 
@@ -96,11 +96,11 @@ std::string sevenDigitText(double v) {
 
 // What a scan of a number text found.
 struct Scan {
-  std::string cleaned;       // sign, digits, point, "e", exponent: blanks removed
-  bool digits = false;       // the mantissa had at least one digit
-  bool complete = true;      // an exponent letter was followed by digits
-  bool whole = false;        // nothing but blanks followed the number
-  bool onlyBlanks = true;    // the text held nothing but blanks
+  std::string cleaned;     // sign, digits, point, "e", exponent: blanks removed
+  bool digits = false;     // the mantissa had at least one digit
+  bool complete = true;    // an exponent letter was followed by digits
+  bool whole = false;      // nothing but blanks followed the number
+  bool onlyBlanks = true;  // the text held nothing but blanks
 };
 
 bool isBlank(char c) { return c == ' ' || c == '\t'; }
@@ -121,7 +121,10 @@ Scan scanNumber(std::string_view text) {
   if (at([](char c) { return c == '+' || c == '-'; })) s.cleaned += text[i++];
   bool point = false;
   while (at([&](char c) { return isDigit(c) || (c == '.' && !point); })) {
-    if (text[i] == '.') point = true; else s.digits = true;
+    if (text[i] == '.')
+      point = true;
+    else
+      s.digits = true;
     s.cleaned += text[i++];
   }
   if (s.digits && at([](char c) { return c == 'E' || c == 'e' || c == 'D' || c == 'd'; })) {
@@ -133,7 +136,10 @@ Scan scanNumber(std::string_view text) {
       ex += text[i++];
       exDigits = true;
     }
-    if (exDigits) s.cleaned += ex; else s.complete = false;
+    if (exDigits)
+      s.cleaned += ex;
+    else
+      s.complete = false;
   }
   skip();
   s.whole = i == text.size();
@@ -194,7 +200,8 @@ std::string picture(std::string_view pic, double v) {
   const bool hasPoint = pointAt != std::string_view::npos;
   const std::string_view before = pic.substr(0, hasPoint ? pointAt : pic.size());
   const std::string_view after = hasPoint ? pic.substr(pointAt + 1) : std::string_view{};
-  const std::size_t intPos = static_cast<std::size_t>(std::count(before.begin(), before.end(), '#'));
+  const std::size_t intPos =
+      static_cast<std::size_t>(std::count(before.begin(), before.end(), '#'));
   const int decPos = static_cast<int>(std::count(after.begin(), after.end(), '#'));
 
   Decimal d = exactDecimal(std::fabs(v));

@@ -69,10 +69,10 @@ class QuotedLine {
  public:
   QuotedLine& add(std::string_view text);  // quoted text item
   QuotedLine& add(const char* text) { return add(std::string_view(text)); }
-  QuotedLine& add(float v);                // number text
-  QuotedLine& add(int v);                  // number text
+  QuotedLine& add(float v);                   // number text
+  QuotedLine& add(int v);                     // number text
   QuotedLine& addRaw(std::string_view item);  // written as given (plain number, picture)
-  std::string line() const;                // items joined by commas, then "\r\n"
+  std::string line() const;                   // items joined by commas, then "\r\n"
 
  private:
   std::string items_;

@@ -3,8 +3,8 @@
 #include <functional>
 #include <limits>
 
-#include "base/failure.h"
 #include "base/checked_math.h"
+#include "base/failure.h"
 
 namespace kv::checked {
 namespace {
@@ -56,15 +56,20 @@ TEST(CheckedMath, OperationsWithAPlaceEndInFailureAtThatPlace) {
     Reason reason;
   };
   const Fault faults[] = {
-      {"quotient by zero", [] { quotient(1.0f, 0.0f, 840); }, kDivisionByZero, Reason::DivisionByZero},
-      {"quotient overflow", [] { quotient(3e38f, 0.5f, 840); }, kOverflow, Reason::BeyondSingleRange},
-      {"negative to a fraction", [] { power(-2.0f, 0.5f, 840); }, kIllegalCall, Reason::NegativeBase},
-      {"zero to a negative power", [] { power(0.0f, -2.0f, 840); }, kDivisionByZero, Reason::ZeroToNegativePower},
+      {"quotient by zero", [] { quotient(1.0f, 0.0f, 840); }, kDivisionByZero,
+       Reason::DivisionByZero},
+      {"quotient overflow", [] { quotient(3e38f, 0.5f, 840); }, kOverflow,
+       Reason::BeyondSingleRange},
+      {"negative to a fraction", [] { power(-2.0f, 0.5f, 840); }, kIllegalCall,
+       Reason::NegativeBase},
+      {"zero to a negative power", [] { power(0.0f, -2.0f, 840); }, kDivisionByZero,
+       Reason::ZeroToNegativePower},
       {"ln of zero", [] { naturalLog(0.0f, 840); }, kIllegalCall, Reason::LogOfNonPositive},
       {"infinite", [=] { finite(inf, 840); }, kOverflow, Reason::BeyondSingleRange},
       {"zero divisor", [] { divisor(0.0f, 840); }, kDivisionByZero, Reason::DivisionByZero},
       {"whole above range", [] { nearestWhole(32767.5, 840); }, kOverflow, Reason::WholeOutOfRange},
-      {"whole below range", [] { wholeInRange(-32769.0, 840); }, kOverflow, Reason::WholeOutOfRange},
+      {"whole below range", [] { wholeInRange(-32769.0, 840); }, kOverflow,
+       Reason::WholeOutOfRange},
   };
   for (const Fault& f : faults) {
     try {
@@ -92,7 +97,7 @@ TEST(CheckedMath, LegalOperationsPassThrough) {
 }
 
 TEST(CheckedMath, WholeNumbersRoundExactHalvesAwayFromZero) {
-  const std::pair<float, int> cases[] = {{2.5f, 3}, {-2.5f, -3}, {0.5f, 1}, {-0.5f, -1},
+  const std::pair<float, int> cases[] = {{2.5f, 3},  {-2.5f, -3},  {0.5f, 1},    {-0.5f, -1},
                                          {1.49f, 1}, {-1.51f, -2}, {247.6f, 248}};
   for (const auto& [x, whole] : cases) EXPECT_EQ(nint(x), whole) << x;
 }

@@ -20,7 +20,9 @@ struct FlakyStep {
 };
 
 TEST(Guarded, RetriesUntilTheStepRunsAndDropsOnlyAStepWithoutResult) {
-  auto retryOn71 = [](const Failure& f) { return f.number == 71 ? AfterFailure::Retry : AfterFailure::Drop; };
+  auto retryOn71 = [](const Failure& f) {
+    return f.number == 71 ? AfterFailure::Retry : AfterFailure::Drop;
+  };
   FlakyStep flaky{2, 71};
   EXPECT_EQ(guardedBy(retryOn71, flaky), "done");
   EXPECT_EQ(flaky.runs, 3);

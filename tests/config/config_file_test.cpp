@@ -5,9 +5,9 @@
 #include <filesystem>
 #include <fstream>
 
+#include "base/failure.h"
 #include "platform/dosfs.h"
 #include "platform/host_files.h"
-#include "base/failure.h"
 
 namespace kv {
 namespace {
@@ -18,8 +18,8 @@ const std::string kPrinterLine =
 
 Configuration sample() {
   Configuration c;
-  c.printer = {"DOT", "\x0c", "\x0f", "\x1bW1", "\x1bW0", "\x1bU1", "\x1bU0", "", "\x1bl\x01",
-               "\x1bl\x05", "\x1bl\n", "\x12"};
+  c.printer = {"DOT",    "\x0c", "\x0f",      "\x1bW1",    "\x1bW0",  "\x1bU1",
+               "\x1bU0", "",     "\x1bl\x01", "\x1bl\x05", "\x1bl\n", "\x12"};
   c.data_directory = "C:\\DATA\\";
   c.parameters = {"0.40", "0.10"};
   c.dialyzers = {{"CF-15", 450}, {"A, B", 512.5f}, {"HALF", 0.5f}, {"BIG", 1.5e7f}};
@@ -86,7 +86,8 @@ TEST(ConfigFile, ItemRulesIgnoreLineBreaksAndStrayText) {
 TEST(ConfigFile, MalformedFilesAreReadAsFarAsSound) {
   const std::string head = kPrinterLine + "\"\",\"0.40\",\"0.10\"\r\n";
   std::string fifty_one = head;
-  for (int i = 1; i <= 51; ++i) fifty_one += "\"D" + std::to_string(i) + "\"," + std::to_string(i) + "\r\n";
+  for (int i = 1; i <= 51; ++i)
+    fifty_one += "\"D" + std::to_string(i) + "\"," + std::to_string(i) + "\r\n";
   const std::string tail51 = "\"D51\",51\r\n";
   std::string two_hundred = head, tail200;
   for (int i = 1; i <= 200; ++i) {
@@ -98,24 +99,28 @@ TEST(ConfigFile, MalformedFilesAreReadAsFarAsSound) {
     std::string text;
     size_t dialyzers;
     std::string problem;
-    size_t leading;         // leading items read
-    size_t unread_line;     // first dialyzer line not read, 0 for none
-    std::string unread;     // kept verbatim for a rewrite
+    size_t leading;      // leading items read
+    size_t unread_line;  // first dialyzer line not read, 0 for none
+    std::string unread;  // kept verbatim for a rewrite
   } cases[] = {
       {"", 0, "the file ends after 0 of its 15 printer, directory and parameter items", 0, 0, ""},
-      {"\"P\",\"\x0c\"\r\n", 0, "the file ends after 2 of its 15 printer, directory and parameter items", 2, 0, ""},
+      {"\"P\",\"\x0c\"\r\n", 0,
+       "the file ends after 2 of its 15 printer, directory and parameter items", 2, 0, ""},
       {"\"P\",\"unclosed\r\n", 0, "item 2 has no closing double quote", 1, 0, "\"unclosed\r\n"},
       {head, 0, "", 15, 0, ""},
       // A trailing empty line is harmless, and a rewrite drops it.
       {head + "\"A\",1\r\n\"B\",2\r\n\r\n", 2, "", 15, 0, ""},
       {head + "\"A\",1\r\n\"B\"\r\n", 1, "dialyzer line 2 has no coefficient", 15, 2, "\"B\"\r\n"},
       {head + "\"A\",1\r\n\"B\",ten\r\n\"C\",3\r\n", 1,
-       "dialyzer line 2 has a coefficient that is not a number: ten", 15, 2, "\"B\",ten\r\n\"C\",3\r\n"},
-      {head + "\"A\",1\r\n\"B,2\r\n", 1, "dialyzer line 2 has no closing double quote", 15, 2, "\"B,2\r\n"},
+       "dialyzer line 2 has a coefficient that is not a number: ten", 15, 2,
+       "\"B\",ten\r\n\"C\",3\r\n"},
+      {head + "\"A\",1\r\n\"B,2\r\n", 1, "dialyzer line 2 has no closing double quote", 15, 2,
+       "\"B,2\r\n"},
       {head + "\"A\",1\r\n\x1a", 1, "", 15, 0, "\x1a"},  // a DOS end-of-file mark ends the file
       {head + "\"A\",1\r\n\x1a\"B\",2\r\n", 1, "", 15, 0, "\x1a\"B\",2\r\n"},
       // An unquoted item cannot hold a double quote: it could never be written back.
-      {head + "\"A\",1\r\nB\"X,2\r\n", 1, "dialyzer line 2 holds a double quote", 15, 2, "B\"X,2\r\n"},
+      {head + "\"A\",1\r\nB\"X,2\r\n", 1, "dialyzer line 2 holds a double quote", 15, 2,
+       "B\"X,2\r\n"},
       {"\"P\",A\"B,\"\"\r\n", 0, "item 2 holds a double quote", 1, 0, "A\"B,\"\"\r\n"},
       {fifty_one, 50, "more than 50 dialyzers: only the first 50 are read", 15, 51, tail51},
       {two_hundred, 50, "more than 50 dialyzers: only the first 50 are read", 15, 51, tail200},
@@ -129,7 +134,8 @@ TEST(ConfigFile, MalformedFilesAreReadAsFarAsSound) {
     EXPECT_EQ(r.unread, k.unread) << k.text;
     // What was read, written again with the unread rest behind it, reads the same.
     if (r.leading_items == kLeadingItems && k.text != "") {
-      ConfigRead again = scanConfiguration(formatConfiguration(r.config) + r.unread, kToolDialyzerPlaces);
+      ConfigRead again =
+          scanConfiguration(formatConfiguration(r.config) + r.unread, kToolDialyzerPlaces);
       EXPECT_EQ(again.problem, r.problem) << k.text;
       EXPECT_EQ(again.unread, r.unread) << k.text;
     }
@@ -158,9 +164,12 @@ TEST(ConfigFile, EndOfFileMarkInsideAQuotedItemIsPartOfIt) {
   EXPECT_EQ(back.printer.form_feed, "\x1a");
   ASSERT_EQ(back.dialyzers.size(), 4u);
   EXPECT_EQ(back.dialyzers[0].name, "X\x1aY");
-  std::vector<PrinterRecord> list = parsePrinterList(formatConfiguration(c).substr(0, 40), &problem);
+  std::vector<PrinterRecord> list =
+      parsePrinterList(formatConfiguration(c).substr(0, 40), &problem);
   EXPECT_TRUE(list.empty());
-  list = parsePrinterList(kPrinterLine + "\"Z\",\"\x1a\",\"\",\"\",\"\",\"\",\"\",\"\",\"\",\"\",\"\",\"\"\r\n", &problem);
+  list = parsePrinterList(
+      kPrinterLine + "\"Z\",\"\x1a\",\"\",\"\",\"\",\"\",\"\",\"\",\"\",\"\",\"\",\"\"\r\n",
+      &problem);
   ASSERT_EQ(list.size(), 2u);
   EXPECT_EQ(list[1].form_feed, "\x1a");
 }
@@ -181,8 +190,10 @@ TEST(ConfigFile, ModelParametersAreTheLeadingNumbers) {
     const char* slope;
     const char* intercept;
     float s, i;
-  } cases[] = {{"0.40", "0.10", 0.4f, 0.1f}, {".45", "-.1", 0.45f, -0.1f},
-               {"", "ABC", 0, 0},            {"1.5 PER PCR", "2X", 1.5f, 2}};
+  } cases[] = {{"0.40", "0.10", 0.4f, 0.1f},
+               {".45", "-.1", 0.45f, -0.1f},
+               {"", "ABC", 0, 0},
+               {"1.5 PER PCR", "2X", 1.5f, 2}};
   for (const auto& k : cases) {
     ModelParameters p = modelParameters({k.slope, k.intercept});
     EXPECT_EQ(p.slope, k.s) << k.slope;
@@ -193,10 +204,11 @@ TEST(ConfigFile, ModelParametersAreTheLeadingNumbers) {
     const char* slope;
     const char* intercept;
     const char* named;
-  } zero[] = {{"0.40", "0.10", ""}, {"", "0.10", "slope"},       {"0", " -.1", ""},
+  } zero[] = {{"0.40", "0.10", ""},       {"", "0.10", "slope"},        {"0", " -.1", ""},
               {".4", "ABC", "intercept"}, {"-", "", "slope/intercept"}, {"+ 1", ".", "intercept"}};
   for (const auto& k : zero)
-    EXPECT_EQ(parametersWithoutNumber({k.slope, k.intercept}), k.named) << k.slope << "|" << k.intercept;
+    EXPECT_EQ(parametersWithoutNumber({k.slope, k.intercept}), k.named)
+        << k.slope << "|" << k.intercept;
 }
 
 TEST(ConfigFile, InstalledCopyIsSound) {
@@ -236,7 +248,9 @@ TEST(ConfigFile, ReadAndWriteThroughTheFileSystem) {
   EXPECT_EQ(readConfiguration(fs, kToolDialyzerPlaces, &problem).dialyzers.size(), 4u);
   // A failed write keeps the old file.
   FaultSeam seam;
-  seam.fail = [](FaultSeam::Op op, const std::string&) { return op == FaultSeam::Op::Rename ? 61 : 0; };
+  seam.fail = [](FaultSeam::Op op, const std::string&) {
+    return op == FaultSeam::Op::Rename ? 61 : 0;
+  };
   FileSystem failing{DriveMap(dir), &seam};
   Configuration other = sample();
   other.dialyzers.clear();
@@ -252,7 +266,8 @@ namespace kv {
 namespace {
 
 TEST(PrinterList, RecordsOfTwelveItemsUntilTheEnd) {
-  std::string two = kPrinterLine + "\"LASER\",\"\x0c\",\"\",\"\",\"\",\"\",\"\",\"\",\"\",\"\",\"\",\"\"\r\n";
+  std::string two =
+      kPrinterLine + "\"LASER\",\"\x0c\",\"\",\"\",\"\",\"\",\"\",\"\",\"\",\"\",\"\",\"\"\r\n";
   std::string problem;
   std::vector<PrinterRecord> list = parsePrinterList(two, &problem);
   ASSERT_EQ(list.size(), 2u);

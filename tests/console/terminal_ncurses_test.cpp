@@ -5,7 +5,6 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 
-#include <regex>
 #include <poll.h>
 #include <pthread.h>
 #include <sys/ioctl.h>
@@ -13,6 +12,7 @@
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
+#include <regex>
 
 #include <chrono>
 #include <csignal>
@@ -51,7 +51,8 @@ class Pty {
     ws.ws_col = static_cast<unsigned short>(cols);
     ioctl(master_, TIOCSWINSZ, &ws);
   }
-  NcursesTerminal::Options options(const char* term = "xterm-256color", bool signals = false) const {
+  NcursesTerminal::Options options(const char* term = "xterm-256color",
+                                   bool signals = false) const {
     NcursesTerminal::Options o;
     o.out = out_;
     o.in = in_;
@@ -80,7 +81,8 @@ class Pty {
     return got;
   }
   void type(const std::string& bytes) {
-    if (write(master_, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size())) std::abort();
+    if (write(master_, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size()))
+      std::abort();
   }
   termios modes() const {
     termios t{};
@@ -203,7 +205,8 @@ TEST(NcursesTerminal, MonochromeWhenAskedOnAColourTerminal) {
   // No select-graphic-rendition with a colour: 30-37, 40-47, 90-97, 38/48.
   const std::regex colour("\033\\[([0-9]*;)*(3[0-8]|4[0-8]|9[0-7])[;m]");
   EXPECT_FALSE(std::regex_search(out, colour)) << out;
-  EXPECT_TRUE(std::regex_search(out, std::regex("\033\\[([0-9]*;)*1[;m]"))) << "bright white is bold: " << out;
+  EXPECT_TRUE(std::regex_search(out, std::regex("\033\\[([0-9]*;)*1[;m]")))
+      << "bright white is bold: " << out;
   EXPECT_TRUE(std::regex_search(out, std::regex("\033\\[([0-9]*;)*7[;m]"))) << "reversed: " << out;
   EXPECT_NE(out.find("RED ON BLUE"), std::string::npos);
 }
@@ -213,23 +216,45 @@ TEST(NcursesTerminal, ReadsKeysAsPcKeys) {
   NcursesTerminal term(pty.options());
   Screen s;
   const std::pair<std::string, int> cases[] = {
-      {"\r", 13},          {"\n", 13},           {"\x7f", 8},          {"\x08", 8},
-      {"\x19", 25},        {"a", 'a'},           {"\x1b", 27},         {"\033OA", extended(72)},
-      {"\033[A", extended(72)},  {"\033[B", extended(80)},  {"\033OD", extended(75)},
-      {"\033OC", extended(77)},  {"\033OH", extended(71)},  {"\033[1~", extended(71)},
-      {"\033[7~", extended(71)}, {"\033OF", extended(79)},  {"\033[4~", extended(79)},
-      {"\033[8~", extended(79)}, {"\033[5~", extended(73)}, {"\033[6~", extended(81)},
-      {"\033[2~", extended(82)}, {"\033[3~", extended(83)}, {"\033OP", extended(59)},
-      {"\033[[A", extended(59)}, {"\033[20~", extended(67)}, {"\033[21~", extended(68)},
-      {"\033[24~", extended(68)}, {"\x06", extended(68)},
+      {"\r", 13},
+      {"\n", 13},
+      {"\x7f", 8},
+      {"\x08", 8},
+      {"\x19", 25},
+      {"a", 'a'},
+      {"\x1b", 27},
+      {"\033OA", extended(72)},
+      {"\033[A", extended(72)},
+      {"\033[B", extended(80)},
+      {"\033OD", extended(75)},
+      {"\033OC", extended(77)},
+      {"\033OH", extended(71)},
+      {"\033[1~", extended(71)},
+      {"\033[7~", extended(71)},
+      {"\033OF", extended(79)},
+      {"\033[4~", extended(79)},
+      {"\033[8~", extended(79)},
+      {"\033[5~", extended(73)},
+      {"\033[6~", extended(81)},
+      {"\033[2~", extended(82)},
+      {"\033[3~", extended(83)},
+      {"\033OP", extended(59)},
+      {"\033[[A", extended(59)},
+      {"\033[20~", extended(67)},
+      {"\033[21~", extended(68)},
+      {"\033[24~", extended(68)},
+      {"\x06", extended(68)},
       // letters beyond ASCII as their PC codes (Ä never as Ins), or their
       // plain letter; other characters beyond ASCII never arrive: the next key does
-      {"\xC3\xA9", pcLetter(130)}, {"\xC3\x84", pcLetter(142)}, {"\xC5\x81", 'L'},
+      {"\xC3\xA9", pcLetter(130)},
+      {"\xC3\x84", pcLetter(142)},
+      {"\xC5\x81", 'L'},
       {"\xE2\x95\x94y", 'y'},
   };
   for (const auto& [bytes, raw] : cases) {
     pty.type(bytes);
-    EXPECT_EQ(term.readKey(s), raw) << "sent " << (bytes[0] == '\033' ? "ESC" + bytes.substr(1) : bytes);
+    EXPECT_EQ(term.readKey(s), raw)
+        << "sent " << (bytes[0] == '\033' ? "ESC" + bytes.substr(1) : bytes);
   }
 }
 
@@ -241,7 +266,8 @@ TEST(NcursesTerminal, SmallTerminalShowsEnlargeMessageAndIgnoresKeysUntilResized
   int key = 0;
   std::thread reader([&] { key = term.readKey(s); });
   std::string before = pty.waitFor("Please enlarge the terminal to 80x25");
-  EXPECT_NE(before.find("Please enlarge the terminal to 80x25 (it is now 70x20)"), std::string::npos)
+  EXPECT_NE(before.find("Please enlarge the terminal to 80x25 (it is now 70x20)"),
+            std::string::npos)
       << before;
   pty.waitFor("Ctrl+C ends the program.");
   EXPECT_EQ(before.find("MAIN MENU"), std::string::npos);
@@ -266,7 +292,8 @@ TEST(NcursesTerminal, DrawingFollowsAResizeOutsideAKeyWait) {
   pty.resize(24, 80);
   term.present(s);
   std::string small = pty.drain();
-  EXPECT_NE(small.find("Please enlarge the terminal to 80x25 (it is now 80x24)"), std::string::npos);
+  EXPECT_NE(small.find("Please enlarge the terminal to 80x25 (it is now 80x24)"),
+            std::string::npos);
   EXPECT_EQ(small.find("MAIN MENU"), std::string::npos);
   pty.resize(30, 100);
   term.present(s);
@@ -335,11 +362,15 @@ void runChild(Pty& pty, const EndingCase& c, int ready_fd, int go_fd, int before
 
 TEST(NcursesTerminal, RestoresTheTerminalOnEveryEnding) {
   const EndingCase cases[] = {
-      {"SIGINT", Ending::Signal, SIGINT},   {"SIGTERM", Ending::Signal, SIGTERM},
-      {"SIGHUP", Ending::Signal, SIGHUP},   {"SIGSEGV", Ending::Signal, SIGSEGV},
-      {"SIGABRT", Ending::Signal, SIGABRT}, {"SIGFPE", Ending::Signal, SIGFPE},
+      {"SIGINT", Ending::Signal, SIGINT},
+      {"SIGTERM", Ending::Signal, SIGTERM},
+      {"SIGHUP", Ending::Signal, SIGHUP},
+      {"SIGSEGV", Ending::Signal, SIGSEGV},
+      {"SIGABRT", Ending::Signal, SIGABRT},
+      {"SIGFPE", Ending::Signal, SIGFPE},
       {"uncaught exception", Ending::Terminate, SIGABRT},
-      {"exit()", Ending::Exit, 0},          {"destructor", Ending::Destructor, 0},
+      {"exit()", Ending::Exit, 0},
+      {"destructor", Ending::Destructor, 0},
   };
   for (const EndingCase& c : cases) {
     SCOPED_TRACE(c.name);

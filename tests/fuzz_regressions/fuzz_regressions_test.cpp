@@ -41,7 +41,8 @@ std::vector<uint8_t> fileBytes(const std::filesystem::path& path) {
 }
 
 TEST(FuzzRegressions, EveryKeptInputPassesItsEntry) {
-  const std::filesystem::path root = std::filesystem::path(KV_SOURCE_DIR) / "tests/fuzz_regressions";
+  const std::filesystem::path root =
+      std::filesystem::path(KV_SOURCE_DIR) / "tests/fuzz_regressions";
   int inputs = 0;
   for (const Target& target : kTargets) {
     const std::filesystem::path folder = root / target.folder;

@@ -28,7 +28,8 @@ std::string joined(const TestEnv& env, int from, int to) {
 
 std::string installedWithDialyzers(const std::string& dist, int count) {
   std::string out = dist;
-  for (int i = 1; i <= count; ++i) out += "\"X" + std::to_string(i) + "\"," + std::to_string(300 + i) + "\r\n";
+  for (int i = 1; i <= count; ++i)
+    out += "\"X" + std::to_string(i) + "\"," + std::to_string(300 + i) + "\r\n";
   return out;
 }
 
@@ -44,14 +45,16 @@ TEST(BadConfiguration, BothProgramsSayWhatTheyFoundAndWriteNothing) {
   const Case cases[] = {
       {"missing items", "\"P\",\"\x0c\"\r\n",
        "KELVIDA.DTA has only 2 of its 15 leading items; a change asks before it writes",
-       "KELVIDA.DTA is damaged: the file ends after 2 of its 15 printer, directory and parameter items",
+       "KELVIDA.DTA is damaged: the file ends after 2 of its 15 printer, directory and parameter "
+       "items",
        ""},
       {"a double quote inside an item",
        "\"P\",A\"B,\"\",\"\",\"\",\"\",\"\",\"\",\"\",\"\",\"\",\"\"\r\n\"\",\"0.40\",\"0.10\"\r\n",
        "KELVIDA.DTA has only 1 of its 15 leading items; a change asks before it writes",
        "KELVIDA.DTA is damaged: item 2 holds a double quote", ""},
-      {"200 dialyzer lines", installedWithDialyzers(dist, 200), "KELVIDA.DTA kept as it stands from dialyzer line 51",
-       "", "KELVIDA.DTA holds more than 40 dialyzers: KELVIDA uses the first 40"},
+      {"200 dialyzer lines", installedWithDialyzers(dist, 200),
+       "KELVIDA.DTA kept as it stands from dialyzer line 51", "",
+       "KELVIDA.DTA holds more than 40 dialyzers: KELVIDA uses the first 40"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -60,7 +63,8 @@ TEST(BadConfiguration, BothProgramsSayWhatTheyFoundAndWriteNothing) {
     TestEnv env;
     env.dir.write("KELVIDA.DTA", c.dta);
     env.term.then([&](const Screen&) {
-      EXPECT_EQ(env.row(3).substr(0, std::string(c.kvtool_row3).size()), c.kvtool_row3) << env.dump();
+      EXPECT_EQ(env.row(3).substr(0, std::string(c.kvtool_row3).size()), c.kvtool_row3)
+          << env.dump();
     });
     env.term.type("U\r");
     if (std::string(c.kelvida).empty()) {
@@ -68,23 +72,22 @@ TEST(BadConfiguration, BothProgramsSayWhatTheyFoundAndWriteNothing) {
         EXPECT_EQ(env.row(24).substr(0, std::string(c.kelvida_row24).size()), c.kelvida_row24)
             << env.dump();
       });
-      env.term.type(" ").then([&](const Screen&) {
-        EXPECT_TRUE(shows(env, "EXAMPLE.BAB")) << env.dump();
-      });
+      env.term.type(" ").then(
+          [&](const Screen&) { EXPECT_TRUE(shows(env, "EXAMPLE.BAB")) << env.dump(); });
     } else {
       env.term.then([&](const Screen&) {
         EXPECT_EQ(env.row(10).substr(0, 21), "KELVIDA CANNOT START:") << env.dump();
         EXPECT_EQ(joined(env, 11, 13), c.kelvida) << env.dump();
       });
       env.term.type(" ").then([&](const Screen&) {
-        EXPECT_EQ(env.row(3).substr(0, std::string(c.kvtool_row3).size()), c.kvtool_row3) << env.dump();
+        EXPECT_EQ(env.row(3).substr(0, std::string(c.kvtool_row3).size()), c.kvtool_row3)
+            << env.dump();
       });
       env.term.type("Q\r");
     }
     try {
       runProgramLoop(env.con, env.fs, Launch{ProgramId::KvTool, {}, {}});
-    } catch (const ScriptEnded&) {
-    }
+    } catch (const ScriptEnded&) {}
     EXPECT_EQ(env.dir.read("KELVIDA.DTA"), c.dta);
 
     // KELVIDA from the command line: the reason goes to the shell.
@@ -113,7 +116,9 @@ TEST(BadConfiguration, DialyzerLinesBeyondTheTableSurviveAChange) {
         << e.dump();
   });
   // New model parameters: the file is written whole, lines 51 to 200 with it.
-  e.term.type("11\r.45\r-.1\r").then([&](const Screen&) { EXPECT_TRUE(e.shows(7, "MENU")) << e.dump(); });
+  e.term.type("11\r.45\r-.1\r").then([&](const Screen&) {
+    EXPECT_TRUE(e.shows(7, "MENU")) << e.dump();
+  });
   e.term.type("Q\r");
   e.run();
   EXPECT_FALSE(e.ran_out);

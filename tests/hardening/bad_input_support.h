@@ -12,8 +12,7 @@ namespace kv::test {
 inline void runWith(TestEnv& env, const std::string& file) {
   try {
     runKelvida(env.con, env.fs, Launch{ProgramId::Kelvida, {}, {file}});
-  } catch (const ScriptEnded&) {
-  }
+  } catch (const ScriptEnded&) {}
 }
 
 inline std::string noise(size_t n, unsigned seed) {

@@ -39,9 +39,10 @@ TEST(BadPatientFiles, AreShownAsFarAsSoundAndLeftUnchanged) {
       {"records full of 0xFF", std::string(128 * 3, '\xFF'), 3, "SELECT PATIENT NUMBERS"},
       {"numbers beyond a single", patientBytes("SOUND", 1) + hugeNumbers(), 2, "    2     HUGE"},
       // Names are text of a record, never a path or a command.
-      {"odd names", patientBytes("../../ETC/PASSWD", 1) + patientBytes(std::string(17, ' '), 2) +
-                        patientBytes(std::string("\x1b[2J\x07\x08", 6), 3), 3,
-       "    1     ../../ETC/PASSWD"},
+      {"odd names",
+       patientBytes("../../ETC/PASSWD", 1) + patientBytes(std::string(17, ' '), 2) +
+           patientBytes(std::string("\x1b[2J\x07\x08", 6), 3),
+       3, "    1     ../../ETC/PASSWD"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -52,7 +53,8 @@ TEST(BadPatientFiles, AreShownAsFarAsSoundAndLeftUnchanged) {
       if (c.rows == 0) return;
       EXPECT_EQ(env.row(1).substr(0, 40), "PATIENTS IN CURRENTLY OPEN FILE: BAD.BAB");
       const std::string last = std::to_string(c.rows);
-      EXPECT_EQ(env.row(2 + c.rows).substr(0, 10), std::string(5 - last.size(), ' ') + last + "     ");
+      EXPECT_EQ(env.row(2 + c.rows).substr(0, 10),
+                std::string(5 - last.size(), ' ') + last + "     ");
       EXPECT_EQ(env.row(3 + c.rows).substr(0, 10), std::string(10, ' '));
     });
     runWith(env, "BAD.BAB");
@@ -82,7 +84,8 @@ TEST(BadPatientFiles, AddedToTheOpenFileGiveTheirWholeRecordsAndStayUnchanged) {
     env.term.type(" \r2ABAD\r").then([&](const Screen&) {
       const std::string last = std::to_string(2 + c.records);
       // All were selected, so all stay selected.
-      EXPECT_EQ(env.row(2 + 2 + c.records).substr(0, 10), "*" + std::string(4 - last.size(), ' ') + last + "     ")
+      EXPECT_EQ(env.row(2 + 2 + c.records).substr(0, 10),
+                "*" + std::string(4 - last.size(), ' ') + last + "     ")
           << env.dump();
       EXPECT_EQ(env.row(3 + 2 + c.records).substr(0, 10), std::string(10, ' '));
     });
@@ -135,23 +138,23 @@ TEST(FastKeys, ThousandsOfCharactersForAFileAndAPatientName) {
   });
   // The patient name stops at column 80 and the dialogue goes on.
   env.term.type(std::string(5000, 'B') + "\r").then([&](const Screen&) {
-    EXPECT_TRUE(shows(env, "ENTER PATIENT NAME (LAST, FIRST):                 " + std::string(30, 'B')))
+    EXPECT_TRUE(
+        shows(env, "ENTER PATIENT NAME (LAST, FIRST):                 " + std::string(30, 'B')))
         << env.dump();
     EXPECT_TRUE(shows(env, "ENTER UNIT NUMBER"));
   });
   try {
     runKelvida(env.con, env.fs, Launch{ProgramId::Kelvida, {}, {}});
-  } catch (const ScriptEnded&) {
-  }
+  } catch (const ScriptEnded&) {}
 }
 
 TEST(FastKeys, ThousandsOfCharactersAtTheTypedLinePrompts) {
   const std::string digits(5000, '7');
   struct Case {
     const char* what;
-    std::string keys;      // after the start key, with the selection Enter
-    const char* shown;     // once the line has been taken
-    std::string prompt;    // asked again on the last line
+    std::string keys;    // after the start key, with the selection Enter
+    const char* shown;   // once the line has been taken
+    std::string prompt;  // asked again on the last line
   };
   const Case cases[] = {
       // A number no whole number holds is refused and the prompt comes again.

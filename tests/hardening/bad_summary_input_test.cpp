@@ -21,7 +21,6 @@
 namespace kv::test {
 namespace {
 
-
 // A study of patient HUGE whose every packed single has exponent byte 255:
 // 2^126 and more, which no measurement is and whose sums leave the range.
 std::string hugeStudy(char date_digit = '1') {
@@ -102,14 +101,17 @@ TEST(BadSummaryFiles, PreparingOneOverThemWritesTheNewSummaryWhole) {
   };
   const std::string p1 = patientBytes("P1", 1);
   const Case cases[] = {
-      {"old summary shorter than a record", std::string(60, 'S'), "", "P1                new file", 256},
+      {"old summary shorter than a record", std::string(60, 'S'), "", "P1                new file",
+       256},
       {"old summary of noise", noise(128 * 9 + 7, 11), "", "P1                new file", 256},
-      {"old summary of 0xFF", std::string(128 * 300, '\xFF'), "", "P1                new file", 256},
+      {"old summary of 0xFF", std::string(128 * 300, '\xFF'), "", "P1                new file",
+       256},
       // The patient's own file: what cannot be its study is never summed.
       {"own file of noise", "", noise(128 * 3, 13), "P1                mismatched", 0},
       {"own file of 0xFF", "", std::string(128 * 2, '\xFF'), "P1                mismatched", 0},
       // Bytes short of a record are left as they are, never cut or replaced.
-      {"own file cut inside a record", "", p1.substr(0, 100), "P1                no whole record, file left as it is", 0},
+      {"own file cut inside a record", "", p1.substr(0, 100),
+       "P1                no whole record, file left as it is", 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -302,9 +304,8 @@ TEST(HugeNumbers, CalculatedPrintedAndExportedWithAMessageAndNoTornFile) {
     env.term.type(" \r5").key(kF10).then([&](const Screen&) {
       EXPECT_TRUE(shows(env, "RE-EXAMINE ENTERED DATA FOR ERRORS, PRESS 'RETURN'")) << env.dump();
     });
-    env.term.type("\r").then([&](const Screen&) {
-      EXPECT_EQ(env.row(3).substr(34, 9), "MAIN MENU") << env.dump();
-    });
+    env.term.type("\r").then(
+        [&](const Screen&) { EXPECT_EQ(env.row(3).substr(34, 9), "MAIN MENU") << env.dump(); });
     runWith(env, "WARD.BAB");
     EXPECT_EQ(env.dir.read("WARD.BAB"), hugeStudy());
   }
@@ -343,7 +344,8 @@ TEST(HugeNumbers, SortingByEachVariableEndsInTheMenuOrNamesTheOverflow) {
     env.dir.write("W.BAB", file);
     env.term.type(" \r7" + std::to_string(variable) + "\r").then([&](const Screen&) {
       if (variable == kPCR) {
-        EXPECT_EQ(env.row(24).substr(0, 55), "   UNDEFINED ERROR ( 6 ) IN LINE  4201 , PRESS 'RETURN'")
+        EXPECT_EQ(env.row(24).substr(0, 55),
+                  "   UNDEFINED ERROR ( 6 ) IN LINE  4201 , PRESS 'RETURN'")
             << env.dump();
       } else {
         EXPECT_EQ(env.row(3).substr(34, 9), "MAIN MENU") << env.dump();
@@ -375,7 +377,9 @@ TEST(HugeNumbers, AResultRecalculatedOverOneLeavesNoTailOfIt) {
       const std::string row = env.row(4 + i);
       EXPECT_TRUE(std::regex_match(row.substr(59, 5), std::regex(" *[0-9]+\\.[0-9][0-9]"))) << row;
       EXPECT_EQ(row.substr(64, 1 + std::strlen(units[i])), std::string(" ") + units[i]) << row;
-      EXPECT_EQ(row.substr(66 + std::strlen(units[i])), std::string(14 - std::strlen(units[i]), ' ')) << row;
+      EXPECT_EQ(row.substr(66 + std::strlen(units[i])),
+                std::string(14 - std::strlen(units[i]), ' '))
+          << row;
     }
   });
   env.term.key(27);
@@ -393,14 +397,14 @@ TEST(HugeNumbers, AnIndexRecalculatedOverOneLeavesNoTailOfIt) {
   bytes[75 + 3] = '\xFF';
   TestEnv env;
   env.dir.write("WARD.BAB", bytes);
-  env.term.type(" \r5").then([&](const Screen&) {
-    EXPECT_EQ(env.row(14).substr(68, 2), "%-") << env.dump();
-  });
+  env.term.type(" \r5").then(
+      [&](const Screen&) { EXPECT_EQ(env.row(14).substr(68, 2), "%-") << env.dump(); });
   // Field 17 is BUN-2: erased, typed, then F10.
   env.term.type(std::string(16, '\r')).key(25).type("30").key(kF10).then([&](const Screen&) {
     for (int row = 10; row <= 14; ++row) {
       const std::string text = env.row(row);
-      EXPECT_TRUE(std::regex_match(text.substr(68, 5), std::regex(" *([0-9]+\\.[0-9][0-9]|--)"))) << env.dump();
+      EXPECT_TRUE(std::regex_match(text.substr(68, 5), std::regex(" *([0-9]+\\.[0-9][0-9]|--)")))
+          << env.dump();
       // Behind the value its mark, its unit and blanks to the edge.
       EXPECT_TRUE(std::regex_match(text.substr(73), std::regex(row == 14 ? "\\*? +% *" : "\\*? *")))
           << env.dump();
@@ -421,9 +425,8 @@ TEST(HugeNumbers, AnEstimatedVolumeTypedOverOneLeavesNoTailOfIt) {
   bytes[83 + 3] = '\xFF';
   TestEnv env;
   env.dir.write("WARD.BAB", bytes);
-  env.term.type(" \r5").then([&](const Screen&) {
-    EXPECT_EQ(env.row(21).substr(56, 1), "%") << env.dump();
-  });
+  env.term.type(" \r5").then(
+      [&](const Screen&) { EXPECT_EQ(env.row(21).substr(56, 1), "%") << env.dump(); });
   // Field 19 is the estimated volume as a percentage of the body weight.
   env.term.type(std::string(18, '\r')).key(25).type("60\r").then([&](const Screen&) {
     EXPECT_EQ(env.row(21).substr(56, 24), "42.0 liters" + std::string(13, ' ')) << env.dump();

@@ -252,9 +252,9 @@ class KilledWrites : public ::testing::Test {
       std::cout << " (" << t.mixed_least << " to " << t.mixed_most << " of " << p.old_files.size()
                 << " files new)";
     std::cout << ", " << t.created_empty << " with a new file empty, " << t.torn << " torn\n";
-    std::cout << "[ kill     ] " << p.name << ": " << t.journal_open << " kills left a journal line open: "
-              << t.settled_done << " settled done, " << t.settled_failed << " failed; " << t.cut_lines
-              << " cut a line short\n";
+    std::cout << "[ kill     ] " << p.name << ": " << t.journal_open
+              << " kills left a journal line open: " << t.settled_done << " settled done, "
+              << t.settled_failed << " failed; " << t.cut_lines << " cut a line short\n";
     for (const auto& [kind, n] : t.leftovers)
       std::cout << "[ kill     ] " << p.name << ": " << n << " kills left " << kind
                 << (left.count(kind) ? ", still there after the next run"
@@ -332,19 +332,25 @@ class KilledWrites : public ::testing::Test {
     const JournalContents before = parseJournal(*text);
     // A kill can cut a long line short between pages of its one write; only
     // the last line, before its line end, and its change is not made.
-    const int lines = int(std::count(text->begin(), text->end(), '\n')) + (text->ends_with("\n") ? 0 : 1);
-    const bool whole = text->empty() || text->ends_with("\n");  // empty: killed before the first byte
+    const int lines =
+        int(std::count(text->begin(), text->end(), '\n')) + (text->ends_with("\n") ? 0 : 1);
+    const bool whole =
+        text->empty() || text->ends_with("\n");  // empty: killed before the first byte
     const std::vector<int> cut = whole ? std::vector<int>{} : std::vector<int>{lines};
-    EXPECT_EQ(before.damaged, cut) << p.name << ": a journal line torn " << delay.count() << " us after the key";
+    EXPECT_EQ(before.damaged, cut)
+        << p.name << ": a journal line torn " << delay.count() << " us after the key";
     std::map<std::string, const JournalLine*> open;
     for (const JournalLine& l : before.lines) {
-      if (l.kind == JournalLine::Kind::Change) open[l.id] = &l;
-      else open.erase(l.id);
+      if (l.kind == JournalLine::Kind::Change)
+        open[l.id] = &l;
+      else
+        open.erase(l.id);
     }
     for (const auto& [id, line] : open) {
       const JournalCheck& c = line->entry.check;
       const std::string now = currentDigest(dir_ / c.file, c.record);
-      EXPECT_TRUE(now == c.before || now == c.after) << p.name << ": " << c.file << " neither as its open line had it";
+      EXPECT_TRUE(now == c.before || now == c.after)
+          << p.name << ": " << c.file << " neither as its open line had it";
     }
     Journal journal(dir_.path(), std::string(kJournalFileName), thisWriter("kelvida"));
     EXPECT_EQ(journal.settleOpen(), int(open.size())) << p.name;
@@ -361,11 +367,13 @@ class KilledWrites : public ::testing::Test {
       ++outcomes[l.id];
       const JournalCheck& c = changes.at(l.id)->entry.check;
       const bool holds = currentDigest(dir_ / c.file, c.record) == c.after;
-      EXPECT_EQ(l.kind == JournalLine::Kind::Done, holds) << p.name << ": the outcome of " << c.file
-                                                          << " against the file, " << delay.count() << " us";
+      EXPECT_EQ(l.kind == JournalLine::Kind::Done, holds)
+          << p.name << ": the outcome of " << c.file << " against the file, " << delay.count()
+          << " us";
       if (open.count(l.id)) ++(holds ? t.settled_done : t.settled_failed);
     }
-    for (const auto& [id, line] : changes) EXPECT_EQ(outcomes[id], 1) << p.name << ": outcomes of " << id;
+    for (const auto& [id, line] : changes)
+      EXPECT_EQ(outcomes[id], 1) << p.name << ": outcomes of " << id;
     t.journal_open += !open.empty();
     fs::remove(path);
   }

@@ -47,7 +47,8 @@ std::string bytesOf(const PatientRecord& r) {
 // An earlier study of patient n of the example: another date, and its
 // volume `vd_percent` of the weight after the first dialysis.
 std::string earlierStudy(int n, const char* date, float vd_percent) {
-  PatientRecord r = unpackRecord(reinterpret_cast<const uint8_t*>(example().data()) + (n - 1) * 128);
+  PatientRecord r =
+      unpackRecord(reinterpret_cast<const uint8_t*>(example().data()) + (n - 1) * 128);
   r.date = date;
   r.vd = r.wt2 * 10.0f * vd_percent;
   return bytesOf(r);
@@ -73,12 +74,13 @@ Journey journey(std::string name, Files start, std::string setup, std::string ac
 
 void sweep(const Journey& j) {
   const test::SweepResult r = test::sweepFaults(j);
-  std::printf("[ fault points ] %-28s %3d calls, %3d failing runs (%d of them tried again)\n", j.name.c_str(),
-              r.fault_points, r.runs, r.retried);
+  std::printf("[ fault points ] %-28s %3d calls, %3d failing runs (%d of them tried again)\n",
+              j.name.c_str(), r.fault_points, r.runs, r.retried);
 }
 
 TEST(WriteFaults, SavingOverTheOpenFile) {
-  Journey j = journey("save over the open file", {}, " 2,1\r", "3EXAMPLE\rY\r\r", kelvidaWith({"EXAMPLE"}));
+  Journey j =
+      journey("save over the open file", {}, " 2,1\r", "3EXAMPLE\rY\r\r", kelvidaWith({"EXAMPLE"}));
   j.writes = {"EXAMPLE.BAB"};
   j.journal_action = "save over";
   sweep(j);
@@ -92,16 +94,16 @@ TEST(WriteFaults, SavingToANewFile) {
 }
 
 TEST(WriteFaults, SavingOverAnotherFile) {
-  Journey j = journey("overwrite another file", {{"X.BAB", example().substr(0, 128)}}, " 2\r", "3X\rOY\r",
-                      kelvidaWith({"EXAMPLE"}));
+  Journey j = journey("overwrite another file", {{"X.BAB", example().substr(0, 128)}}, " 2\r",
+                      "3X\rOY\r", kelvidaWith({"EXAMPLE"}));
   j.writes = {"X.BAB"};
   j.journal_action = "save over";
   sweep(j);
 }
 
 TEST(WriteFaults, SavingAddedToAnotherFile) {
-  Journey j = journey("add to another file", {{"X.BAB", example().substr(0, 128)}}, " 2\r", "3X\rA\r",
-                      kelvidaWith({"EXAMPLE"}));
+  Journey j = journey("add to another file", {{"X.BAB", example().substr(0, 128)}}, " 2\r",
+                      "3X\rA\r", kelvidaWith({"EXAMPLE"}));
   j.writes = {"X.BAB"};
   j.journal_action = "add file";
   sweep(j);
@@ -119,7 +121,8 @@ TEST(WriteFaults, AddingAFileToTheOpenOne) {
 
 // A study added to the open file.
 TEST(WriteFaults, StoringAStudyFromDataEntry) {
-  Journey j = journey("data entry store", {}, " \r", "1A" + kWorkedStudy + "N\r", kelvidaWith({"EXAMPLE"}));
+  Journey j =
+      journey("data entry store", {}, " \r", "1A" + kWorkedStudy + "N\r", kelvidaWith({"EXAMPLE"}));
   j.writes = j.growing = {"EXAMPLE.BAB"};
   j.journal_action = "data entry";
   sweep(j);
@@ -139,7 +142,8 @@ TEST(WriteFaults, StoringAStudyInAnotherFile) {
 // so it changes from its first bytes to its last.
 TEST(WriteFaults, ViewChangeWritesTheRecordBack) {
   const std::string to_last_bun(16, '\r');
-  Journey j = journey("view/change write-back", {}, " 1\r", "5Z\r" + to_last_bun + "9" + kEsc, kelvidaWith({"EXAMPLE"}));
+  Journey j = journey("view/change write-back", {}, " 1\r", "5Z\r" + to_last_bun + "9" + kEsc,
+                      kelvidaWith({"EXAMPLE"}));
   j.writes = {"EXAMPLE.BAB"};
   j.journal_action = "view/change";
   sweep(j);
@@ -152,7 +156,8 @@ TEST(WriteFaults, SummaryUpdatesTheIndividualFiles) {
       {"ABERNATH.BAB", earlierStudy(1, "01/07/91", 55) + earlierStudy(1, "02/04/91", 65)},
       {"S.SUM", std::string(256, 'S')},
   };
-  Journey j = journey("summary update", start, kTwoPatientsToReports, "43S\rOYNN", kelvidaWith({"EXAMPLE"}));
+  Journey j = journey("summary update", start, kTwoPatientsToReports, "43S\rOYNN",
+                      kelvidaWith({"EXAMPLE"}));
   j.writes = {"ABERNATH.BAB", "BRANDT.BAB", "S.SUM"};
   j.growing = {"ABERNATH.BAB", "BRANDT.BAB"};
   j.journal_action = "summary update";
@@ -166,7 +171,8 @@ TEST(WriteFaults, VolumeReplacementWritesTheOpenFile) {
       {"ABERNATH.BAB", earlierStudy(1, "01/07/91", 55) + earlierStudy(1, "02/04/91", 65)},
       {"BRANDT.BAB", earlierStudy(2, "02/04/91", 50)},
   };
-  Journey j = journey("volume replacement", start, kTwoPatientsToReports, "43S\rNYN", kelvidaWith({"EXAMPLE"}));
+  Journey j = journey("volume replacement", start, kTwoPatientsToReports, "43S\rNYN",
+                      kelvidaWith({"EXAMPLE"}));
   j.writes = {"EXAMPLE.BAB", "S.SUM"};
   j.in_place = {"EXAMPLE.BAB"};
   j.journal_action = "volume replacement";
@@ -183,7 +189,8 @@ TEST(WriteFaults, ExportingTheSelectedPatients) {
 
 TEST(WriteFaults, KvToolWritesKelvidaDta) {
   const std::string config = test::TempDir(true).read("KELVIDA.DTA");
-  const std::string added = std::to_string(parseConfiguration(config, 50, nullptr).dialyzers.size() + 1);
+  const std::string added =
+      std::to_string(parseConfiguration(config, 50, nullptr).dialyzers.size() + 1);
   Journey j = journey("KELVIDA.DTA write", {}, "4\r", added + "\rRT-7\r735\r", kvTool);
   j.program = Program::KvTool;
   j.writes = {"KELVIDA.DTA", "KELVIDA.LCK"};  // the lock file stays, empty
@@ -215,10 +222,11 @@ auto headless(Command command) {
 std::string workedFile() { return bytesOf(test::workedExample()) + bytesOf(test::workedExample()); }
 
 TEST(WriteFaults, RecalculateWritesTheFileBackOrLeavesIt) {
-  Journey j = journey("--recalculate", {{"W.BAB", workedFile()}}, "", "",
-                      headless([](FileSystem& fs, std::ostream& out, std::ostream& err) {
-                        return recalculatePatientFile(fs, RecalculateOptions{"W", true, false}, out, err);
-                      }));
+  Journey j =
+      journey("--recalculate", {{"W.BAB", workedFile()}}, "", "",
+              headless([](FileSystem& fs, std::ostream& out, std::ostream& err) {
+                return recalculatePatientFile(fs, RecalculateOptions{"W", true, false}, out, err);
+              }));
   j.screen = false;
   j.writes = {"W.BAB"};
   j.journal_action = "recalculation";
@@ -227,8 +235,8 @@ TEST(WriteFaults, RecalculateWritesTheFileBackOrLeavesIt) {
 
 // An earlier CSV of the file is replaced.
 TEST(WriteFaults, ExportCsvReplacesTheEarlierOneOrLeavesIt) {
-  Journey j = journey("--export-csv", {{"W.BAB", workedFile()}, {"W.CSV", "an earlier export\r\n"}}, "", "",
-                      headless([](FileSystem& fs, std::ostream& out, std::ostream& err) {
+  Journey j = journey("--export-csv", {{"W.BAB", workedFile()}, {"W.CSV", "an earlier export\r\n"}},
+                      "", "", headless([](FileSystem& fs, std::ostream& out, std::ostream& err) {
                         return exportPatientFileCsv(fs, ExportCsvOptions{"W", ""}, out, err);
                       }));
   j.screen = false;
@@ -246,13 +254,14 @@ const std::string kTwoStudiesCsv =
     "\"ROE, JANE\",124,01/15/24,X,300,500,2640,240,240,3,0,200,62,60,62,80,30,75,36\r\n";
 
 TEST(WriteFaults, ImportCsvAppendsToTheFileOrLeavesIt) {
-  Journey j = journey("--import-csv into a file", {{"W.BAB", workedFile()}, {"IN.CSV", kTwoStudiesCsv}}, "", "",
-                      headless([](FileSystem& fs, std::ostream& out, std::ostream& err) {
-                        ImportCsvOptions options;
-                        options.input = "IN.CSV";
-                        options.into = "W";
-                        return importCsvIntoPatientFile(fs, options, out, err);
-                      }));
+  Journey j =
+      journey("--import-csv into a file", {{"W.BAB", workedFile()}, {"IN.CSV", kTwoStudiesCsv}}, "",
+              "", headless([](FileSystem& fs, std::ostream& out, std::ostream& err) {
+                ImportCsvOptions options;
+                options.input = "IN.CSV";
+                options.into = "W";
+                return importCsvIntoPatientFile(fs, options, out, err);
+              }));
   j.screen = false;
   j.writes = {"W.BAB"};
   j.journal_action = "import";

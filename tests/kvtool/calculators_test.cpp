@@ -17,18 +17,29 @@ int findRow(const ToolEnv& e, const std::string& text) {
 TEST(KvToolMassTransfer, WorkedExampleAndTheAdjustment) {
   ToolEnv e;
   e.term.type("5\r200\r500\r150\r").then([&](const Screen& s) {
-    EXPECT_EQ(e.at(5, 1, sizeof("        CALCULATE MASS TRANSFER COEFFICIENT") - 1), "        CALCULATE MASS TRANSFER COEFFICIENT");
-    EXPECT_EQ(e.at(9, 1, sizeof("PRESS 'RETURN' TO ENTER INPUT AND OUTPUT BUN ") - 1), "PRESS 'RETURN' TO ENTER INPUT AND OUTPUT BUN ");
+    EXPECT_EQ(e.at(5, 1, sizeof("        CALCULATE MASS TRANSFER COEFFICIENT") - 1),
+              "        CALCULATE MASS TRANSFER COEFFICIENT");
+    EXPECT_EQ(e.at(9, 1, sizeof("PRESS 'RETURN' TO ENTER INPUT AND OUTPUT BUN ") - 1),
+              "PRESS 'RETURN' TO ENTER INPUT AND OUTPUT BUN ");
     int r = s.row();
-    EXPECT_EQ(e.at(r - 2, 1, sizeof("COEFFICIENT =  343  ml/min") - 1), "COEFFICIENT =  343  ml/min") << e.dump();
-    EXPECT_EQ(e.at(r, 1, sizeof("SUBTRACT 10% FROM IN-VITRO DATA? (Y/N) [Y]") - 1), "SUBTRACT 10% FROM IN-VITRO DATA? (Y/N) [Y]");
+    EXPECT_EQ(e.at(r - 2, 1, sizeof("COEFFICIENT =  343  ml/min") - 1),
+              "COEFFICIENT =  343  ml/min")
+        << e.dump();
+    EXPECT_EQ(e.at(r, 1, sizeof("SUBTRACT 10% FROM IN-VITRO DATA? (Y/N) [Y]") - 1),
+              "SUBTRACT 10% FROM IN-VITRO DATA? (Y/N) [Y]");
   });
   e.term.type("\r").then([&](const Screen& s) {
     int r = findRow(e, "THE FOLLOWING IS AN ESTIMATE");
-    EXPECT_EQ(e.at(r, 1, sizeof("          THE FOLLOWING IS AN ESTIMATE FROM IN-VITRO DATA.") - 1), "          THE FOLLOWING IS AN ESTIMATE FROM IN-VITRO DATA.") << e.dump();
-    EXPECT_EQ(e.at(r + 1, 5, sizeof("YOU SHOULD MEASURE UREA CLEARANCES IN VIVO IN YOUR OWN UNIT.") - 1), "YOU SHOULD MEASURE UREA CLEARANCES IN VIVO IN YOUR OWN UNIT.");
-    EXPECT_EQ(e.at(r + 3, 1, sizeof("ADJUSTED COEFFICIENT =  309  ml/min") - 1), "ADJUSTED COEFFICIENT =  309  ml/min");
-    EXPECT_EQ(e.at(s.row() - 1, 1, sizeof("PRESS ANY KEY FOR MAIN MENU") - 1), "PRESS ANY KEY FOR MAIN MENU");
+    EXPECT_EQ(e.at(r, 1, sizeof("          THE FOLLOWING IS AN ESTIMATE FROM IN-VITRO DATA.") - 1),
+              "          THE FOLLOWING IS AN ESTIMATE FROM IN-VITRO DATA.")
+        << e.dump();
+    EXPECT_EQ(
+        e.at(r + 1, 5, sizeof("YOU SHOULD MEASURE UREA CLEARANCES IN VIVO IN YOUR OWN UNIT.") - 1),
+        "YOU SHOULD MEASURE UREA CLEARANCES IN VIVO IN YOUR OWN UNIT.");
+    EXPECT_EQ(e.at(r + 3, 1, sizeof("ADJUSTED COEFFICIENT =  309  ml/min") - 1),
+              "ADJUSTED COEFFICIENT =  309  ml/min");
+    EXPECT_EQ(e.at(s.row() - 1, 1, sizeof("PRESS ANY KEY FOR MAIN MENU") - 1),
+              "PRESS ANY KEY FOR MAIN MENU");
   });
   e.term.type(" Q\r");
   e.run();
@@ -43,7 +54,7 @@ TEST(KvToolMassTransfer, EdgeCases) {
   } cases[] = {
       {"300\r300\r200\r", "COEFFICIENT =  602  ml/min", "ADJUSTED COEFFICIENT =  542  ml/min"},
       {"250\r500\r\r100\r30\r", "COEFFICIENT =  387  ml/min", ""},  // K = 175 from the BUNs
-      {"250\r500\r\r0\r30\r", "COEFFICIENT =  0  ml/min", ""},       // Ca 0: the division is skipped
+      {"250\r500\r\r0\r30\r", "COEFFICIENT =  0  ml/min", ""},      // Ca 0: the division is skipped
       // K equal to QB is too large, 1 below is taken.
       {"200\r500\r200\r199\r", "COEFFICIENT =  1597  ml/min", ""},
   };
@@ -68,18 +79,22 @@ TEST(KvToolMassTransfer, TooLargeClearanceAsksAgainForTheClearanceOnly) {
   ToolEnv e;
   // A dialysate flow of 0 makes every clearance that is not negative too large.
   e.term.type("5\r200\r0\r150\r").then([&](const Screen& s) {
-    EXPECT_EQ(e.at(s.row() - 3, 1, sizeof("CLEARANCE TOO LARGE, PLEASE ENTER AGAIN") - 1), "CLEARANCE TOO LARGE, PLEASE ENTER AGAIN") << e.dump();
-    EXPECT_EQ(e.at(s.row(), 1, sizeof("ENTER UREA CLEARANCE (ml/min): ") - 1), "ENTER UREA CLEARANCE (ml/min): ");
-    EXPECT_EQ(e.at(s.row() - 1, 1, sizeof("PRESS 'RETURN' TO ENTER INPUT AND OUTPUT BUN") - 1), "PRESS 'RETURN' TO ENTER INPUT AND OUTPUT BUN");
+    EXPECT_EQ(e.at(s.row() - 3, 1, sizeof("CLEARANCE TOO LARGE, PLEASE ENTER AGAIN") - 1),
+              "CLEARANCE TOO LARGE, PLEASE ENTER AGAIN")
+        << e.dump();
+    EXPECT_EQ(e.at(s.row(), 1, sizeof("ENTER UREA CLEARANCE (ml/min): ") - 1),
+              "ENTER UREA CLEARANCE (ml/min): ");
+    EXPECT_EQ(e.at(s.row() - 1, 1, sizeof("PRESS 'RETURN' TO ENTER INPUT AND OUTPUT BUN") - 1),
+              "PRESS 'RETURN' TO ENTER INPUT AND OUTPUT BUN");
   });
   e.term.type("0\r0\r0\r").then([&](const Screen& s) {
     EXPECT_NE(findRow(e, "CLEARANCE TOO LARGE"), 0);
-    EXPECT_EQ(e.at(s.row(), 1, sizeof("ENTER UREA CLEARANCE (ml/min): ") - 1), "ENTER UREA CLEARANCE (ml/min): ");
+    EXPECT_EQ(e.at(s.row(), 1, sizeof("ENTER UREA CLEARANCE (ml/min): ") - 1),
+              "ENTER UREA CLEARANCE (ml/min): ");
   });
   e.term.type("\x1b");  // clears nothing typed; then Enter on QB at the next run
-  e.term.type("-10\r").then([&](const Screen&) {
-    EXPECT_NE(findRow(e, "COEFFICIENT = "), 0) << e.dump();
-  });
+  e.term.type("-10\r").then(
+      [&](const Screen&) { EXPECT_NE(findRow(e, "COEFFICIENT = "), 0) << e.dump(); });
   e.term.type("n Q\r");
   e.run();
   EXPECT_FALSE(e.ran_out);
@@ -111,12 +126,19 @@ TEST(KvToolCalculators, UreaRemovalWorkedExample) {
   ToolEnv e;
   e.term.type("8\r80\r4\r200\r0\r40\r2\r1.0\r").then([&](const Screen& s) {
     EXPECT_EQ(e.at(2, 1, sizeof("ENTER INITIAL BUN (mg/dl): ") - 1), "ENTER INITIAL BUN (mg/dl): ");
-    EXPECT_EQ(e.at(6, 1, sizeof("ENTER VOLUME OF UREA DISTRIBUTION AT BEGINNING OF DIALYSIS (liters): ") - 1), "ENTER VOLUME OF UREA DISTRIBUTION AT BEGINNING OF DIALYSIS (liters): ");
-    EXPECT_EQ(e.at(8, 1, sizeof("ENTER PATIENT UREA GENERATION RATE EXPRESSED AS PROTEIN") - 1), "ENTER PATIENT UREA GENERATION RATE EXPRESSED AS PROTEIN");
-    EXPECT_EQ(e.at(12, 1, 65),
-              "UREA NITROGEN REMOVED DURING  4  hours OF DIALYSIS =  21.82 grams") << e.dump();
-    EXPECT_EQ(e.at(16, 1, sizeof("THIS ESTIMATE IS USUALLY A BIT HIGH SINCE THE ONE COMPARTMENT") - 1), "THIS ESTIMATE IS USUALLY A BIT HIGH SINCE THE ONE COMPARTMENT");
-    EXPECT_EQ(e.at(s.row(), 1, sizeof("PRESS ANY KEY TO RETURN TO MAIN MENU") - 1), "PRESS ANY KEY TO RETURN TO MAIN MENU");
+    EXPECT_EQ(
+        e.at(6, 1,
+             sizeof("ENTER VOLUME OF UREA DISTRIBUTION AT BEGINNING OF DIALYSIS (liters): ") - 1),
+        "ENTER VOLUME OF UREA DISTRIBUTION AT BEGINNING OF DIALYSIS (liters): ");
+    EXPECT_EQ(e.at(8, 1, sizeof("ENTER PATIENT UREA GENERATION RATE EXPRESSED AS PROTEIN") - 1),
+              "ENTER PATIENT UREA GENERATION RATE EXPRESSED AS PROTEIN");
+    EXPECT_EQ(e.at(12, 1, 65), "UREA NITROGEN REMOVED DURING  4  hours OF DIALYSIS =  21.82 grams")
+        << e.dump();
+    EXPECT_EQ(
+        e.at(16, 1, sizeof("THIS ESTIMATE IS USUALLY A BIT HIGH SINCE THE ONE COMPARTMENT") - 1),
+        "THIS ESTIMATE IS USUALLY A BIT HIGH SINCE THE ONE COMPARTMENT");
+    EXPECT_EQ(e.at(s.row(), 1, sizeof("PRESS ANY KEY TO RETURN TO MAIN MENU") - 1),
+              "PRESS ANY KEY TO RETURN TO MAIN MENU");
   });
   e.term.type(" Q\r");
   e.run();
@@ -162,7 +184,8 @@ TEST(KvToolCalculators, VolumeFromPreAndPostBunFivePasses) {
     int t = findRow(e, "TOTAL UREA NITROGEN REMOVED = ");
     EXPECT_EQ(t, r + 2);
     EXPECT_NEAR(std::atof(e.row(t).substr(30).c_str()), 22.39, 0.01);
-    EXPECT_EQ(e.at(24, 1, sizeof("PRESS ANY KEY FOR MAIN MENU") - 1), "PRESS ANY KEY FOR MAIN MENU");
+    EXPECT_EQ(e.at(24, 1, sizeof("PRESS ANY KEY FOR MAIN MENU") - 1),
+              "PRESS ANY KEY FOR MAIN MENU");
     EXPECT_EQ(s.row(), 24);
   });
   e.term.type(" Q\r");
@@ -211,9 +234,11 @@ TEST(KvToolCalculators, AverageBloodFlow) {
     EXPECT_EQ(s.row(), 12);
   });
   e.term.type("200\r180\r250\r0\r\r").then([&](const Screen& s) {
-    EXPECT_EQ(e.at(5, 20, sizeof("CALCULATE AVERAGE BLOOD FLOW RATE") - 1), "CALCULATE AVERAGE BLOOD FLOW RATE");
+    EXPECT_EQ(e.at(5, 20, sizeof("CALCULATE AVERAGE BLOOD FLOW RATE") - 1),
+              "CALCULATE AVERAGE BLOOD FLOW RATE");
     EXPECT_NE(findRow(e, "               AVERAGE BLOOD FLOW =  225  ml/min"), 0) << e.dump();
-    EXPECT_EQ(e.at(24, 20, sizeof("......... press any key for main menu ") - 1), "......... press any key for main menu ");
+    EXPECT_EQ(e.at(24, 20, sizeof("......... press any key for main menu ") - 1),
+              "......... press any key for main menu ");
     EXPECT_EQ(s.col(), 58);
   });
   e.term.type(" Q\r");

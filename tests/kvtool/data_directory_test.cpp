@@ -102,7 +102,9 @@ TEST(KvToolDataDirectory, HandedOverDirectoryIsShownAndWrittenNotTheFiles) {
 TEST(KvToolDataDirectory, FailedWriteKeepsTheOldDirectory) {
   ToolEnv e;
   std::string dist = e.config();
-  e.seam.fail = [](FaultSeam::Op op, const std::string&) { return op == FaultSeam::Op::Rename ? 70 : 0; };
+  e.seam.fail = [](FaultSeam::Op op, const std::string&) {
+    return op == FaultSeam::Op::Rename ? 70 : 0;
+  };
   e.term.type("1\rB:\r").then([&](const Screen& s) {
     EXPECT_TRUE(e.shows(s.row() - 1, "DISK OR FILE IS WRITE PROTECTED")) << e.dump();
     EXPECT_EQ(e.row(s.row()).substr(0, 14), "PRESS 'RETURN'");

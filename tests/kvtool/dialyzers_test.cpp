@@ -23,12 +23,17 @@ TEST(KvToolDialyzers, ListingInTwoColumnsWithZoneSteps) {
   e.dir.write("KELVIDA.DTA", formatConfiguration(c));
   e.term.type("3\r").then([&](const Screen&) {
     EXPECT_EQ(e.at(1, 20, sizeof("LISTING OF DIALYZERS") - 1), "LISTING OF DIALYZERS");
-    EXPECT_EQ(e.at(3, 10, sizeof("NAME            KA (ml/min)") - 1), "NAME            KA (ml/min)");
-    EXPECT_EQ(e.at(5, 1, sizeof("(  1 )    F8   450  ") - 1), "(  1 )    F8   450  ");  // plain output from column 15
-    EXPECT_EQ(e.at(6, 1, sizeof("(  2 )    LONGNAME           512.5 ") - 1), "(  2 )    LONGNAME           512.5 ");  // from 29
+    EXPECT_EQ(e.at(3, 10, sizeof("NAME            KA (ml/min)") - 1),
+              "NAME            KA (ml/min)");
+    EXPECT_EQ(e.at(5, 1, sizeof("(  1 )    F8   450  ") - 1),
+              "(  1 )    F8   450  ");  // plain output from column 15
+    EXPECT_EQ(e.at(6, 1, sizeof("(  2 )    LONGNAME           512.5 ") - 1),
+              "(  2 )    LONGNAME           512.5 ");  // from 29
     EXPECT_EQ(e.at(22, 1, sizeof("( 18 )    ") - 1), "( 18 )    ");
-    EXPECT_EQ(e.at(5, 40, sizeof("( 19 )    ABCDEF  700 ") - 1), "( 19 )    ABCDEF  700 ");  // from 57
-    EXPECT_EQ(e.at(6, 40, sizeof("( 20 )    ABCDEFG               .5 ") - 1), "( 20 )    ABCDEFG               .5 ");  // from 71
+    EXPECT_EQ(e.at(5, 40, sizeof("( 19 )    ABCDEF  700 ") - 1),
+              "( 19 )    ABCDEF  700 ");  // from 57
+    EXPECT_EQ(e.at(6, 40, sizeof("( 20 )    ABCDEFG               .5 ") - 1),
+              "( 20 )    ABCDEFG               .5 ");  // from 71
     EXPECT_EQ(e.at(24, 1, sizeof("PRESS ANY KEY TO CONTINUE") - 1), "PRESS ANY KEY TO CONTINUE");
   });
   e.term.type(" Q\r");
@@ -45,10 +50,12 @@ TEST(KvToolDialyzers, AddLinePlacesAndTheMaximum) {
     ToolEnv e;
     e.dir.write("KELVIDA.DTA", dtaWith(k.count));
     e.term.type("4\r").then([&](const Screen&) {
-      std::string add = "( " + std::string(k.count + 1 < 10 ? " " : "") + std::to_string(k.count + 1) +
-                        " )        ADD NEW DIALYZER";
+      std::string add = "( " + std::string(k.count + 1 < 10 ? " " : "") +
+                        std::to_string(k.count + 1) + " )        ADD NEW DIALYZER";
       EXPECT_EQ(e.at(k.row, k.col, add.size()), add) << k.count << "\n" << e.dump();
-      EXPECT_EQ(e.at(24, 1, sizeof("ENTER NUMBER OF DIALYZER TO REPLACE OR 'RETURN' FOR MAIN MENU ") - 1), "ENTER NUMBER OF DIALYZER TO REPLACE OR 'RETURN' FOR MAIN MENU ");
+      EXPECT_EQ(
+          e.at(24, 1, sizeof("ENTER NUMBER OF DIALYZER TO REPLACE OR 'RETURN' FOR MAIN MENU ") - 1),
+          "ENTER NUMBER OF DIALYZER TO REPLACE OR 'RETURN' FOR MAIN MENU ");
     });
     e.term.type("\rQ\r");
     e.run();
@@ -57,7 +64,9 @@ TEST(KvToolDialyzers, AddLinePlacesAndTheMaximum) {
   ToolEnv full;
   full.dir.write("KELVIDA.DTA", dtaWith(36));
   full.term.type("4\r").then([&](const Screen&) {
-    EXPECT_EQ(full.at(24, 1, sizeof("MAXIMUM NUMBER OF DIALYZERS REACHED, PRESS ANY KEY FOR MENU") - 1), "MAXIMUM NUMBER OF DIALYZERS REACHED, PRESS ANY KEY FOR MENU");
+    EXPECT_EQ(
+        full.at(24, 1, sizeof("MAXIMUM NUMBER OF DIALYZERS REACHED, PRESS ANY KEY FOR MENU") - 1),
+        "MAXIMUM NUMBER OF DIALYZERS REACHED, PRESS ANY KEY FOR MENU");
   });
   full.term.type(" Q\r");
   full.run();
@@ -70,11 +79,13 @@ TEST(KvToolDialyzers, AddsAtTheEnd) {
   std::string dist = e.config();
   int count = static_cast<int>(parseConfiguration(dist, 50, nullptr).dialyzers.size());
   e.term.type("4\r" + std::to_string(count + 1) + "\r").then([&](const Screen&) {
-    EXPECT_EQ(e.at(12, 10, sizeof("ENTER NAME OF DIALYZER (8 CHARACTER'S MAX): ") - 1), "ENTER NAME OF DIALYZER (8 CHARACTER'S MAX): ");
+    EXPECT_EQ(e.at(12, 10, sizeof("ENTER NAME OF DIALYZER (8 CHARACTER'S MAX): ") - 1),
+              "ENTER NAME OF DIALYZER (8 CHARACTER'S MAX): ");
     EXPECT_EQ(e.con.screen().col(), 54);
   });
   e.term.type("CF-15\r").then([&](const Screen&) {
-    EXPECT_EQ(e.at(14, 20, sizeof("ENTER MASS TRANSFER COEFFICIENT: ") - 1), "ENTER MASS TRANSFER COEFFICIENT: ");
+    EXPECT_EQ(e.at(14, 20, sizeof("ENTER MASS TRANSFER COEFFICIENT: ") - 1),
+              "ENTER MASS TRANSFER COEFFICIENT: ");
   });
   e.term.type("450\rQ\r");
   e.run();
@@ -97,14 +108,16 @@ TEST(KvToolDialyzers, ReplacesInPlace) {
   ToolEnv e;
   e.dir.write("KELVIDA.DTA", dtaWith(3));
   // An empty name keeps the name; the coefficient is always the one typed.
-  e.term.type("4\r2\r").then([&](const Screen&) { EXPECT_EQ(e.at(12, 54, sizeof("D2") - 1), "D2"); });
+  e.term.type("4\r2\r").then(
+      [&](const Screen&) { EXPECT_EQ(e.at(12, 54, sizeof("D2") - 1), "D2"); });
   e.term.type("\r520\r");
   // Enter alone at the coefficient sets 0; 2.4 is in range and picks 2.
   e.term.type("4\r3.4\rNEWNAME\r\r");
   // 4.6 is above count + 1 and asked again; 5 too.
   e.term.type("4\r4.6\r5\r").then([&](const Screen& s) {
     EXPECT_EQ(s.row(), 24);
-    EXPECT_EQ(e.row(24), "ENTER NUMBER OF DIALYZER TO REPLACE OR 'RETURN' FOR MAIN MENU " + std::string(18, ' '));
+    EXPECT_EQ(e.row(24), "ENTER NUMBER OF DIALYZER TO REPLACE OR 'RETURN' FOR MAIN MENU " +
+                             std::string(18, ' '));
   });
   e.term.type("\rQ\r");
   e.run();
@@ -125,7 +138,9 @@ TEST(KvToolDialyzers, NonNumberAskedAgainWithoutScrolling) {
   for (const char* answer : {"X", "2B", "1E40"}) {
     e.term.type(std::string(answer) + "\r").then([&](const Screen& s) {
       EXPECT_EQ(e.at(1, 20, sizeof("LISTING OF DIALYZERS") - 1), "LISTING OF DIALYZERS") << answer;
-      EXPECT_EQ(e.at(23, 1, sizeof("( 19 )        ADD NEW DIALYZER") - 1), "( 19 )        ADD NEW DIALYZER") << answer;
+      EXPECT_EQ(e.at(23, 1, sizeof("( 19 )        ADD NEW DIALYZER") - 1),
+                "( 19 )        ADD NEW DIALYZER")
+          << answer;
       EXPECT_EQ(e.row(24), prompt + std::string(80 - prompt.size(), ' ')) << answer;
       EXPECT_EQ(s.row(), 24);
       EXPECT_EQ(s.col(), static_cast<int>(prompt.size()) + 1);
@@ -143,15 +158,18 @@ TEST(KvToolDialyzers, NameLimitAndDoubleQuote) {
   ToolEnv e;
   e.dir.write("KELVIDA.DTA", dtaWith(1));
   e.term.type("4\r2\rNINECHARS\r").then([&](const Screen&) {
-    EXPECT_EQ(e.at(13, 1, sizeof("INPUT STRING TOO LONG, PRESS ANY KEY TO TRY AGAIN") - 1), "INPUT STRING TOO LONG, PRESS ANY KEY TO TRY AGAIN");
+    EXPECT_EQ(e.at(13, 1, sizeof("INPUT STRING TOO LONG, PRESS ANY KEY TO TRY AGAIN") - 1),
+              "INPUT STRING TOO LONG, PRESS ANY KEY TO TRY AGAIN");
   });
   e.term.type(" ").then([&](const Screen&) {
     EXPECT_EQ(e.row(13), std::string(80, ' '));  // a cleared screen, the prompt again
-    EXPECT_EQ(e.at(12, 10, sizeof("ENTER NAME OF DIALYZER (8 CHARACTER'S MAX): ") - 1), "ENTER NAME OF DIALYZER (8 CHARACTER'S MAX): ");
+    EXPECT_EQ(e.at(12, 10, sizeof("ENTER NAME OF DIALYZER (8 CHARACTER'S MAX): ") - 1),
+              "ENTER NAME OF DIALYZER (8 CHARACTER'S MAX): ");
   });
   e.term.type("A\"B\r").then([&](const Screen&) {
     EXPECT_EQ(e.bells(), 1);
-    EXPECT_EQ(e.at(12, 10, sizeof("ENTER NAME OF DIALYZER (8 CHARACTER'S MAX): ") - 1), "ENTER NAME OF DIALYZER (8 CHARACTER'S MAX): ");
+    EXPECT_EQ(e.at(12, 10, sizeof("ENTER NAME OF DIALYZER (8 CHARACTER'S MAX): ") - 1),
+              "ENTER NAME OF DIALYZER (8 CHARACTER'S MAX): ");
   });
   e.term.type("EIGHTCHR\r700\rQ\r");
   e.run();

@@ -8,7 +8,8 @@ namespace kv::test {
 namespace {
 
 // A printer record whose margin and form-feed strings are easy to spot.
-void usePrinter(ToolEnv& e, const std::string& col5, const std::string& col0, const std::string& ff) {
+void usePrinter(ToolEnv& e, const std::string& col5, const std::string& col0,
+                const std::string& ff) {
   Configuration c = parseConfiguration(e.config(), 50, nullptr);
   c.printer.margin_col5 = col5;
   c.printer.margin_col0 = col0;
@@ -34,9 +35,8 @@ TEST(KvToolSheets, NurseSheetChoiceAndCopies) {
   e.term.type("ab\r").then([&](const Screen&) {
     EXPECT_EQ(e.at(12, 15, 51), "ENTER NUMBER OF COPIES TO PRINT, 'RETURN' TO QUIT: ");
   });
-  e.term.type("3\r").then([&](const Screen&) {
-    EXPECT_EQ(e.at(14, 23, 35), "PREPARE PRINTER THEN PRESS 'RETURN'");
-  });
+  e.term.type("3\r").then(
+      [&](const Screen&) { EXPECT_EQ(e.at(14, 23, 35), "PREPARE PRINTER THEN PRESS 'RETURN'"); });
   e.term.type("\r");
   e.term.type("6\rB2.5\r ");
   e.term.type("Q\r");
@@ -53,9 +53,9 @@ TEST(KvToolSheets, ClearanceSheetEdgeCases) {
     std::string col5, col0, ff, text;
     std::string printed;
   } cases[] = {
-      {"2\r\r", "<5>", "<0>", "<FF>", "", "<5><0><FF><5><0><FF>"},   // an empty sheet
-      {"1\r\r", "", "", "", "A\r\nB\r\n", "A\r\nB\r\n"},             // no margin strings
-      {"-2\r\r", "<5>", "<0>", "<FF>", "A\r\n", ""},                 // a negative count prints none
+      {"2\r\r", "<5>", "<0>", "<FF>", "", "<5><0><FF><5><0><FF>"},  // an empty sheet
+      {"1\r\r", "", "", "", "A\r\nB\r\n", "A\r\nB\r\n"},            // no margin strings
+      {"-2\r\r", "<5>", "<0>", "<FF>", "A\r\n", ""},                // a negative count prints none
       {"-1\r\r", "<5>", "<0>", "<FF>", "A\r\n", ""},
   };
   for (const auto& k : cases) {
@@ -78,7 +78,9 @@ TEST(KvToolSheets, CopiesAbove99AskedAgain) {
   e.term.type("7\r");
   for (const char* answer : {"100", "1E30", "99.5"}) {
     e.term.type(std::string(answer) + "\r").then([&](const Screen& s) {
-      EXPECT_EQ(e.row(12), std::string(14, ' ') + prompt + std::string(80 - 14 - prompt.size(), ' ')) << answer;
+      EXPECT_EQ(e.row(12),
+                std::string(14, ' ') + prompt + std::string(80 - 14 - prompt.size(), ' '))
+          << answer;
       EXPECT_EQ(s.row(), 12);
       EXPECT_EQ(s.col(), 15 + static_cast<int>(prompt.size())) << answer;
       EXPECT_EQ(e.row(14), std::string(80, ' ')) << answer;
@@ -94,9 +96,9 @@ TEST(KvToolSheets, CopiesAbove99AskedAgain) {
 TEST(KvToolSheets, EscapeAndZeroPrintNothing) {
   ToolEnv e;
   e.dir.write("CLEARANC", "TEXT\r\n");
-  e.term.type("6\r").key(27);        // Esc at the choice
-  e.term.type("6\rB\r");             // Enter at the copies
-  e.term.type("7\r2\r").key(27);     // Esc at the printer preparation
+  e.term.type("6\r").key(27);     // Esc at the choice
+  e.term.type("6\rB\r");          // Enter at the copies
+  e.term.type("7\r2\r").key(27);  // Esc at the printer preparation
   e.term.type("Q\r");
   e.run();
   EXPECT_FALSE(e.ran_out);

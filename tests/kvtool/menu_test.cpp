@@ -13,7 +13,7 @@ namespace {
 // character (Ü, 154, would become 'z').
 TEST(KvToolUpperCase, LettersBeyondAsciiBecomeTheirCapitals) {
   const std::pair<std::string, std::string> cases[] = {
-      {"az{|}~", "AZ[\\]^"},          // the rule for ASCII as it stands
+      {"az{|}~", "AZ[\\]^"},             // the rule for ASCII as it stands
       {"\x81\x84\x94", "\x9A\x8E\x99"},  // ü ä ö
       {"\x9A\x8E", "\x9A\x8E"},          // capitals stay
       {"\x93\xA0", "OA"},                // ô á: the code page has no capital
@@ -184,9 +184,10 @@ TEST(KvToolMenu, TrailingEmptyLineIsHarmlessAndDroppedByARewrite) {
 // The installed file cut short after its eighth item, as a failed copy leaves it.
 std::string cutAfterItemEight(const std::string& dta) {
   Configuration c = parseConfiguration(dta, kToolDialyzerPlaces, nullptr);
-  const std::string items[8] = {c.printer.printer_name,    c.printer.form_feed,    c.printer.compressed_print,
-                                c.printer.elongated_print, c.printer.elongated_off, c.printer.unidirectional,
-                                c.printer.bidirectional,   c.printer.margin_init};
+  const std::string items[8] = {c.printer.printer_name,     c.printer.form_feed,
+                                c.printer.compressed_print, c.printer.elongated_print,
+                                c.printer.elongated_off,    c.printer.unidirectional,
+                                c.printer.bidirectional,    c.printer.margin_init};
   std::string cut;
   for (const std::string& item : items) cut += (cut.empty() ? "\"" : ",\"") + item + "\"";
   return cut + "\r\n";
@@ -222,7 +223,8 @@ TEST(KvToolMenu, CutFileIsWrittenOnlyWhenTheUserSaysSo) {
   // parameters are then named.
   e.term.type("2\r2\rY\r").then([&](const Screen&) {
     EXPECT_TRUE(e.shows(7, "MENU")) << e.dump();
-    EXPECT_EQ(e.row(3).substr(0, 72), "KELVIDA.DTA: no slope/intercept: KELVIDA uses 0 until entry 11 sets them");
+    EXPECT_EQ(e.row(3).substr(0, 72),
+              "KELVIDA.DTA: no slope/intercept: KELVIDA uses 0 until entry 11 sets them");
   });
   e.term.type("Q\r");
   e.run();
@@ -230,7 +232,8 @@ TEST(KvToolMenu, CutFileIsWrittenOnlyWhenTheUserSaysSo) {
   std::string problem;
   Configuration written = parseConfiguration(e.config(), kToolDialyzerPlaces, &problem);
   EXPECT_EQ(problem, "");
-  EXPECT_EQ(written.printer.printer_name, parsePrinterList(e.dir.read("KPRINT.DRV"), nullptr)[1].printer_name);
+  EXPECT_EQ(written.printer.printer_name,
+            parsePrinterList(e.dir.read("KPRINT.DRV"), nullptr)[1].printer_name);
   EXPECT_EQ(written.parameters.slope, "");
   EXPECT_TRUE(written.dialyzers.empty());
 }
@@ -244,7 +247,8 @@ TEST(KvToolMenu, DamagedDialyzerLineAndTheLinesAfterItSurviveAChange) {
   const std::string bad_line = std::to_string(count + 1);
   e.term.then([&](const Screen&) {
     EXPECT_EQ(e.row(3), "KELVIDA.DTA kept as it stands from dialyzer line " + bad_line +
-                            ": coefficient not a number" + std::string(80 - 75 - bad_line.size(), ' '))
+                            ": coefficient not a number" +
+                            std::string(80 - 75 - bad_line.size(), ' '))
         << e.dump();
   });
   // An unrelated change (a printer), then a new dialyzer, which comes before
@@ -269,7 +273,8 @@ TEST(KvToolMenu, UndefinedErrorLineAndRestart) {
   e.term.type("5\r-100\r500\r-200\r").then([&](const Screen& s) {
     // The undefined error's line goes on with PRESS 'RETURN'.
     int r = s.row();
-    EXPECT_EQ(e.row(r).substr(0, 54), "   UNDEFINED ERROR ( 5 ) IN LINE  510 , PRESS 'RETURN'") << e.dump();
+    EXPECT_EQ(e.row(r).substr(0, 54), "   UNDEFINED ERROR ( 5 ) IN LINE  510 , PRESS 'RETURN'")
+        << e.dump();
     EXPECT_EQ(s.col(), 55);
     EXPECT_EQ(e.row(r - 1), std::string(80, ' '));
   });
@@ -285,7 +290,8 @@ TEST(KvToolMenu, HandbookInAnOutsidePager) {
   e.options.pagers = {"no-such-pager-here", "true"};
   e.term.type("12\r").then([&](const Screen&) {
     EXPECT_EQ(e.term.suspensions, 1);
-    EXPECT_EQ(e.at(24, 1, sizeof("............... press any key to continue") - 1), "............... press any key to continue");
+    EXPECT_EQ(e.at(24, 1, sizeof("............... press any key to continue") - 1),
+              "............... press any key to continue");
   });
   e.term.type(" Q\r");
   e.run();
@@ -319,7 +325,8 @@ TEST(KvToolMenu, HandbookPagedOnTheConsole) {
     EXPECT_EQ(e.at(1, 1, sizeof("LINE 24") - 1), "LINE 24");
     EXPECT_EQ(e.row(8), std::string(80, 'X'));  // a long line goes on in the next row
     EXPECT_EQ(e.at(9, 1, 21), std::string(20, 'X') + " ");
-    EXPECT_EQ(e.at(24, 1, sizeof("............... press any key to continue") - 1), "............... press any key to continue");
+    EXPECT_EQ(e.at(24, 1, sizeof("............... press any key to continue") - 1),
+              "............... press any key to continue");
   });
   e.term.type(" Q\r");
   e.run();

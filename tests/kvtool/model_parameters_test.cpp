@@ -5,7 +5,8 @@
 namespace kv::test {
 namespace {
 
-std::string withParameters(std::string dta, const std::string& slope, const std::string& intercept) {
+std::string withParameters(std::string dta, const std::string& slope,
+                           const std::string& intercept) {
   return dta.replace(dta.find(kDistHeadLine2), kDistHeadLine2.size(),
                      "\"\",\"" + slope + "\",\"" + intercept + "\"\r\n");
 }
@@ -14,7 +15,8 @@ TEST(KvToolModelParameters, ScreenAndStoredAsTyped) {
   ToolEnv e;
   std::string dist = e.config();
   e.term.type("11\r").then([&](const Screen& s) {
-    EXPECT_EQ(e.at(2, 15, sizeof("IDEAL TAC = 0.40 * pcr + 0.10") - 1), "IDEAL TAC = 0.40 * pcr + 0.10");
+    EXPECT_EQ(e.at(2, 15, sizeof("IDEAL TAC = 0.40 * pcr + 0.10") - 1),
+              "IDEAL TAC = 0.40 * pcr + 0.10");
     EXPECT_EQ(e.at(4, 1, sizeof("CURRENT VALUES: ") - 1), "CURRENT VALUES: ");
     EXPECT_EQ(e.at(5, 1, sizeof("       SLOPE = 0.40") - 1), "       SLOPE = 0.40");
     EXPECT_EQ(e.at(6, 1, sizeof("   INTERCEPT = 0.10") - 1), "   INTERCEPT = 0.10");
@@ -37,10 +39,10 @@ TEST(KvToolModelParameters, DefaultsEnterAndQuit) {
   struct {
     std::string start_slope, start_intercept, keys, slope, intercept;
   } cases[] = {
-      {"0.40", "0.10", "\r\r", "0.40", "0.10"},    // Enter twice: the same texts again
-      {".5", ".2", "r\r\r", "0.40", ".2"},         // R: the default slope, the old intercept
+      {"0.40", "0.10", "\r\r", "0.40", "0.10"},  // Enter twice: the same texts again
+      {".5", ".2", "r\r\r", "0.40", ".2"},       // R: the default slope, the old intercept
       {".5", ".2", "\rR\r", ".5", "0.10"},
-      {".5", ".2", "0.3\rq\r", ".5", ".2"},        // Q at the intercept drops the new slope
+      {".5", ".2", "0.3\rq\r", ".5", ".2"},  // Q at the intercept drops the new slope
       {".5", ".2", "Q\r", ".5", ".2"},
   };
   for (const auto& k : cases) {

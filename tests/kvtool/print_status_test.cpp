@@ -34,8 +34,7 @@ struct SpoolEnv : TestEnv {
   void run() {
     try {
       runKvTool(console, fs, {}, options);
-    } catch (const ScriptEnded&) {
-    }
+    } catch (const ScriptEnded&) {}
   }
   std::string shown(int r) const { return console.screen().rowText(r); }
   SpoolPrinter printer;

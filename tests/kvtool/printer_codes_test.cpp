@@ -16,13 +16,18 @@ TEST(ParseCodeList, OneBytePerItemZerosDropped) {
   struct {
     const char* text;
     std::string bytes;
-  } cases[] = {{"27,38,107,50,83", "\x1b&k2S"}, {"27,85,1", "\x1bU\x01"},
-               {"27,,85", "\x1bU"},           {"", ""},
-               {"48", "0"},                   {" 27 , 85", "\x1bU"},
-               {"ESC,27", "\x1b"},            {"12.4,12.6", "\x0c\x0d"},
-               {"0,0,255", "\xff"},           {"1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17,18,19,20",
-                                               "\x01\x02\x03\x04\x05\x06\x07\x08\x09\x0a\x0b\x0c\x0d"
-                                               "\x0e\x0f\x10\x11\x12\x13\x14"}};
+  } cases[] = {{"27,38,107,50,83", "\x1b&k2S"},
+               {"27,85,1", "\x1bU\x01"},
+               {"27,,85", "\x1bU"},
+               {"", ""},
+               {"48", "0"},
+               {" 27 , 85", "\x1bU"},
+               {"ESC,27", "\x1b"},
+               {"12.4,12.6", "\x0c\x0d"},
+               {"0,0,255", "\xff"},
+               {"1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17,18,19,20",
+                "\x01\x02\x03\x04\x05\x06\x07\x08\x09\x0a\x0b\x0c\x0d"
+                "\x0e\x0f\x10\x11\x12\x13\x14"}};
   for (const auto& k : cases) EXPECT_EQ(parseCodeList(k.text), k.bytes) << k.text;
 }
 
@@ -65,8 +70,10 @@ TEST(KvToolPrinters, ListAndChooseByWholePart) {
     for (size_t i = 0; i < printers.size(); ++i)
       EXPECT_EQ(e.row(3 + static_cast<int>(i)).substr(0, 8 + printers[i].printer_name.size()),
                 " " + std::to_string(i + 1) + " )    " + printers[i].printer_name);
-    EXPECT_EQ(e.row(2 + own).substr(0, 36), " " + std::to_string(own) + " )    ENTER YOUR OWN PRINTER CODES");
-    EXPECT_EQ(e.at(4 + own, 1, sizeof("SELECT PRINTER NUMBER, 'RETURN' FOR MAIN MENU: ") - 1), "SELECT PRINTER NUMBER, 'RETURN' FOR MAIN MENU: ");
+    EXPECT_EQ(e.row(2 + own).substr(0, 36),
+              " " + std::to_string(own) + " )    ENTER YOUR OWN PRINTER CODES");
+    EXPECT_EQ(e.at(4 + own, 1, sizeof("SELECT PRINTER NUMBER, 'RETURN' FOR MAIN MENU: ") - 1),
+              "SELECT PRINTER NUMBER, 'RETURN' FOR MAIN MENU: ");
   });
   // Above the last row, and below 1: asked again on the next line.
   e.term.type(std::to_string(own + 1) + "\r.5\r").then([&](const Screen& s) {
@@ -92,14 +99,24 @@ TEST(KvToolPrinters, OwnCodesKeepTheLastListedName) {
     EXPECT_EQ(e.row(6).substr(0, 24), "   or decimal code '48'.");
     EXPECT_EQ(e.row(8).substr(0, 33), "ENTER CODE FOR PRINTER FORM FEED ");
   });
-  for (const char* answer : {"12", "15", "18", "27,87,49", "27,87,48", "27,85,49", "27,,85,48", "ESC",
-                             "27,108,1", "27,108,5", "27,108,10.4"})
+  for (const char* answer : {"12", "15", "18", "27,87,49", "27,87,48", "27,85,49", "27,,85,48",
+                             "ESC", "27,108,1", "27,108,5", "27,108,10.4"})
     e.term.type(std::string(answer) + "\r");
   e.term.type("Q\r");
   e.run();
   EXPECT_FALSE(e.ran_out);
-  PrinterRecord p{printers.back().printer_name, "\x0c", "\x0f", "\x1bW1", "\x1bW0", "\x1bU1",
-                  "\x1bU0", "", "\x1bl\x01", "\x1bl\x05", "\x1bl\x0a", "\x12"};
+  PrinterRecord p{printers.back().printer_name,
+                  "\x0c",
+                  "\x0f",
+                  "\x1bW1",
+                  "\x1bW0",
+                  "\x1bU1",
+                  "\x1bU0",
+                  "",
+                  "\x1bl\x01",
+                  "\x1bl\x05",
+                  "\x1bl\x0a",
+                  "\x12"};
   Configuration expected = parseConfiguration(dist, 50, nullptr);
   expected.printer = p;
   EXPECT_EQ(e.config(), formatConfiguration(expected));
@@ -120,18 +137,20 @@ TEST(KvToolPrinters, RefusedCodesWriteNothing) {
     const char* answer;
     const char* shown;
     int rows_above;
-  } cases[] = {{"1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17,18,19,20,21", "TOO MANY ITEMS FOR ONE TABLE", 1},
-               {"256", "   UNDEFINED ERROR ( 5 ) IN LINE  210 , PRESS 'RETURN'", 0},
-               {"27,34", "CODE 34 (\") CANNOT BE STORED IN KELVIDA.DTA", 1}};
+  } cases[] = {
+      {"1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17,18,19,20,21", "TOO MANY ITEMS FOR ONE TABLE", 1},
+      {"256", "   UNDEFINED ERROR ( 5 ) IN LINE  210 , PRESS 'RETURN'", 0},
+      {"27,34", "CODE 34 (\") CANNOT BE STORED IN KELVIDA.DTA", 1}};
   for (const auto& k : cases) {
     ToolEnv e;
     std::string dist = e.config();
     int own = static_cast<int>(distPrinters(e).size()) + 1;
     // The first function typed well, the second refused.
-    e.term.type("2\r" + std::to_string(own) + "\r12\r" + k.answer + "\r").then([&](const Screen& s) {
-      EXPECT_EQ(e.row(s.row() - k.rows_above).substr(0, strlen(k.shown)), k.shown) << e.dump();
-      EXPECT_EQ(e.row(s.row()).substr(s.col() - 15, 14), "PRESS 'RETURN'");
-    });
+    e.term.type("2\r" + std::to_string(own) + "\r12\r" + k.answer + "\r")
+        .then([&](const Screen& s) {
+          EXPECT_EQ(e.row(s.row() - k.rows_above).substr(0, strlen(k.shown)), k.shown) << e.dump();
+          EXPECT_EQ(e.row(s.row()).substr(s.col() - 15, 14), "PRESS 'RETURN'");
+        });
     e.term.type("\rQ\r");
     e.run();
     EXPECT_FALSE(e.ran_out);
@@ -208,13 +227,15 @@ TEST(KvToolPrinters, InstalledRecordsSetMarginsThePrinterUnderstands) {
       EXPECT_TRUE(col0.left == 0 || col0.left == 1) << name << " " << col0.left;
       EXPECT_EQ(marginsSet(p.margin_col5, 80, clamp).left, 5) << name;
       EXPECT_EQ(marginsSet(p.margin_col10, 80, clamp).left, 10) << name;
-      for (const std::string* s : {&p.margin_init, &p.margin_col0, &p.margin_col5, &p.margin_col10}) {
+      for (const std::string* s :
+           {&p.margin_init, &p.margin_col0, &p.margin_col5, &p.margin_col10}) {
         int right = marginsSet(*s, 80, clamp).right;
         EXPECT_TRUE(right == -1 || right == 80) << name << " normal print, right margin " << right;
       }
       for (const std::string* s : {&p.margin_init, &p.margin_col0}) {
         int right = marginsSet(p.compressed_print + *s, 137, clamp).right;
-        EXPECT_TRUE(right == -1 || right >= 132) << name << " compressed print, right margin " << right;
+        EXPECT_TRUE(right == -1 || right >= 132)
+            << name << " compressed print, right margin " << right;
       }
     }
   }
@@ -224,7 +245,9 @@ TEST(KvToolPrinters, MissingListIsReported) {
   ToolEnv e;
   std::filesystem::remove(e.dir / "KPRINT.DRV");
   e.term.type("2\r").then([&](const Screen& s) {
-    EXPECT_EQ(e.at(s.row() - 1, 1, sizeof("FILE 'KPRINT.DRV' NOT FOUND") - 1), "FILE 'KPRINT.DRV' NOT FOUND") << e.dump();
+    EXPECT_EQ(e.at(s.row() - 1, 1, sizeof("FILE 'KPRINT.DRV' NOT FOUND") - 1),
+              "FILE 'KPRINT.DRV' NOT FOUND")
+        << e.dump();
   });
   e.term.type("\rQ\r");
   e.run();

@@ -23,7 +23,9 @@ struct ToolEnv : TestEnv {
       return std::nullopt;
     }
   }
-  bool shows(int r, const std::string& text) const { return row(r).find(text) != std::string::npos; }
+  bool shows(int r, const std::string& text) const {
+    return row(r).find(text) != std::string::npos;
+  }
   // The text at row r from column col.
   std::string at(int r, int col, size_t n) const { return row(r).substr(col - 1, n); }
   std::string config() const { return dir.read("KELVIDA.DTA"); }

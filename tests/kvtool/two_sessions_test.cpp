@@ -36,7 +36,9 @@ bool shows(const ToolEnv& e, const std::string& text) {
   return false;
 }
 
-Configuration stored(const ToolEnv& e) { return parseConfiguration(e.config(), kToolDialyzerPlaces, nullptr); }
+Configuration stored(const ToolEnv& e) {
+  return parseConfiguration(e.config(), kToolDialyzerPlaces, nullptr);
+}
 
 TEST(KvToolTwoSessions, EachChangeIsKeptWhateverTheOtherWroteMeanwhile) {
   // The first session has read the file and is typing a change while the

@@ -60,11 +60,38 @@ TEST(DosNames, RefusedNamesNeverReachTheHost) {
   fs::create_directory(t.path() / "SUB");
   FileSystem fsys(DriveMap(t.path() / "SUB"));
   const std::string refused[] = {
-      "..\\..\\X.BAB", "..\\X.BAB", "C:\\DATA\\..\\X.BAB", ".\\X.BAB", "..", ".",
-      "A/B", "C:/etc/X", std::string("X.BAB\0", 6), std::string("X\0Y.BAB", 7),
-      "TOOLONGNAME.BAB", "ABCDEFGHI", "A.BABX", "A.B.C", ".BAB", "",
-      "C:\\DATA\\\\X.BAB", "A B.BAB", "A*.BAB", "A?.BAB", "A+B.BAB", "A,B", "A;B",
-      "A[B]", "A\"B", "A<B", "A|B", "\xC4.BAB", "1:X.BAB", "C:X:Y", "CC:X.BAB", "\\\\",
+      "..\\..\\X.BAB",
+      "..\\X.BAB",
+      "C:\\DATA\\..\\X.BAB",
+      ".\\X.BAB",
+      "..",
+      ".",
+      "A/B",
+      "C:/etc/X",
+      std::string("X.BAB\0", 6),
+      std::string("X\0Y.BAB", 7),
+      "TOOLONGNAME.BAB",
+      "ABCDEFGHI",
+      "A.BABX",
+      "A.B.C",
+      ".BAB",
+      "",
+      "C:\\DATA\\\\X.BAB",
+      "A B.BAB",
+      "A*.BAB",
+      "A?.BAB",
+      "A+B.BAB",
+      "A,B",
+      "A;B",
+      "A[B]",
+      "A\"B",
+      "A<B",
+      "A|B",
+      "\xC4.BAB",
+      "1:X.BAB",
+      "C:X:Y",
+      "CC:X.BAB",
+      "\\\\",
   };
   for (const std::string& name : refused) {
     SCOPED_TRACE(name);
@@ -174,11 +201,13 @@ TEST(ErrnoMap, OneTableForEveryHostError) {
     bool path_missing;
     int number;
   } cases[] = {
-      {ENOENT, false, 53}, {ENOENT, true, 76}, {ENOTDIR, false, 76}, {ENOSPC, false, 61},
-      {EDQUOT, false, 61}, {EROFS, false, 70}, {EACCES, false, 70}, {EPERM, false, 70},
-      {EBADF, false, 70}, {EMFILE, false, 67}, {ENFILE, false, 67}, {ENAMETOOLONG, false, 64},
-      {EINVAL, false, 64}, {EIO, false, 71}, {ENOMEDIUM, false, 71}, {EBUSY, false, 55},
-      {EWOULDBLOCK, false, 55}, {EISDIR, false, 75}, {EXDEV, false, 75}, {EEXIST, false, 58},
+      {ENOENT, false, 53}, {ENOENT, true, 76},       {ENOTDIR, false, 76},
+      {ENOSPC, false, 61}, {EDQUOT, false, 61},      {EROFS, false, 70},
+      {EACCES, false, 70}, {EPERM, false, 70},       {EBADF, false, 70},
+      {EMFILE, false, 67}, {ENFILE, false, 67},      {ENAMETOOLONG, false, 64},
+      {EINVAL, false, 64}, {EIO, false, 71},         {ENOMEDIUM, false, 71},
+      {EBUSY, false, 55},  {EWOULDBLOCK, false, 55}, {EISDIR, false, 75},
+      {EXDEV, false, 75},  {EEXIST, false, 58},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.err);
@@ -220,7 +249,8 @@ TEST(AtomicWrite, TheKthWriteFails) {
 
 TEST(AtomicWrite, NewFilesAreForOwnerAndGroupAndReplacedFilesKeepModeAndGroup) {
   // New files: rw for owner and group less the umask, never more.
-  for (auto [mask, mode] : {std::pair<mode_t, mode_t>{022, 0640}, {007, 0660}, {0, 0660}, {077, 0600}}) {
+  for (auto [mask, mode] :
+       {std::pair<mode_t, mode_t>{022, 0640}, {007, 0660}, {0, 0660}, {077, 0600}}) {
     SCOPED_TRACE(mask);
     TempDir t{false};
     test::ScopedUmask umask(mask);
@@ -265,7 +295,8 @@ TEST(WriteProtection, AProtectedFileIsNeverReplaced) {
     const char* what;
     mode_t mode;
     bool seam_refuses;
-  } cases[] = {{"read-only file", 0444, false}, {"read-only for its owner only", 0400, false},
+  } cases[] = {{"read-only file", 0444, false},
+               {"read-only for its owner only", 0400, false},
                {"host denies write access", 0644, true}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -311,7 +342,9 @@ TEST(AtomicWrite, AFailedDirectorySyncIsReportedWithTheNewContentsInPlace) {
   using Op = FaultSeam::Op;
   int syncs = 0;
   FaultSeam seam;
-  seam.fail = [&](Op op, const std::string&) { return op == Op::Sync && ++syncs == 2 ? kDiskNotReady : 0; };
+  seam.fail = [&](Op op, const std::string&) {
+    return op == Op::Sync && ++syncs == 2 ? kDiskNotReady : 0;
+  };
   FileSystem fsys(DriveMap(t.path()), &seam);
   EXPECT_EQ(failureOf([&] { fsys.writeAtomic("KELVIDA.DTA", "new"); }), kDiskNotReady);
   EXPECT_EQ(readHost(t.path() / "KELVIDA.DTA"), "new");
@@ -336,7 +369,8 @@ TEST(AtomicWrite, StaleTemporariesOfKilledWritesAreRemoved) {
   EXPECT_EQ(fsys.removeStaleTemporaries("", kStaleTemporaryAge), 1);
   EXPECT_EQ(fsys.removeStaleTemporaries("C:\\DATA\\", kStaleTemporaryAge), 1);
   EXPECT_EQ(fsys.removeStaleTemporaries("C:\\NOSUCH\\", kStaleTemporaryAge), 0);
-  EXPECT_EQ(hostEntries(t.path()), (std::vector<std::string>{".kv-tmp-FOLDER", ".kv-tmp-NEWONE", "DATA", "X.BAB"}));
+  EXPECT_EQ(hostEntries(t.path()),
+            (std::vector<std::string>{".kv-tmp-FOLDER", ".kv-tmp-NEWONE", "DATA", "X.BAB"}));
   EXPECT_TRUE(hostEntries(t.path() / "DATA").empty());
 }
 
@@ -359,9 +393,13 @@ TEST(FaultSeam, EveryFileOperationAsksFirstWithItsDosName) {
   EXPECT_EQ(failureOf([&] { fsys.openRecords("A.BAB", false); }), kDiskNotReady);
   EXPECT_EQ(failureOf([&] { fsys.openRecords("N.BAB", true); }), kDiskNotReady);
   using P = std::pair<Op, std::string>;
-  EXPECT_EQ(asked, (std::vector<P>{{Op::Exists, "A.BAB"}, {Op::List, "*.BAB"}, {Op::Open, "A.BAB"},
-                                   {Op::Remove, "A.BAB"}, {Op::Rename, "A.BAB"},
-                                   {Op::Open, "A.BAB"}, {Op::Create, "N.BAB"}}));
+  EXPECT_EQ(asked, (std::vector<P>{{Op::Exists, "A.BAB"},
+                                   {Op::List, "*.BAB"},
+                                   {Op::Open, "A.BAB"},
+                                   {Op::Remove, "A.BAB"},
+                                   {Op::Rename, "A.BAB"},
+                                   {Op::Open, "A.BAB"},
+                                   {Op::Create, "N.BAB"}}));
   EXPECT_EQ(hostEntries(t.path()), std::vector<std::string>{"A.BAB"});
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 // Host files read and written directly, around the file system under test.
 #include <filesystem>
-#include <functional>
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <string>
 

@@ -55,7 +55,8 @@ TEST(Journal, ALineReadsBackAsWrittenAndIsClosedByDone) {
   EXPECT_EQ(change.host, "ward3");
   EXPECT_EQ(change.program, "kelvida 9.9");
   EXPECT_EQ(change.pid, long(getpid()));
-  EXPECT_TRUE(std::regex_match(change.time, std::regex(R"(\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d[+-]\d\d:\d\d)")))
+  EXPECT_TRUE(
+      std::regex_match(change.time, std::regex(R"(\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d[+-]\d\d:\d\d)")))
       << change.time;
   EXPECT_EQ(c.lines[1].kind, JournalLine::Kind::Done);
   EXPECT_EQ(c.lines[1].id, change.id);
@@ -68,7 +69,9 @@ TEST(Journal, ALineReadsBackAsWrittenAndIsClosedByDone) {
 TEST(Journal, AFailedChangeLeavesAFailedLineAndPassesTheFailureOn) {
   TempDir dir(false);
   Journal j(dir.path(), "JOURNAL.LOG", writer());
-  EXPECT_THROW(j.record(sampleEntry(), [] { throw Failure(kDiskFull, 0, "disk full: EXAMPLE.BAB"); }), Failure);
+  EXPECT_THROW(
+      j.record(sampleEntry(), [] { throw Failure(kDiskFull, 0, "disk full: EXAMPLE.BAB"); }),
+      Failure);
   const JournalContents c = parseJournal(readText(dir / "JOURNAL.LOG"));
   ASSERT_EQ(c.lines.size(), 2u);
   EXPECT_EQ(c.lines[1].kind, JournalLine::Kind::Failed);
@@ -115,8 +118,10 @@ TEST(Journal, NoLinkOrFifoAtItsNameIsFollowed) {
     std::function<void(const TempDir&)> plant;
   };
   const Case cases[] = {
-      {"link", [](const TempDir& d) { std::filesystem::create_symlink(d / "victim", d / "JOURNAL.LOG"); }},
-      {"dangling link", [](const TempDir& d) { std::filesystem::create_symlink(d / "nowhere", d / "JOURNAL.LOG"); }},
+      {"link",
+       [](const TempDir& d) { std::filesystem::create_symlink(d / "victim", d / "JOURNAL.LOG"); }},
+      {"dangling link",
+       [](const TempDir& d) { std::filesystem::create_symlink(d / "nowhere", d / "JOURNAL.LOG"); }},
       {"fifo", [](const TempDir& d) { ASSERT_EQ(mkfifo((d / "JOURNAL.LOG").c_str(), 0600), 0); }},
       {"folder", [](const TempDir& d) { std::filesystem::create_directory(d / "JOURNAL.LOG"); }},
   };
@@ -138,7 +143,8 @@ TEST(Journal, DamagedLinesAreSkippedAndNamed) {
   Journal j(dir.path(), "JOURNAL.LOG", writer());
   j.record(sampleEntry(), [] {});
   const std::string good = readText(dir / "JOURNAL.LOG");
-  const std::string text = "{\"id\":\"cut short\n" + good + "not json at all\n[1,2]\n\n{\"time\":\"x\"}\n" +
+  const std::string text = "{\"id\":\"cut short\n" + good +
+                           "not json at all\n[1,2]\n\n{\"time\":\"x\"}\n" +
                            good.substr(0, good.size() / 2);
   const JournalContents c = parseJournal(text);
   EXPECT_EQ(c.damaged, (std::vector<int>{1, 4, 5, 7, 8}));
@@ -208,7 +214,8 @@ TEST(Journal, AStartSettlesOpenLinesFromTheFile) {
     const JournalLine& outcome = read.lines[3];
     EXPECT_EQ(outcome.id, read.lines[2].id) << c.name;
     EXPECT_EQ(outcome.kind, c.done ? JournalLine::Kind::Done : JournalLine::Kind::Failed) << c.name;
-    EXPECT_NE(outcome.reason.find(c.reason_part), std::string::npos) << c.name << ": " << outcome.reason;
+    EXPECT_NE(outcome.reason.find(c.reason_part), std::string::npos)
+        << c.name << ": " << outcome.reason;
     EXPECT_EQ(j.settleOpen(), 0) << c.name << ": settled twice";
   }
 }
@@ -226,7 +233,8 @@ TEST(Journal, SeveralSessionsAppendWithoutInterleaving) {
       Journal j(dir.path(), "JOURNAL.LOG", {"user" + std::to_string(s), "host", "kelvida 9.9"});
       JournalEntry e = sampleEntry();
       // Long lines, so a torn write would show.
-      e.fields.assign(20, JournalField{"BUN-1", std::string(60, 'a' + s), std::string(60, 'A' + s)});
+      e.fields.assign(20,
+                      JournalField{"BUN-1", std::string(60, 'a' + s), std::string(60, 'A' + s)});
       for (int i = 0; i < kChanges; ++i) j.record(e, [] {});
       _exit(0);
     }
@@ -260,9 +268,11 @@ TEST(Journal, SeveralSessionsAppendWithoutInterleaving) {
 
 TEST(Journal, ExactSingleIsTheShortestTextThatReadsBack) {
   const std::pair<float, const char*> cases[] = {
-      {0.0f, "0"}, {73.0f, "73"}, {0.52f, "0.52"}, {0.523f, "0.523"}, {71.2f, "71.2"},
-      {-1.5f, "-1.5"}, {1e-7f, "1e-07"}, {16777216.0f, "16777216"}, {0.1f, "0.1"},
-      {43693.266f, "43693.266"},
+      {0.0f, "0"},      {73.0f, "73"},
+      {0.52f, "0.52"},  {0.523f, "0.523"},
+      {71.2f, "71.2"},  {-1.5f, "-1.5"},
+      {1e-7f, "1e-07"}, {16777216.0f, "16777216"},
+      {0.1f, "0.1"},    {43693.266f, "43693.266"},
   };
   for (const auto& [v, text] : cases) {
     EXPECT_EQ(exactSingle(v), text);

@@ -1,5 +1,5 @@
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -89,7 +89,8 @@ TEST(OwnFiles, APlainFileIsOpenedOrCreatedWithTheProgramsMode) {
   OwnedFd again = openOwnName(t.path() / "TEMP", O_RDONLY, "TEMP");
   char buf[4] = {};
   EXPECT_EQ(::read(again.get(), buf, sizeof buf), 2);
-  EXPECT_EQ(failureOf([&] { openOwnName(t.path() / "MISSING", O_RDONLY, "MISSING"); }), kFileNotFound);
+  EXPECT_EQ(failureOf([&] { openOwnName(t.path() / "MISSING", O_RDONLY, "MISSING"); }),
+            kFileNotFound);
 }
 
 TEST(OwnFiles, FreshFilesGetNamesOfTheirOwnAndNeverReuseOne) {
@@ -104,7 +105,8 @@ TEST(OwnFiles, FreshFilesGetNamesOfTheirOwnAndNeverReuseOne) {
     EXPECT_EQ(fs::file_size(f.path), 0u);
     EXPECT_TRUE(names.insert(f.path).second) << name;
   }
-  EXPECT_EQ(failureOf([&] { createFreshFile(t.path() / "gone", "x", "", "GONE\\X"); }), kPathNotFound);
+  EXPECT_EQ(failureOf([&] { createFreshFile(t.path() / "gone", "x", "", "GONE\\X"); }),
+            kPathNotFound);
 }
 
 TEST(LockFile, OneHolderAtATimeAndTheNextWaitsForTheFirst) {
@@ -155,7 +157,8 @@ TEST(LockFile, TheFolderLockLiesInTheNamedFolder) {
   FileSystem fsys{DriveMap(t.path())};
   LockFile lock = fsys.lockFolder("DATA\\");
   EXPECT_TRUE(fs::is_regular_file(t.path() / "DATA" / "KELVIDA.LCK"));
-  EXPECT_EQ(failureOf([&] { fsys.lockFolder("DATA\\", std::chrono::milliseconds(0)); }), kFileAlreadyOpen);
+  EXPECT_EQ(failureOf([&] { fsys.lockFolder("DATA\\", std::chrono::milliseconds(0)); }),
+            kFileAlreadyOpen);
   EXPECT_EQ(failureOf([&] { fsys.lockFolder("", std::chrono::milliseconds(0)); }), 0);
   EXPECT_EQ(failureOf([&] { fsys.lockFolder("NONE\\"); }), kPathNotFound);
 }

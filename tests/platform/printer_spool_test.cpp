@@ -97,7 +97,8 @@ TEST(SpoolPrinter, AJobIsNamedForWhatItHolds) {
   printer.write("%PDF-");
   printer.endJob();
   const std::string name = printer.lastJobFile().filename().string();
-  ASSERT_EQ(name.size(), std::string("JOB-20270102-123615-001-INDIVIDUAL-EXAMPLE.PDF").size()) << name;
+  ASSERT_EQ(name.size(), std::string("JOB-20270102-123615-001-INDIVIDUAL-EXAMPLE.PDF").size())
+      << name;
   EXPECT_EQ(name.substr(0, 4), "JOB-");
   EXPECT_EQ(name.substr(19), "-001-INDIVIDUAL-EXAMPLE.PDF");
   EXPECT_EQ(printer.label().title, "KELVIDA individual reports EXAMPLE.BAB");
@@ -106,8 +107,9 @@ TEST(SpoolPrinter, AJobIsNamedForWhatItHolds) {
     const char* word;
     const char* name_word;
   };
-  for (const Case& c : {Case{"example", "EXAMPLE"}, Case{"../x y", "___X_Y"}, Case{"M\x9aLLER", "M_LLER"},
-                        Case{"ABCDEFGHIJKLMNOPQRSTUVWXYZ", "ABCDEFGHIJKLMNOPQRSTUVWX"}, Case{"", ""}})
+  for (const Case& c :
+       {Case{"example", "EXAMPLE"}, Case{"../x y", "___X_Y"}, Case{"M\x9aLLER", "M_LLER"},
+        Case{"ABCDEFGHIJKLMNOPQRSTUVWXYZ", "ABCDEFGHIJKLMNOPQRSTUVWX"}, Case{"", ""}})
     EXPECT_EQ(jobNameWord(c.word), c.name_word) << c.word;
 }
 
@@ -118,12 +120,13 @@ TEST(SpoolPrinter, NoSpoolFolderNamesWhy) {
     fs::path spool;
     std::string cause;
   };
-  for (const Case& c : {Case{t.path() / "missing" / "spool",
-                             "cannot make spool folder " + (t.path() / "missing" / "spool").string() +
-                                 ": no such file or directory"},
-                        Case{t.path() / "file" / "spool",
-                             "cannot make spool folder " + (t.path() / "file" / "spool").string() +
-                                 ": not a directory"}}) {
+  for (const Case& c :
+       {Case{t.path() / "missing" / "spool", "cannot make spool folder " +
+                                                 (t.path() / "missing" / "spool").string() +
+                                                 ": no such file or directory"},
+        Case{t.path() / "file" / "spool", "cannot make spool folder " +
+                                              (t.path() / "file" / "spool").string() +
+                                              ": not a directory"}}) {
     SpoolPrinter printer(c.spool);
     const Failure f = failureFrom([&] { printer.write("X"); });
     EXPECT_EQ(f.number, kDeviceFault);
@@ -169,7 +172,8 @@ TEST(SpoolPrinter, AFullDiskPartWayThroughARawJobIsDiskFullOfTheSpoolFolder) {
   EXPECT_EQ(f.cause, "spool folder " + spool.string());
   EXPECT_FALSE(printer.inJob());
   EXPECT_EQ(spoolFiles(spool), std::vector<fs::path>{printer.commandLog()});
-  EXPECT_NE(readHost(printer.commandLog()).find("failed: spool folder " + spool.string() + "\n"), std::string::npos);
+  EXPECT_NE(readHost(printer.commandLog()).find("failed: spool folder " + spool.string() + "\n"),
+            std::string::npos);
 }
 
 // What a signal that ends the program in the middle of a job leaves: no
@@ -193,8 +197,8 @@ TEST(SpoolPrinter, ASignalInTheMiddleOfAJobLeavesNoHalfJob) {
 
   // A command that prints only at the end of its input.
   const fs::path printed = t.path() / "printed";
-  SpoolPrinter command(t.path() / "spool",
-                       "cat > " + quoted(printed) + ".part && mv " + quoted(printed) + ".part " + quoted(printed));
+  SpoolPrinter command(t.path() / "spool", "cat > " + quoted(printed) + ".part && mv " +
+                                               quoted(printed) + ".part " + quoted(printed));
   command.write("PAGE 1\r\n");
   abandonPrintJobOnSignal();
   EXPECT_EQ(failureOf([&] { command.endJob(); }), kDeviceFault);  // it was stopped
@@ -222,21 +226,28 @@ TEST(PrinterCommand, TheCommandGetsTheJobsTitleAndNameInItsEnvironment) {
   TempDir t{false};
   const fs::path lp = t.path() / "lp";
   const fs::path record = t.path() / "record";
-  std::ofstream(lp) << "#!/bin/sh\n"
-                       "for a in \"$@\"; do printf '%s\\n' \"$a\"; done > '" + record.string() + "'\n"
-                       "printf 'TITLE=%s\\nNAME=%s\\n' \"$KELVIDA_JOB_TITLE\" \"$KELVIDA_JOB_NAME\" >> '" +
-                           record.string() + "'\n"
-                       "cat > '" + record.string() + ".job'\n"
-                       "echo request id is ward-3 >&2\n";
+  std::ofstream(lp)
+      << "#!/bin/sh\n"
+         "for a in \"$@\"; do printf '%s\\n' \"$a\"; done > '" +
+             record.string() +
+             "'\n"
+             "printf 'TITLE=%s\\nNAME=%s\\n' \"$KELVIDA_JOB_TITLE\" \"$KELVIDA_JOB_NAME\" >> '" +
+             record.string() +
+             "'\n"
+             "cat > '" +
+             record.string() +
+             ".job'\n"
+             "echo request id is ward-3 >&2\n";
   fs::permissions(lp, fs::perms::owner_all);
-  SpoolPrinter printer(t.path() / "spool", quoted(lp) + " -d \"Ward 3\" -t \"$KELVIDA_JOB_TITLE\"", nullptr,
-                       PrintRendering{PrintFormat::Pdf});
+  SpoolPrinter printer(t.path() / "spool", quoted(lp) + " -d \"Ward 3\" -t \"$KELVIDA_JOB_TITLE\"",
+                       nullptr, PrintRendering{PrintFormat::Pdf});
   printer.labelJob(jobLabel("KELVIDA", "INDIVIDUAL", "individual reports", "EXAMPLE.BAB"));
   printer.write("%PDF-1.3 pages");
   printer.endJob();
   const std::string got = readHost(record);
-  const std::string head = "-d\nWard 3\n-t\nKELVIDA individual reports EXAMPLE.BAB\n"
-                           "TITLE=KELVIDA individual reports EXAMPLE.BAB\nNAME=JOB-";
+  const std::string head =
+      "-d\nWard 3\n-t\nKELVIDA individual reports EXAMPLE.BAB\n"
+      "TITLE=KELVIDA individual reports EXAMPLE.BAB\nNAME=JOB-";
   EXPECT_EQ(got.substr(0, head.size()), head) << got;
   EXPECT_EQ(got.substr(got.size() - 28), "-001-INDIVIDUAL-EXAMPLE.PDF\n") << got;
   EXPECT_EQ(readHost(record.string() + ".job"), "%PDF-1.3 pages");
@@ -252,8 +263,10 @@ TEST(PrinterCommand, AFailedPrintNamesItsCause) {
     std::string cause;
   };
   const std::vector<Case> cases = {
-      {"no such program", "kv-no-such-lp -t \"$KELVIDA_JOB_TITLE\"", "cannot start kv-no-such-lp: no such program"},
-      {"no such path", "/nonexistent/kv-print", "cannot start /nonexistent/kv-print: no such program"},
+      {"no such program", "kv-no-such-lp -t \"$KELVIDA_JOB_TITLE\"",
+       "cannot start kv-no-such-lp: no such program"},
+      {"no such path", "/nonexistent/kv-print",
+       "cannot start /nonexistent/kv-print: no such program"},
       {"queue refusing jobs",
        "cat >/dev/null; echo 'lp: Destination \"ward3\" is not accepting jobs.' >&2; exit 1",
        "lp: Destination \"ward3\" is not accepting jobs."},
@@ -290,7 +303,8 @@ TEST(PrinterCommand, ALinkOrFifoAtTheLogsNameIsRefused) {
   };
   const std::vector<Case> cases = {
       {"link", [&](const fs::path& log) { fs::create_symlink(victim, log); }, "a link"},
-      {"dangling link", [&](const fs::path& log) { fs::create_symlink(t.path() / "nowhere", log); }, "a link"},
+      {"dangling link", [&](const fs::path& log) { fs::create_symlink(t.path() / "nowhere", log); },
+       "a link"},
       {"fifo", [](const fs::path& log) { ASSERT_EQ(::mkfifo(log.c_str(), 0600), 0); }, "a FIFO"},
       {"folder", [](const fs::path& log) { fs::create_directory(log); }, "a folder"},
   };

@@ -25,7 +25,8 @@ TEST(RunProgram, ExitStatusWithoutAShell) {
 // the program's: this process ignores it and the program dies of it.
 // Afterwards this process's own handling is back.
 TEST(RunProgram, TheProgramGetsCtrlCAndThisProcessIgnoresIt) {
-  struct sigaction counting {}, before {};
+  struct sigaction counting {
+  }, before{};
   static volatile sig_atomic_t caught = 0;
   counting.sa_handler = [](int) { caught = caught + 1; };
   sigemptyset(&counting.sa_mask);
@@ -105,7 +106,11 @@ TEST(CommandLine, HelpVersionAndUsageErrors) {
       {{"-h"}, true, true, false, ""},
       {{"--help"}, false, true, false, ""},
       {{"PAT.BAB", "--version"}, true, false, true, ""},
-      {{"-x", "--help"}, true, true, false, "unexpected argument '-x'"},  // help wins wherever it stands
+      {{"-x", "--help"},
+       true,
+       true,
+       false,
+       "unexpected argument '-x'"},  // help wins wherever it stands
       {{"-x"}, true, false, false, "unexpected argument '-x'"},
       {{"-H"}, true, false, false, "unexpected argument '-H'"},  // never the patient file -H.BAB
       {{"--foo"}, true, false, false, "unexpected argument '--foo'"},
@@ -113,18 +118,33 @@ TEST(CommandLine, HelpVersionAndUsageErrors) {
       {{"-"}, true, false, false, "unexpected argument '-'"},
       {{"PAT.BAB"}, true, false, false, ""},
       {{}, false, false, false, ""},
-      {{"PAT.BAB"}, false, false, false, "unexpected argument 'PAT.BAB'"},  // the utilities take no name
+      {{"PAT.BAB"},
+       false,
+       false,
+       false,
+       "unexpected argument 'PAT.BAB'"},  // the utilities take no name
       {{"A.BAB", "B.BAB"}, true, false, false, "unexpected argument 'B.BAB'"},
       {{"--recalculate", "X"}, false, false, false, "unexpected argument '--recalculate'"},
       {{"--drive"}, true, false, false, "option --drive needs a value"},
-      {{"--spool", "--help"}, true, true, false, "option --spool needs a value"},  // an option is no value
+      {{"--spool", "--help"},
+       true,
+       true,
+       false,
+       "option --spool needs a value"},  // an option is no value
       {{"--init", "--example"}, true, false, false, "option --init needs a value"},
       {{"--dry-run=yes", "--recalculate", "X"}, true, false, false, "--dry-run takes no value"},
       {{"--version=2"}, true, false, true, "--version takes no value"},
       {{"--dry-run"}, true, false, false, "--dry-run goes only with --recalculate or --import-csv"},
       {{"--into", "W"}, true, false, false, "--into goes only with --import-csv"},
-      {{"--init", "W", "--output", "O"}, true, false, false, "--output goes only with --export-csv or --history"},
-      {{"--init", "W", "--recalculate", "X"}, true, false, false,
+      {{"--init", "W", "--output", "O"},
+       true,
+       false,
+       false,
+       "--output goes only with --export-csv or --history"},
+      {{"--init", "W", "--recalculate", "X"},
+       true,
+       false,
+       false,
        "--init and --recalculate do not go together"},
       {{"--init", "W", "--init=V"}, true, false, false, "--init given twice"},
       {{"--init", "W", "EXTRA"}, true, false, false, "unexpected argument 'EXTRA'"},
@@ -178,10 +198,12 @@ TEST(CommandLine, HelpListsEveryOptionOfTheTable) {
   for (bool kelvida : {true, false}) {
     const std::string help = optionsHelp(kelvida);
     for (const OptionRow& row : optionTable()) {
-      std::string words = std::string("\n  ") + (row.letter ? std::string("-") + row.letter + ", " : "") +
-                          row.name + (row.value ? std::string(" ") + row.value : "") + " ";
+      std::string words = std::string("\n  ") +
+                          (row.letter ? std::string("-") + row.letter + ", " : "") + row.name +
+                          (row.value ? std::string(" ") + row.value : "") + " ";
       EXPECT_EQ(help.find(words) != std::string::npos, kelvida || !row.kelvida_only)
-          << row.name << "\n" << help;
+          << row.name << "\n"
+          << help;
       const CommandLine read = parseCommandLine({row.name, "v"}, kelvida);
       EXPECT_EQ(read.fault == "unexpected argument '" + std::string(row.name) + "'",
                 row.kelvida_only && !kelvida)

@@ -1,8 +1,8 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
-#include <fcntl.h>
 #include <unistd.h>
 
 #include "platform/dosfs.h"
@@ -27,7 +27,8 @@ Record filled(uint8_t b) {
 
 TEST(RecordFile, CountsWholeRecordsAndReadsBeyondTheEndAsZeros) {
   TempDir t{false};
-  writeHost(t.path() / "P.BAB", std::string(128, 'a') + std::string(128, 'b') + std::string(44, 'c'));
+  writeHost(t.path() / "P.BAB",
+            std::string(128, 'a') + std::string(128, 'b') + std::string(44, 'c'));
   FileSystem fsys{DriveMap(t.path())};
   RecordFile f = fsys.openRecords("p.bab", false);
   EXPECT_EQ(f.recordCount(), 2);

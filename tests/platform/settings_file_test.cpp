@@ -25,7 +25,8 @@ struct WorkingDir {
     ::chmod(file().c_str(), 0644);
   }
   fs::path file() const { return dir / kSettingsFileName; }
-  PlatformOptions options(const std::vector<std::string>& words, std::vector<std::string>& warnings) const {
+  PlatformOptions options(const std::vector<std::string>& words,
+                          std::vector<std::string>& warnings) const {
     return platformOptionsWithSettings(parseCommandLine(words, true), dir.path(), warnings);
   }
 };
@@ -45,7 +46,9 @@ TEST(SettingsFile, EveryKeyIsReadAndTheCommandLineOverridesIt) {
   EXPECT_EQ(o.printer_command, "lp -d \"Ward 3\" -t \"$KELVIDA_JOB_TITLE\"");
   EXPECT_EQ(spoolFolder(o), w.dir / "jobs");
 
-  o = w.options({"--print-to=text", "--paper", "a4", "--spool=/tmp/other", "--printer-command", "lpr"}, warnings);
+  o = w.options(
+      {"--print-to=text", "--paper", "a4", "--spool=/tmp/other", "--printer-command", "lpr"},
+      warnings);
   EXPECT_EQ(warnings, std::vector<std::string>{});
   EXPECT_EQ(o.rendering, (PrintRendering{PrintFormat::Text, PaperSize::A4}));
   EXPECT_EQ(o.printer_command, "lpr");
@@ -69,15 +72,17 @@ TEST(SettingsFile, UnknownKeysAndBadValuesAreNamedWithTheirLineAndIgnored) {
       "print-command = lpr\n");
   std::vector<std::string> warnings;
   const PlatformOptions o = w.options({}, warnings);
-  EXPECT_EQ(warnings, (std::vector<std::string>{
-                          "kelvida.conf:1: unknown setting 'colour' ignored",
-                          "kelvida.conf:2: bad value 'ps' for print-to (--print-to wants raw, pdf or text), "
-                          "the default is kept",
-                          "kelvida.conf:3: bad value 'legal' for paper (--paper wants a4 or letter), the default "
-                          "is kept",
-                          "kelvida.conf:4: no '=' in \"just words\", line ignored",
-                          "kelvida.conf:5: bad value '' for spool (spool needs a value), the default is kept",
-                      }));
+  EXPECT_EQ(
+      warnings,
+      (std::vector<std::string>{
+          "kelvida.conf:1: unknown setting 'colour' ignored",
+          "kelvida.conf:2: bad value 'ps' for print-to (--print-to wants raw, pdf or text), "
+          "the default is kept",
+          "kelvida.conf:3: bad value 'legal' for paper (--paper wants a4 or letter), the default "
+          "is kept",
+          "kelvida.conf:4: no '=' in \"just words\", line ignored",
+          "kelvida.conf:5: bad value '' for spool (spool needs a value), the default is kept",
+      }));
   EXPECT_EQ(o.rendering.format, PrintFormat::Pdf);
   EXPECT_EQ(spoolFolder(o), w.dir / "spool");
   EXPECT_EQ(o.printer_command, "lpr");
@@ -85,8 +90,9 @@ TEST(SettingsFile, UnknownKeysAndBadValuesAreNamedWithTheirLineAndIgnored) {
   // No file: nothing read, nothing said.
   TempDir empty{false};
   std::vector<std::string> none;
-  EXPECT_EQ(platformOptionsWithSettings(parseCommandLine({}, true), empty.path(), none).rendering.format,
-            PrintFormat::Pdf);
+  EXPECT_EQ(
+      platformOptionsWithSettings(parseCommandLine({}, true), empty.path(), none).rendering.format,
+      PrintFormat::Pdf);
   EXPECT_EQ(none, std::vector<std::string>{});
 }
 
@@ -97,7 +103,7 @@ TEST(SettingsFile, AFileOthersCouldHaveWrittenIsIgnoredSayingWhy) {
   struct Case {
     const char* name;
     mode_t file_mode, folder_mode;
-    uid_t reader;  // who reads it
+    uid_t reader;     // who reads it
     std::string why;  // empty: read
   };
   const std::vector<Case> cases = {
@@ -118,7 +124,8 @@ TEST(SettingsFile, AFileOthersCouldHaveWrittenIsIgnoredSayingWhy) {
     ::chmod(w.dir.path().c_str(), c.folder_mode);
     const Settings s = readSettings(w.file(), c.reader);
     std::string why = c.why;
-    if (size_t at = why.find('@'); at != std::string::npos) why.replace(at, 1, w.dir.path().string());
+    if (size_t at = why.find('@'); at != std::string::npos)
+      why.replace(at, 1, w.dir.path().string());
     if (why.empty()) {
       EXPECT_EQ(s.warnings, std::vector<std::string>{});
       EXPECT_EQ(s.options.size(), 1u);

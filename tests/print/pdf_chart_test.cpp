@@ -31,7 +31,8 @@ struct Image {
 };
 
 Image renderAt72(const std::filesystem::path& pdf, const std::filesystem::path& stem) {
-  const std::string cmd = "pdftoppm -r 72 -f 1 -l 1 -singlefile '" + pdf.string() + "' '" + stem.string() + "'";
+  const std::string cmd =
+      "pdftoppm -r 72 -f 1 -l 1 -singlefile '" + pdf.string() + "' '" + stem.string() + "'";
   EXPECT_EQ(std::system(cmd.c_str()), 0) << cmd;
   std::ifstream in(stem.string() + ".ppm", std::ios::binary);
   std::string magic;
@@ -46,7 +47,8 @@ Image renderAt72(const std::filesystem::path& pdf, const std::filesystem::path& 
 }
 
 bool near(Rgb p, ChartColour c) {
-  return std::abs(p.r - c.r * 255) < 40 && std::abs(p.g - c.g * 255) < 40 && std::abs(p.b - c.b * 255) < 40;
+  return std::abs(p.r - c.r * 255) < 40 && std::abs(p.g - c.g * 255) < 40 &&
+         std::abs(p.b - c.b * 255) < 40;
 }
 
 // The page and area pdfDocument gives a panel at `row` of an A4 page whose

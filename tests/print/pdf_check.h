@@ -20,8 +20,8 @@ int pdfPageCount(const std::filesystem::path& pdf);
 // trailing blanks and the blanks all lines share in front are dropped (the
 // paper's margin), so a line's indent is its place in the grid. Blank lines
 // are left out: the layout mode does not keep vertical gaps.
-std::vector<std::string> pdfPageLines(const std::filesystem::path& pdf, int page, double chars_per_inch,
-                                      PaperSize paper);
+std::vector<std::string> pdfPageLines(const std::filesystem::path& pdf, int page,
+                                      double chars_per_inch, PaperSize paper);
 
 // The same shape made of the lines a page was given.
 std::vector<std::string> gridLines(std::vector<std::string> lines);

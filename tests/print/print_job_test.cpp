@@ -50,10 +50,10 @@ TEST_F(PrintJobTest, ControlsByNameSendTheirConfiguredBytes) {
     PrinterControl control;
     const char* bytes;
   } cases[] = {
-      {C::FormFeed, "<FF>"},       {C::CompressedPrint, "<CP>"}, {C::ElongatedPrint, "<EP>"},
-      {C::ElongatedOff, "<EO>"},   {C::Unidirectional, "<UNI>"}, {C::Bidirectional, "<BI>"},
-      {C::MarginInit, "<MI>"},     {C::MarginCol0, "<M0>"},      {C::MarginCol5, "<M5>"},
-      {C::MarginCol10, "<M10>"},   {C::NormalPrint, "<NP>"},
+      {C::FormFeed, "<FF>"},     {C::CompressedPrint, "<CP>"}, {C::ElongatedPrint, "<EP>"},
+      {C::ElongatedOff, "<EO>"}, {C::Unidirectional, "<UNI>"}, {C::Bidirectional, "<BI>"},
+      {C::MarginInit, "<MI>"},   {C::MarginCol0, "<M0>"},      {C::MarginCol5, "<M5>"},
+      {C::MarginCol10, "<M10>"}, {C::NormalPrint, "<NP>"},
   };
   std::vector<PrintItem> expected_items;
   std::string expected_bytes;
@@ -157,9 +157,10 @@ TEST_F(PrintJobTest, PagesCountLinesAndHeadEachPage) {
   EXPECT_EQ(page.linesOnPage(), 2);
   page.formFeed();  // no line follows: no heading for a page never begun
   EXPECT_EQ(printer.current, "PAGE 1\r\nA\r\n\r\nC\r\n<FF>PAGE 2\r\nD\r\n<FF>");
-  EXPECT_EQ(job.items(), (std::vector<PrintItem>{text("PAGE 1\r\n"), text("A\r\n"), text("\r\n"),
-                                                 text("C\r\n"), control(C::FormFeed), text("PAGE 2\r\n"),
-                                                 text("D\r\n"), control(C::FormFeed)}));
+  EXPECT_EQ(job.items(),
+            (std::vector<PrintItem>{text("PAGE 1\r\n"), text("A\r\n"), text("\r\n"), text("C\r\n"),
+                                    control(C::FormFeed), text("PAGE 2\r\n"), text("D\r\n"),
+                                    control(C::FormFeed)}));
 }
 
 // A line or heading that fails is not counted; the heading stays due, so

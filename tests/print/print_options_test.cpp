@@ -15,9 +15,12 @@ TEST(PrintOptions, DestinationAndPaperAreTakenOutAndForwarded) {
   EXPECT_EQ(o.rendering, (PrintRendering{PrintFormat::Pdf, PaperSize::Letter}));
   EXPECT_EQ(line.names, std::vector<std::string>{"FILE"});
   EXPECT_EQ(o.all_args, (std::vector<std::string>{"--print-to=pdf", "--paper=letter"}));
-  EXPECT_EQ(platformOptions(parseCommandLine({}, true), "/tmp").rendering.format, PrintFormat::Pdf);  // PDF by default
-  for (std::vector<std::string> bad : {std::vector<std::string>{"--print-to", "ps"}, {"--print-to=PDF"},
-                                       {"--paper", "legal"}, {"--paper", "a4 letter"}}) {
+  EXPECT_EQ(platformOptions(parseCommandLine({}, true), "/tmp").rendering.format,
+            PrintFormat::Pdf);  // PDF by default
+  for (std::vector<std::string> bad : {std::vector<std::string>{"--print-to", "ps"},
+                                       {"--print-to=PDF"},
+                                       {"--paper", "legal"},
+                                       {"--paper", "a4 letter"}}) {
     SCOPED_TRACE(bad[0] + (bad.size() > 1 ? " " + bad[1] : ""));
     const CommandLine read = parseCommandLine(bad, false);
     EXPECT_EQ(read.fault, "");

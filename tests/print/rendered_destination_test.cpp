@@ -19,7 +19,8 @@ namespace fs = std::filesystem;
 
 struct RenderingEnv : TestEnv {
   RenderingEnv(PrintRendering rendering, std::string command = {})
-      : spool(dir / "spool"), printer(spool, std::move(command), &printer_seam, rendering), console(term, printer) {}
+      : spool(dir / "spool"), printer(spool, std::move(command), &printer_seam, rendering),
+        console(term, printer) {}
   // Prints `copies` copies of the nurse instruction sheet (pre-post-pre)
   // and quits; `check` looks at the screen after the job.
   void printNurseSheet(int copies, std::function<void(const Screen&)> check) {
@@ -27,8 +28,7 @@ struct RenderingEnv : TestEnv {
     term.type("\rQ\r");
     try {
       runKvTool(console, fs, {}, options);
-    } catch (const ScriptEnded&) {
-    }
+    } catch (const ScriptEnded&) {}
   }
   std::string screenText() const {
     std::string all;
@@ -65,7 +65,8 @@ TEST(RenderedDestination, TheInstructionSheetAsAPdfOfOnePagePerCopy) {
   RenderingEnv e({PrintFormat::Pdf, PaperSize::A4});
   e.printNurseSheet(2, [&](const Screen&) {
     EXPECT_NE(e.screenText().find("PRINT JOB WENT TO "), std::string::npos) << e.screenText();
-    EXPECT_NE(e.screenText().find("/spool/" + e.printer.lastJobFile().filename().string()), std::string::npos)
+    EXPECT_NE(e.screenText().find("/spool/" + e.printer.lastJobFile().filename().string()),
+              std::string::npos)
         << e.screenText();
   });
   auto files = e.spoolFiles();
@@ -89,7 +90,8 @@ TEST(RenderedDestination, TheInstructionSheetAsTextIsItsLinesAndAFormFeedPerCopy
   EXPECT_EQ(files[0].extension(), ".TXT");
   EXPECT_EQ(modeOf(files[0]), 0600u);
   std::string copy;
-  for (const std::string& line : e.sheetLines()) copy += (!line.empty() && line.back() == '\r' ? line : line + "\r") + "\n";
+  for (const std::string& line : e.sheetLines())
+    copy += (!line.empty() && line.back() == '\r' ? line : line + "\r") + "\n";
   EXPECT_EQ(e.dir.read("spool/" + files[0].filename().string()), copy + "\f" + copy + "\f");
 }
 
@@ -99,14 +101,18 @@ TEST(RenderedDestination, AFailingDestinationIsPrinterNotReadyAndLeavesNoFile) {
   const struct {
     const char* name;
     FaultSeam::Op op;
-  } cases[] = {{"disk full on the write", FaultSeam::Op::Write}, {"the rename refused", FaultSeam::Op::Rename}};
+  } cases[] = {{"disk full on the write", FaultSeam::Op::Write},
+               {"the rename refused", FaultSeam::Op::Rename}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     RenderingEnv e({PrintFormat::Pdf, PaperSize::A4});
-    e.printer_seam.fail = [&](FaultSeam::Op op, const std::string&) { return op == c.op ? kDiskFull : 0; };
+    e.printer_seam.fail = [&](FaultSeam::Op op, const std::string&) {
+      return op == c.op ? kDiskFull : 0;
+    };
     e.printNurseSheet(1, [&](const Screen&) {
       // The disk is named, not the printer.
-      EXPECT_NE(e.screenText().find("DISK FULL: spool folder " + e.spool.string()), std::string::npos)
+      EXPECT_NE(e.screenText().find("DISK FULL: spool folder " + e.spool.string()),
+                std::string::npos)
           << e.screenText();
       EXPECT_EQ(e.screenText().find("PRINT JOB WENT TO"), std::string::npos) << e.screenText();
     });
@@ -121,7 +127,8 @@ TEST(RenderedDestination, APrintCommandGetsTheWholePdfAndItsFailureIsPrinterNotR
   {
     TempDir out{false};
     const fs::path printed = out / "printed.pdf";
-    RenderingEnv e({PrintFormat::Pdf, PaperSize::Letter}, "dd of='" + printed.string() + "' status=none");
+    RenderingEnv e({PrintFormat::Pdf, PaperSize::Letter},
+                   "dd of='" + printed.string() + "' status=none");
     e.printNurseSheet(1, [](const Screen&) {});
     EXPECT_EQ(pdfPageCount(printed), 1);
     EXPECT_EQ(pdfPageLines(printed, 1, 10, PaperSize::Letter), gridLines(e.sheetLines()));

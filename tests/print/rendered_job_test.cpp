@@ -54,13 +54,20 @@ std::vector<PdfCase> pdfCases() {
     // An individual report page: the name elongated, twice as wide.
     JobBuilder j;
     j.control(C::MarginCol5).line("           UREA KINETIC REPORT        12-22-2026");
-    j.text("PATIENT: ").control(C::ElongatedPrint).text("SMITH JOHN").control(C::ElongatedOff).line("  UNIT 4711");
+    j.text("PATIENT: ")
+        .control(C::ElongatedPrint)
+        .text("SMITH JOHN")
+        .control(C::ElongatedOff)
+        .line("  UNIT 4711");
     j.line("").line("  QB   300   QD   500   KD 212.5").control(C::FormFeed);
     j.line("           UREA KINETIC REPORT        12-22-2026").line("PAGE 2").control(C::FormFeed);
-    cases.push_back({"report", commonEnd(j).items, 10,
-                     {{"           UREA KINETIC REPORT        12-22-2026",
-                       "PATIENT: SMITH       JOHN      UNIT 4711", "  QB   300   QD   500   KD 212.5"},
-                      {"           UREA KINETIC REPORT        12-22-2026", "PAGE 2"}}});
+    cases.push_back(
+        {"report",
+         commonEnd(j).items,
+         10,
+         {{"           UREA KINETIC REPORT        12-22-2026",
+           "PATIENT: SMITH       JOHN      UNIT 4711", "  QB   300   QD   500   KD 212.5"},
+          {"           UREA KINETIC REPORT        12-22-2026", "PAGE 2"}}});
   }
   {
     // A complete summary: 132 columns in compressed print, every one kept.
@@ -73,8 +80,15 @@ std::vector<PdfCase> pdfCases() {
   {
     JobBuilder j;
     j.control(C::MarginCol0).line("COLUMN 0").control(C::MarginCol5).line("COLUMN 5");
-    j.control(C::MarginCol10).line("COLUMN 10").control(C::Unidirectional).line("SAME").control(C::FormFeed);
-    cases.push_back({"margins", j.items, 10, {{"COLUMN 0", "     COLUMN 5", "          COLUMN 10", "          SAME"}}});
+    j.control(C::MarginCol10)
+        .line("COLUMN 10")
+        .control(C::Unidirectional)
+        .line("SAME")
+        .control(C::FormFeed);
+    cases.push_back({"margins",
+                     j.items,
+                     10,
+                     {{"COLUMN 0", "     COLUMN 5", "          COLUMN 10", "          SAME"}}});
   }
   {
     // Form feeds between pages, two in a row (an empty sheet) and a final one.
@@ -97,13 +111,16 @@ std::vector<PdfCase> pdfCases() {
     // PC characters as themselves: accented letters, signs, frames, shading.
     JobBuilder j;
     j.line("M\x9aLLER FRAN\x80OISE \xf1 5 \xc9\xcd\xbb \xb3 \xb1").control(C::FormFeed);
-    cases.push_back({"pc characters", j.items, 10,
+    cases.push_back({"pc characters",
+                     j.items,
+                     10,
                      {{"M\u00dcLLER FRAN\u00c7OISE \u00b1 5 \u2554\u2550\u2557 \u2502 \u2592"}}});
   }
   return cases;
 }
 
-std::filesystem::path writePdf(const TempDir& dir, const std::string& name, const std::string& bytes) {
+std::filesystem::path writePdf(const TempDir& dir, const std::string& name,
+                               const std::string& bytes) {
   std::filesystem::path file = dir / (name + ".pdf");
   std::ofstream(file, std::ios::binary) << bytes;
   return file;
@@ -116,10 +133,12 @@ TEST(PdfJob, EveryPageReadsBackLineForLineOnBothPapers) {
       SCOPED_TRACE(std::string(c.name) + (paper == PaperSize::A4 ? " on A4" : " on letter"));
       std::string bytes = renderedJob(c.items, {PrintFormat::Pdf, paper});
       ASSERT_EQ(bytes.rfind("%PDF-", 0), 0u);
-      auto file = writePdf(dir, std::string(c.name) + (paper == PaperSize::A4 ? "-a4" : "-letter"), bytes);
+      auto file =
+          writePdf(dir, std::string(c.name) + (paper == PaperSize::A4 ? "-a4" : "-letter"), bytes);
       ASSERT_EQ(pdfPageCount(file), int(c.pages.size()));
       for (size_t p = 0; p < c.pages.size(); ++p)
-        EXPECT_EQ(pdfPageLines(file, int(p) + 1, c.chars_per_inch, paper), c.pages[p]) << "page " << p + 1;
+        EXPECT_EQ(pdfPageLines(file, int(p) + 1, c.chars_per_inch, paper), c.pages[p])
+            << "page " << p + 1;
       EXPECT_EQ(renderedImages(file, dir / (file.stem().string() + "-png")), int(c.pages.size()));
     }
   }
@@ -139,22 +158,34 @@ TEST(PdfJob, TheDocumentCarriesItsTitlePageNumbersDateAndItsOwnFont) {
     auto file = writePdf(dir, paper == PaperSize::A4 ? "titled-a4" : "titled-letter",
                          renderedJob(j.items, {PrintFormat::Pdf, paper}, info));
     ASSERT_EQ(pdfPageCount(file), 2);
-    EXPECT_EQ(pdfPageLines(file, 1, 10, paper), std::vector<std::string>{"\u2554\u2550\u2550\u2557 PAGE ONE"});
-    EXPECT_EQ(pdfPageFoot(file, 1, paper), "KELVIDA individual reports EXAMPLE.BAB PAGE 1 OF 2 01-02-2027");
-    EXPECT_EQ(pdfPageFoot(file, 2, paper), "KELVIDA individual reports EXAMPLE.BAB PAGE 2 OF 2 01-02-2027");
+    EXPECT_EQ(pdfPageLines(file, 1, 10, paper),
+              std::vector<std::string>{"\u2554\u2550\u2550\u2557 PAGE ONE"});
+    EXPECT_EQ(pdfPageFoot(file, 1, paper),
+              "KELVIDA individual reports EXAMPLE.BAB PAGE 1 OF 2 01-02-2027");
+    EXPECT_EQ(pdfPageFoot(file, 2, paper),
+              "KELVIDA individual reports EXAMPLE.BAB PAGE 2 OF 2 01-02-2027");
     const std::string about = pdfToolOutput("pdfinfo", file);
-    EXPECT_NE(about.find("Title:           KELVIDA individual reports EXAMPLE.BAB\n"), std::string::npos) << about;
+    EXPECT_NE(about.find("Title:           KELVIDA individual reports EXAMPLE.BAB\n"),
+              std::string::npos)
+        << about;
     const std::string fonts = pdfToolOutput("pdffonts", file);
     EXPECT_NE(fonts.find("DejaVuSansMono"), std::string::npos) << fonts;
-    EXPECT_NE(fonts.find("Identity-H       yes yes yes"), std::string::npos) << fonts;  // embedded, with its map
-    EXPECT_EQ(renderedImages(file, dir / (file.stem().string() + "-png")), 2);  // and no warning from poppler
+    EXPECT_NE(fonts.find("Identity-H       yes yes yes"), std::string::npos)
+        << fonts;  // embedded, with its map
+    EXPECT_EQ(renderedImages(file, dir / (file.stem().string() + "-png")),
+              2);  // and no warning from poppler
   }
 }
 
 // Where the printer's head puts things, before any PDF is made.
 TEST(PrintedPages, TheGridOfPitchMarginAndElongation) {
   JobBuilder j;
-  j.control(C::MarginCol10).text("AB").control(C::ElongatedPrint).text("CD").control(C::ElongatedOff).line("E");
+  j.control(C::MarginCol10)
+      .text("AB")
+      .control(C::ElongatedPrint)
+      .text("CD")
+      .control(C::ElongatedOff)
+      .line("E");
   j.control(C::CompressedPrint).control(C::MarginCol5).line("F").text("\tG\r\n");
   std::vector<PrintedPage> pages = printedPages(j.items);
   ASSERT_EQ(pages.size(), 1u);
@@ -178,9 +209,11 @@ TEST(TextJob, IsTheRawStreamWithoutItsControlStrings) {
   for (const PdfCase& c : pdfCases()) j.items.insert(j.items.end(), c.items.begin(), c.items.end());
   j.text("A LINE WITHOUT ITS END");
   std::string raw_without_controls;
-  for (const PrintItem& item : j.items) raw_without_controls += item.control == C::FormFeed ? "\f" : item.text;
+  for (const PrintItem& item : j.items)
+    raw_without_controls += item.control == C::FormFeed ? "\f" : item.text;
   EXPECT_EQ(renderedJob(j.items, {PrintFormat::Text, PaperSize::A4}), raw_without_controls);
-  EXPECT_NE(raw_without_controls.find("SMITH JOHN  UNIT"), std::string::npos);  // elongation is no text
+  EXPECT_NE(raw_without_controls.find("SMITH JOHN  UNIT"),
+            std::string::npos);  // elongation is no text
 }
 
 }  // namespace

@@ -27,8 +27,8 @@ using Lines = std::vector<std::string>;
 
 // Every control a marker no report prints, so the raw stream shows them.
 PrinterRecord markedPrinter() {
-  return {"MARKED", "\x1b[FF]", "\x1b[CP]", "\x1b[EP]", "\x1b[EO]", "\x1b[UD]", "\x1b[BI]",
-          "\x1b[MI]", "\x1b[M0]", "\x1b[M5]", "\x1b[M10]", "\x1b[NP]"};
+  return {"MARKED",   "\x1b[FF]", "\x1b[CP]", "\x1b[EP]", "\x1b[EO]",  "\x1b[UD]",
+          "\x1b[BI]", "\x1b[MI]", "\x1b[M0]", "\x1b[M5]", "\x1b[M10]", "\x1b[NP]"};
 }
 
 // The end every printout shares, after its last page.
@@ -90,10 +90,11 @@ std::vector<PrintItem> summaryFilePrintout() {
   for (int i = 1; i <= 20; ++i) {
     SummarySums sums;
     for (float d : {-1.0f, 0.0f, 1.0f})
-      sums.add({9.5f + d / 10, 123.4f + d, 45.6f + d, 12.3f + d, 240 + d, 999 + d, 201 + d, 1.5f + d / 10,
-                55 + d, 85 + d, 1.1f + d / 10, 57.1f + d, 248 + d, 85 + d, 4.2f + d / 10});
-    records.push_back(meanRecord({"SUMMARY PATIENT " + std::to_string(i % 10), "U1234567", "01/04/24", "03/06/24"},
-                                 sums));
+      sums.add({9.5f + d / 10, 123.4f + d, 45.6f + d, 12.3f + d, 240 + d, 999 + d, 201 + d,
+                1.5f + d / 10, 55 + d, 85 + d, 1.1f + d / 10, 57.1f + d, 248 + d, 85 + d,
+                4.2f + d / 10});
+    records.push_back(meanRecord(
+        {"SUMMARY PATIENT " + std::to_string(i % 10), "U1234567", "01/04/24", "03/06/24"}, sums));
     records.push_back(sdRecord(sums));
   }
   return jobOf([&](PrintJob& job) {
@@ -134,7 +135,8 @@ std::vector<Lines> jobPages(const std::vector<PrintItem>& items) {
     std::string wide(2 * elongated.size(), ' ');
     for (size_t i = 0; i < elongated.size(); ++i)
       if (elongated[i] != ' ' && (i == 0 || elongated[i - 1] == ' '))
-        wide.replace(2 * i, elongated.find(' ', i) - i, elongated.substr(i, elongated.find(' ', i) - i));
+        wide.replace(2 * i, elongated.find(' ', i) - i,
+                     elongated.substr(i, elongated.find(' ', i) - i));
     line += wide;
     elongated.clear();
   };
@@ -173,9 +175,7 @@ size_t widest(const Lines& lines) {
 // A4 in points, and the row of the printer's grid (66 lines on 11 inches,
 // scaled to fit inside the quarter-inch margin and centred) at a height
 // measured from the paper's top.
-constexpr struct {
-  double width = 595.276, height = 841.89;
-} kA4;
+constexpr struct { double width = 595.276, height = 841.89; } kA4;
 int gridRow(double y) {
   const double scale = std::min((kA4.width - 36) / (8 * 72), (kA4.height - 36) / (11 * 72));
   const double top = (kA4.height - 11 * 72 * scale) / 2;
@@ -194,13 +194,16 @@ std::vector<ReportCase> reportCases() {
   return {
       {"individual page, pre-post-pre", individualPage(prePostPre()), 10, 1, 71},
       {"individual page, post-pre-post", individualPage(postPrePost()), 10, 1, 71},
-      {"complete summary of 3", printout(completeSummaryPrintout(patients(3), SamplingOrder::kPrePostPre,
-                                                                 "THREE PATIENTS", "01-02-1993")),
+      {"complete summary of 3",
+       printout(completeSummaryPrintout(patients(3), SamplingOrder::kPrePostPre, "THREE PATIENTS",
+                                        "01-02-1993")),
        kCompressedPitch, 1, 132},
-      {"complete summary of 30", printout(completeSummaryPrintout(patients(30), SamplingOrder::kPostPrePost,
-                                                                  "THIRTY PATIENTS", "01-02-1993")),
+      {"complete summary of 30",
+       printout(completeSummaryPrintout(patients(30), SamplingOrder::kPostPrePost,
+                                        "THIRTY PATIENTS", "01-02-1993")),
        kCompressedPitch, 2, 132},
-      {"short summary's copy", printout(shortSummaryPrintout(patients(12), "01-02-1993")), 10, 1, 0},
+      {"short summary's copy", printout(shortSummaryPrintout(patients(12), "01-02-1993")), 10, 1,
+       0},
       {"summary-file printout", summaryFilePrintout(), kCompressedPitch, 2, 132},
       {"entry sheets #1 and #2", entrySheets(), 10, 4, 70},
   };
@@ -224,7 +227,8 @@ TEST(RenderedReports, EveryPdfPageHoldsItsPageOfTheJob) {
     std::ofstream(file, std::ios::binary) << bytes;
     ASSERT_EQ(pdfPageCount(file), c.pages);
     for (int p = 1; p <= c.pages; ++p) {
-      EXPECT_EQ(pdfPageLines(file, p, c.chars_per_inch, PaperSize::A4), gridLines(pages[size_t(p) - 1]))
+      EXPECT_EQ(pdfPageLines(file, p, c.chars_per_inch, PaperSize::A4),
+                gridLines(pages[size_t(p) - 1]))
           << "page " << p;
       // Each word inside the quarter-inch margin and on the row of its line:
       // the rows printed on are the job's non-blank lines.
@@ -250,7 +254,8 @@ TEST(RenderedReports, EveryPdfPageHoldsItsPageOfTheJob) {
 TEST(RenderedReports, TheIndividualPageNameIsDoubleWidth) {
   TempDir dir{false};
   const std::filesystem::path file = dir / "individual.pdf";
-  std::ofstream(file, std::ios::binary) << renderedJob(individualPage(prePostPre()), {PrintFormat::Pdf, PaperSize::A4});
+  std::ofstream(file, std::ios::binary)
+      << renderedJob(individualPage(prePostPre()), {PrintFormat::Pdf, PaperSize::A4});
   double heading = 0, name = 0;
   for (const PdfWord& w : pdfPageWords(file, 1)) {
     const double per_char = (w.x_max - w.x_min) / double(w.text.size());

@@ -21,8 +21,9 @@ struct Ended {
 // front (such as "env -u TERM"); stdin is /dev/null, as under cron.
 Ended runBinary(const std::string& env, const std::string& binary, const std::string& args) {
   TempDir dir{false};
-  const std::string command = "cd '" + dir.path().string() + "' && " + env + " '" KV_BINARY_DIR "/" +
-                              binary + "' " + args + " </dev/null >out.txt 2>err.txt";
+  const std::string command = "cd '" + dir.path().string() + "' && " + env +
+                              " '" KV_BINARY_DIR "/" + binary + "' " + args +
+                              " </dev/null >out.txt 2>err.txt";
   int raw = std::system(command.c_str());
   Ended e;
   e.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw);
@@ -43,7 +44,8 @@ TEST(CommandLine, NoUsableTerminalIsOneLineAndStatusTwo) {
   } cases[] = {
       {"env -u TERM", "kelvida", "", "TERM is not set"},
       {"env -u TERM", "kv-tool", "", "TERM is not set"},
-      {"TERM=dumb", "kelvida", "PAT.BAB", "cannot place the cursor"},  // a file name passes the options
+      {"TERM=dumb", "kelvida", "PAT.BAB",
+       "cannot place the cursor"},  // a file name passes the options
       {"TERM=dumb", "kv-tool", "", "cannot place the cursor"},
       {"TERM=kv-no-such-terminal", "kelvida", "", "unknown terminal type"},
       // stdin is /dev/null, as from cron
@@ -68,10 +70,11 @@ TEST(CommandLine, HelpVersionAndUsageErrorsNeedNoTerminal) {
       EXPECT_EQ(e.status, 0) << binary << help;
       EXPECT_EQ(e.err, "") << binary << help;
       EXPECT_EQ(e.out.rfind("usage: " + binary, 0), 0u) << e.out;
-      for (std::string option : {"--drive X=PATH", "--printer-command CMD", "--spool DIR", "-h, --help",
-                                 "--version"})
+      for (std::string option :
+           {"--drive X=PATH", "--printer-command CMD", "--spool DIR", "-h, --help", "--version"})
         EXPECT_NE(e.out.find("\n  " + option + " "), std::string::npos) << binary << ": " << option;
-      EXPECT_NE(e.out.find("\nsettings: kelvida.conf in the working directory "), std::string::npos) << e.out;
+      EXPECT_NE(e.out.find("\nsettings: kelvida.conf in the working directory "), std::string::npos)
+          << e.out;
     }
     Ended v = runBinary("env -u TERM", binary, "--version");
     EXPECT_EQ(v.status, 0);
@@ -94,21 +97,22 @@ TEST(CommandLine, HelpVersionAndUsageErrorsNeedNoTerminal) {
     }
   }
   // The commands and their options, in either form of a value.
-  for (const auto& [bad, why] : {std::pair{"--recalculate", "option --recalculate needs a value"},
-                                 {"--recalculate CMD --bogus", "unexpected argument '--bogus'"},
-                                 {"--recalculate=CMD EXTRA", "unexpected argument 'EXTRA'"},
-                                 {"--export-csv WARD --output", "option --output needs a value"},
-                                 {"--dry-run PAT", "--dry-run goes only with --recalculate or --import-csv"},
-                                 {"--import-csv IN --into", "option --into needs a value"},
-                                 {"--export-csv=A --recalculate=B",
-                                  "--export-csv and --recalculate do not go together"}}) {
+  for (const auto& [bad, why] :
+       {std::pair{"--recalculate", "option --recalculate needs a value"},
+        {"--recalculate CMD --bogus", "unexpected argument '--bogus'"},
+        {"--recalculate=CMD EXTRA", "unexpected argument 'EXTRA'"},
+        {"--export-csv WARD --output", "option --output needs a value"},
+        {"--dry-run PAT", "--dry-run goes only with --recalculate or --import-csv"},
+        {"--import-csv IN --into", "option --into needs a value"},
+        {"--export-csv=A --recalculate=B", "--export-csv and --recalculate do not go together"}}) {
     Ended e = runBinary("", "kelvida", bad);
     EXPECT_EQ(e.status, 2) << bad;
     EXPECT_EQ(e.err, std::string("kelvida: ") + why + "; try --help\n") << bad;
   }
   const std::string help = runBinary("", "kelvida", "--help").out;
-  for (std::string synopsis : {"\n       kelvida --recalculate FILE ", "\n       kelvida --init DIR",
-                               "\n       kelvida --export-csv FILE ", "\n       kelvida --import-csv IN --into NAME "})
+  for (std::string synopsis :
+       {"\n       kelvida --recalculate FILE ", "\n       kelvida --init DIR",
+        "\n       kelvida --export-csv FILE ", "\n       kelvida --import-csv IN --into NAME "})
     EXPECT_NE(help.find(synopsis), std::string::npos) << synopsis;
   EXPECT_NE(help.find("\n  --recalculate FILE "), std::string::npos);
 }

@@ -33,7 +33,8 @@ std::string dump(const Screen& s) {
 // The screen of a re-entered KELVIDA before its key: no banner, only the
 // "press any key" line at row 25.
 void expectReentryScreen(const Screen& s) {
-  for (int r = 1; r <= 24; ++r) EXPECT_EQ(s.rowText(r), std::string(80, ' ')) << r << "\n" << dump(s);
+  for (int r = 1; r <= 24; ++r)
+    EXPECT_EQ(s.rowText(r), std::string(80, ' ')) << r << "\n" << dump(s);
   EXPECT_EQ(s.rowText(25).substr(12, 43), "................ press any key to continue ");
 }
 
@@ -61,7 +62,8 @@ const char* const kStudyHead = "ROUND, TRIP\r77\r02/03/24\r\r";
 TEST(HandOver, RoundTripAddsADialyzerThatDataEntryThenUses) {
   TestEnv env;
   const std::string dist_config = env.dir.read("KELVIDA.DTA");
-  const int dialyzers = static_cast<int>(parseConfiguration(dist_config, 50, nullptr).dialyzers.size());
+  const int dialyzers =
+      static_cast<int>(parseConfiguration(dist_config, 50, nullptr).dialyzers.size());
   const std::string added = std::to_string(dialyzers + 1);
   const int records = recordCount(env.dir.read("EXAMPLE.BAB"));
   ASSERT_GT(records, 0);
@@ -73,9 +75,8 @@ TEST(HandOver, RoundTripAddsADialyzerThatDataEntryThenUses) {
   env.term.type(" ").then([](const Screen& s) {
     EXPECT_EQ(s.rowText(1).substr(0, 44), "PATIENTS IN CURRENTLY OPEN FILE: EXAMPLE.BAB");
   });
-  env.term.type("\r").then([](const Screen& s) {
-    EXPECT_EQ(s.rowText(10).substr(49, 13), " EXAMPLE.BAB ");
-  });
+  env.term.type("\r").then(
+      [](const Screen& s) { EXPECT_EQ(s.rowText(10).substr(49, 13), " EXAMPLE.BAB "); });
   env.term.type("9").then(expectToolMenu);
   // Entry 4: the add line below the last entry, then name and coefficient.
   env.term.type("4\r").then([&](const Screen& s) {
@@ -88,7 +89,8 @@ TEST(HandOver, RoundTripAddsADialyzerThatDataEntryThenUses) {
   });
   env.term.type("U\r").then(expectReentryScreen);
   env.term.type(" ").then([](const Screen& s) {
-    EXPECT_EQ(s.rowText(1).substr(0, 44), "PATIENTS IN CURRENTLY OPEN FILE: EXAMPLE.BAB") << dump(s);
+    EXPECT_EQ(s.rowText(1).substr(0, 44), "PATIENTS IN CURRENTLY OPEN FILE: EXAMPLE.BAB")
+        << dump(s);
   });
   env.term.type("\r").then([](const Screen& s) {
     EXPECT_EQ(s.rowText(3).substr(57, 12), "pre-post-pre");
@@ -100,9 +102,8 @@ TEST(HandOver, RoundTripAddsADialyzerThatDataEntryThenUses) {
     EXPECT_EQ(s.rowText(s.row()).substr(0, 36), "SELECT DIALYZER, '0' IF NOT LISTED: ");
   });
   env.term.type(added + "\r500\r300\r\r\r\r\r\r\r80\r30\r75\r72\r70\r\r\r");
-  env.term.type("N\r").then([](const Screen& s) {
-    EXPECT_EQ(s.rowText(3).substr(34, 9), "MAIN MENU");
-  });
+  env.term.type("N\r").then(
+      [](const Screen& s) { EXPECT_EQ(s.rowText(3).substr(34, 9), "MAIN MENU"); });
   env.term.type("Q");
   runProgramLoop(env.con, env.fs, Launch{ProgramId::Kelvida, {}, {"EXAMPLE"}});
   EXPECT_EQ(env.term.keysLeft(), 0u);
@@ -127,9 +128,8 @@ TEST(HandOver, PostPrePostFileComesBackInItsFormat) {
   TestEnv env;
   env.dir.write("STUDY.ABA", env.dir.read("EXAMPLE.BAB"));
   const int records = recordCount(env.dir.read("STUDY.ABA"));
-  env.term.type(" \r").then([](const Screen& s) {
-    EXPECT_EQ(s.rowText(3).substr(57, 13), "post-pre-post");
-  });
+  env.term.type(" \r").then(
+      [](const Screen& s) { EXPECT_EQ(s.rowText(3).substr(57, 13), "post-pre-post"); });
   env.term.type("9").then(expectToolMenu);
   env.term.type("U\r").then(expectReentryScreen);
   env.term.type(" ").then([](const Screen& s) {
@@ -186,7 +186,8 @@ TEST(HandOver, DataDirectoryTravelsBothWays) {
   env.term.type(" ").then(expectToolMenu);
   env.term.type("U\r").then(expectReentryScreen);
   env.term.type(" ").then([](const Screen& s) {
-    EXPECT_EQ(s.rowText(1).substr(0, 53), "PATIENTS IN CURRENTLY OPEN FILE: C:\\OTHER\\EXAMPLE.BAB") << dump(s);
+    EXPECT_EQ(s.rowText(1).substr(0, 53), "PATIENTS IN CURRENTLY OPEN FILE: C:\\OTHER\\EXAMPLE.BAB")
+        << dump(s);
   });
   env.term.type("\r").then([](const Screen& s) {
     EXPECT_EQ(s.rowText(7).substr(49, 11), " C:\\OTHER\\ ");
@@ -197,7 +198,8 @@ TEST(HandOver, DataDirectoryTravelsBothWays) {
   runProgramLoop(env.con, env.fs, Launch{ProgramId::Kelvida, {}, {"EXAMPLE"}});
   EXPECT_EQ(env.term.keysLeft(), 0u);
   // The chosen directory is on line 2 of KELVIDA.DTA, before the parameters.
-  EXPECT_NE(env.dir.read("KELVIDA.DTA").find("\r\n\"C:\\OTHER\\\",\"0.40\",\"0.10\"\r\n"), std::string::npos);
+  EXPECT_NE(env.dir.read("KELVIDA.DTA").find("\r\n\"C:\\OTHER\\\",\"0.40\",\"0.10\"\r\n"),
+            std::string::npos);
   EXPECT_EQ(env.dir.read("OTHER/EXAMPLE.BAB").size(), env.dir.read("EXAMPLE.BAB").size() + 128);
 }
 
@@ -212,7 +214,9 @@ TEST(HandOver, KelvidaThatCannotStartGoesBackToTheUtilitiesWithTheBlock) {
   env.term.then(expectToolMenu);
   env.term.type("U\r").then([&](const Screen& s) {
     EXPECT_EQ(s.rowText(10).substr(0, 21), "KELVIDA CANNOT START:") << dump(s);
-    EXPECT_EQ(s.rowText(11), "KELVIDA.DTA is damaged: the file ends after 12 of its 15 printer, directory and" + std::string(1, ' '));
+    EXPECT_EQ(s.rowText(11),
+              "KELVIDA.DTA is damaged: the file ends after 12 of its 15 printer, directory and" +
+                  std::string(1, ' '));
     EXPECT_EQ(s.rowText(12).substr(0, 17), "parameter items  ");
     EXPECT_TRUE(shows(s, "PRESS ANY KEY TO GO BACK TO KV-TOOL"));
     EXPECT_EQ(env.dir.read("KELVIDA.DTA"), cut);
@@ -220,17 +224,20 @@ TEST(HandOver, KelvidaThatCannotStartGoesBackToTheUtilitiesWithTheBlock) {
   env.term.type(" ").then(expectToolMenu);
   // The block came back: entry 1 shows the handed-over directory.
   env.term.type("1\r").then([](const Screen& s) {
-    EXPECT_EQ(s.rowText(10).substr(0, 57), "CURRENT DISK DRIVE\\directory FOR DATA FILES IS:  C:\\DATA\\");
+    EXPECT_EQ(s.rowText(10).substr(0, 57),
+              "CURRENT DISK DRIVE\\directory FOR DATA FILES IS:  C:\\DATA\\");
   });
   // Mended by entry 11 (after the yes the incomplete file asks for), KELVIDA
   // starts and reopens the handed-over file from the handed-over directory.
   env.term.type("\r11\rR\rR\rY\r").then([&](const Screen& s) {
     expectToolMenu(s);
-    EXPECT_NE(env.dir.read("KELVIDA.DTA").find("\"C:\\DATA\\\",\"0.40\",\"0.10\"\r\n"), std::string::npos);
+    EXPECT_NE(env.dir.read("KELVIDA.DTA").find("\"C:\\DATA\\\",\"0.40\",\"0.10\"\r\n"),
+              std::string::npos);
   });
   env.term.type("U\r").then(expectReentryScreen);
   env.term.type(" ").then([](const Screen& s) {
-    EXPECT_EQ(s.rowText(1).substr(0, 50), "PATIENTS IN CURRENTLY OPEN FILE: C:\\DATA\\STUDY.BAB") << dump(s);
+    EXPECT_EQ(s.rowText(1).substr(0, 50), "PATIENTS IN CURRENTLY OPEN FILE: C:\\DATA\\STUDY.BAB")
+        << dump(s);
   });
   env.term.type("\rQ");
   runProgramLoop(env.con, env.fs, Launch{ProgramId::KvTool, {"STUDY.BAB", 1, "C:\\DATA\\"}, {}});
@@ -251,9 +258,8 @@ TEST(HandOver, UtilitiesStartedAloneStartKelvidaWithItsBannerOnExample) {
     EXPECT_TRUE(shows(s, "A PROGRAM FOR ANALYSIS OF HEMODIALYSIS KELVIDA"));
     EXPECT_EQ(s.rowText(25).substr(12, 43), "................ press any key to continue ");
   });
-  env.term.type(" \r").then([](const Screen& s) {
-    EXPECT_EQ(s.rowText(10).substr(49, 13), " EXAMPLE.BAB ");
-  });
+  env.term.type(" \r").then(
+      [](const Screen& s) { EXPECT_EQ(s.rowText(10).substr(49, 13), " EXAMPLE.BAB "); });
   env.term.type("Q");
   runProgramLoop(env.con, env.fs, Launch{ProgramId::KvTool, {}, {}});
   EXPECT_EQ(env.term.keysLeft(), 0u);

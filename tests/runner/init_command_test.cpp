@@ -22,8 +22,9 @@ struct Ended {
 };
 
 Ended runInit(const TempDir& dir, const std::string& args) {
-  const std::string command = "cd '" + dir.path().string() + "' && env -u TERM '" KV_BINARY_DIR
-                              "/kelvida' " + args + " </dev/null >out.txt 2>err.txt";
+  const std::string command = "cd '" + dir.path().string() +
+                              "' && env -u TERM '" KV_BINARY_DIR "/kelvida' " + args +
+                              " </dev/null >out.txt 2>err.txt";
   const int raw = std::system(command.c_str());
   Ended e;
   e.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw);
@@ -36,14 +37,14 @@ bool mentions(const std::string& text, const std::string& line) {
   return text.find(line + "\n") != std::string::npos;
 }
 
-const char* const kWorkingFiles[] = {"KELVIDA.DTA", "KPRINT.DRV", "INSTRUCT.TXT",
-                                     "INSTRUC2.TXT", "CLEARANC", "HANDBOOK.TXT"};
+const char* const kWorkingFiles[] = {"KELVIDA.DTA",  "KPRINT.DRV", "INSTRUCT.TXT",
+                                     "INSTRUC2.TXT", "CLEARANC",   "HANDBOOK.TXT"};
 
 TEST(InitCommand, CreatesWhatIsMissingAndNeverOverwrites) {
   struct {
     const char* what;
-    const char* dir;                        // relative to the test folder
-    std::vector<std::string> already;       // files there before, with own bytes
+    const char* dir;                   // relative to the test folder
+    std::vector<std::string> already;  // files there before, with own bytes
     bool example;
   } cases[] = {
       {"missing folder, two levels", "unit/work", {}, false},
@@ -86,7 +87,8 @@ TEST(InitCommand, CreatesWhatIsMissingAndNeverOverwrites) {
     const std::string settings = std::string(c.dir) + "/" + kSettingsFileName;
     if (std::find(c.already.begin(), c.already.end(), kSettingsFileName) != c.already.end()) {
       EXPECT_EQ(dir.read(settings), std::string("the unit's own ") + kSettingsFileName);
-      EXPECT_TRUE(mentions(e.out, "kept    " + settings + " (already there, not overwritten)")) << e.out;
+      EXPECT_TRUE(mentions(e.out, "kept    " + settings + " (already there, not overwritten)"))
+          << e.out;
     } else {
       EXPECT_TRUE(mentions(e.out, "created " + settings)) << c.what << ": " << e.out;
       EXPECT_EQ(dir.read(settings), settingsTemplate());

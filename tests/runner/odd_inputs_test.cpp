@@ -1,10 +1,10 @@
 // The headless commands on inputs no patient file should be, run as the
 // real program under a memory limit: a FIFO, a link to /dev/zero, a sparse
 // file of 3 GB, and standard output on a full device.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -42,9 +42,9 @@ struct Ended {
 // output to `out_to` ("" a file read back).
 Ended runKelvida(const TempDir& dir, const std::string& args, const std::string& out_to = "") {
   const std::string limit = kSanitized ? "" : "ulimit -v 262144 && ";
-  const std::string command = "cd '" + dir.path().string() + "' && " + limit + "timeout 60 '" KV_BINARY_DIR
-                              "/kelvida' " + args + " </dev/null >" + (out_to.empty() ? "out.txt" : out_to) +
-                              " 2>err.txt";
+  const std::string command = "cd '" + dir.path().string() + "' && " + limit +
+                              "timeout 60 '" KV_BINARY_DIR "/kelvida' " + args + " </dev/null >" +
+                              (out_to.empty() ? "out.txt" : out_to) + " 2>err.txt";
   const int raw = std::system(command.c_str());
   Ended e;
   e.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw);
@@ -90,7 +90,8 @@ TEST(HeadlessOddInputs, AHugeSparseFileCostsNoMemoryAndItsTailIsKept) {
     {
       const int fd = ::open((dir / "P.BAB").c_str(), O_WRONLY);
       ASSERT_GE(fd, 0);
-      ASSERT_EQ(::pwrite(fd, tail.data(), tail.size(), kSize - off_t(tail.size())), ssize_t(tail.size()));
+      ASSERT_EQ(::pwrite(fd, tail.data(), tail.size(), kSize - off_t(tail.size())),
+                ssize_t(tail.size()));
       ::close(fd);
     }
     const Ended e = runKelvida(dir, std::string(command) + " P.BAB");
@@ -98,7 +99,8 @@ TEST(HeadlessOddInputs, AHugeSparseFileCostsNoMemoryAndItsTailIsKept) {
     if (std::string(command) == "--export-csv") {
       EXPECT_EQ(e.status, 0) << e.err;
       EXPECT_NE(e.out.find("150 studies written to P.CSV"), std::string::npos) << e.out;
-      EXPECT_NE(e.out.find("records 151 to " + std::to_string(kSize / 128) + " left out"), std::string::npos)
+      EXPECT_NE(e.out.find("records 151 to " + std::to_string(kSize / 128) + " left out"),
+                std::string::npos)
           << e.out;
     } else {
       // The empty records fail to calculate and stay as they were; the two

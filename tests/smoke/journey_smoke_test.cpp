@@ -24,9 +24,9 @@ const std::string kMainMenu = "4)  LIST AND SELECT PATIENTS";
 
 // The patients of the example file, in file order.
 const std::vector<std::string> kExampleNames = {
-    "ABERNATHY, RUTH", "BRANDT, OSCAR",   "CALLOWAY, JUNE", "DUARTE, MIGUEL",
-    "EKSTROM, INGRID", "FOLEY, PATRICK",  "GUPTA, ANIL",    "HALVORSEN, ELSE",
-    "IBARRA, LUCIA",   "JENNINGS, CARL",  "KOWALSKI, ANNA", "LINDQVIST, BO"};
+    "ABERNATHY, RUTH", "BRANDT, OSCAR",  "CALLOWAY, JUNE", "DUARTE, MIGUEL",
+    "EKSTROM, INGRID", "FOLEY, PATRICK", "GUPTA, ANIL",    "HALVORSEN, ELSE",
+    "IBARRA, LUCIA",   "JENNINGS, CARL", "KOWALSKI, ANNA", "LINDQVIST, BO"};
 
 PatientRecord recordOf(const std::string& file, int n) {
   return unpackRecord(reinterpret_cast<const uint8_t*>(file.data()) + (n - 1) * 128);
@@ -76,7 +76,8 @@ class Spool {
     EXPECT_EQ(said.rfind("PRINT JOB WENT TO ", 0), 0u) << run_.pane();
     EXPECT_TRUE(said.size() > fresh[0].size() &&
                 said.compare(said.size() - fresh[0].size(), fresh[0].size(), fresh[0]) == 0)
-        << said << "\n" << fresh[0];
+        << said << "\n"
+        << fresh[0];
     last_name_ = fresh[0];
     return fileText(run_.dir() / "spool" / fresh[0]);
   }
@@ -84,7 +85,8 @@ class Spool {
   const std::string& lastName() const { return last_name_; }
   // True when that name ends in `tail`: what the job holds and from where.
   bool lastNameEnds(const std::string& tail) const {
-    return last_name_.size() > tail.size() && last_name_.compare(last_name_.size() - tail.size(), tail.size(), tail) == 0;
+    return last_name_.size() > tail.size() &&
+           last_name_.compare(last_name_.size() - tail.size(), tail.size(), tail) == 0;
   }
 
  private:
@@ -113,7 +115,8 @@ TEST(TmuxJourney, EnterAStudyInANewFileAndReopenItAfterTheUtilities) {
   run.type("DOE, JOHN\r123\r01/15/24\r\r0\rTESTDLZ\r200\r\r\r\r\r\r\r\r\r");
   run.type("80\r30\r75\r72\r70\r\r\r");
   ASSERT_TRUE(run.waitFor("ANOTHER PATIENT? (Y/N) N")) << run.pane();
-  EXPECT_NE(run.pane().find("PRE-1ST DIALYSIS BUN (mg/dl):                     80"), std::string::npos)
+  EXPECT_NE(run.pane().find("PRE-1ST DIALYSIS BUN (mg/dl):                     80"),
+            std::string::npos)
       << run.pane();
   run.keys("N");
   ASSERT_TRUE(run.waitFor("PATIENTS IN CURRENTLY OPEN FILE: WORKED.BAB")) << run.pane();
@@ -203,7 +206,8 @@ TEST(TmuxJourney, PrescriptionPredictsAndLeavesTheFileAsItWas) {
   run.keys("F10");
   ASSERT_TRUE(run.waitFor("PREDICTED TIME ON DIALYSIS:    2.9 ")) << run.pane();
   EXPECT_EQ(row(run, 19), "    AVERAGE PRE-DIALYSIS BUN:      76       mg/dl") << run.pane();
-  EXPECT_EQ(row(run, 12), "    NUMBER OF DIALYSES/WK:         4") << "the edit went on\n" << run.pane();
+  EXPECT_EQ(row(run, 12), "    NUMBER OF DIALYSES/WK:         4") << "the edit went on\n"
+                                                                  << run.pane();
 
   run.keys("PgDn");
   ASSERT_TRUE(run.waitFor("PRESCRIPTION VARIABLES FOR PT #  2")) << run.pane();
@@ -290,7 +294,8 @@ TEST(TmuxJourney, ExportWritesTheSelectedPatientsInSelectionOrder) {
       << run.pane();
   run.keys("Y");
   ASSERT_TRUE(run.waitFor("PRESS ANY KEY FOR MAIN MENU")) << run.pane();
-  EXPECT_EQ(row(run, 8), " 2  OF  12  PATIENT RECORDS WRITTEN TO ASCII FILE EXAMPLE.ASC") << run.pane();
+  EXPECT_EQ(row(run, 8), " 2  OF  12  PATIENT RECORDS WRITTEN TO ASCII FILE EXAMPLE.ASC")
+      << run.pane();
 
   std::vector<std::string> lines;
   std::istringstream in(fileText(run.dir() / "EXAMPLE.ASC"));
@@ -300,7 +305,8 @@ TEST(TmuxJourney, ExportWritesTheSelectedPatientsInSelectionOrder) {
     lines.push_back(line);
   }
   ASSERT_EQ(lines.size(), 5u);
-  EXPECT_EQ(lines[0].rfind("\"Name\",\"Unitno\",\"Date\",\"Dialyzer\",\"#/wk\",", 0), 0u) << lines[0];
+  EXPECT_EQ(lines[0].rfind("\"Name\",\"Unitno\",\"Date\",\"Dialyzer\",\"#/wk\",", 0), 0u)
+      << lines[0];
   EXPECT_EQ(lines[2], "\"\"");
   EXPECT_EQ(lines[3].rfind("\"CALLOWAY, JUNE   \",\"108412  \",\"03/05/91\",", 0), 0u) << lines[3];
   EXPECT_EQ(lines[4].rfind("\"ABERNATHY, RUTH  \",\"104233  \",\"03/04/91\",", 0), 0u) << lines[4];
@@ -348,16 +354,20 @@ TEST(TmuxJourney, PrepareTheSummaryTwiceAppendsEachStudyOnce) {
     run.keys("Y");
     ASSERT_TRUE(run.waitFor("REPLACE ESTIMATED VD WITH AVERAGE OF VD'S? (Y/N) N")) << run.pane();
     run.keys("N");
-    ASSERT_TRUE(run.waitFor("WOULD YOU LIKE A HARDCOPY OF THE SUMMARY FILE? (Y/N) N")) << run.pane();
-    const std::string outcome = pass == 1 ? "LINDQVIST, BO     new file" : "LINDQVIST, BO     no new update";
+    ASSERT_TRUE(run.waitFor("WOULD YOU LIKE A HARDCOPY OF THE SUMMARY FILE? (Y/N) N"))
+        << run.pane();
+    const std::string outcome =
+        pass == 1 ? "LINDQVIST, BO     new file" : "LINDQVIST, BO     no new update";
     EXPECT_NE(run.pane().find(outcome), std::string::npos) << run.pane();
     run.keys("Y");
     const std::string printout = spool.newJob();
     EXPECT_NE(printout.find("MEANS & SD"), std::string::npos) << printout;
-    for (const std::string& name : kExampleNames) EXPECT_NE(printout.find(name), std::string::npos) << name;
+    for (const std::string& name : kExampleNames)
+      EXPECT_NE(printout.find(name), std::string::npos) << name;
 
     // Each individual file holds its patient's study once.
-    const std::pair<const char*, int> individual_files[] = {{"ABERNATH", 1}, {"HALVORSE", 8}, {"LINDQVIS", 12}};
+    const std::pair<const char*, int> individual_files[] = {
+        {"ABERNATH", 1}, {"HALVORSE", 8}, {"LINDQVIS", 12}};
     for (const auto& [base, record] : individual_files) {
       const std::string individual = fileText(run.dir() / (std::string(base) + ".BAB"));
       ASSERT_EQ(individual.size(), 128u) << base;

@@ -48,7 +48,8 @@ TEST(TmuxSmoke, RoundTripThroughTheUtilitiesReopensTheFile) {
 
   run.keys("U Enter");
   ASSERT_TRUE(run.waitFor("press any key")) << run.pane();
-  EXPECT_EQ(run.pane().find("HEMODIALYSIS"), std::string::npos) << "banner on re-entry:\n" << run.pane();
+  EXPECT_EQ(run.pane().find("HEMODIALYSIS"), std::string::npos) << "banner on re-entry:\n"
+                                                                << run.pane();
   run.keys("Space");
   ASSERT_TRUE(run.waitFor("PATIENTS IN CURRENTLY OPEN FILE: EXAMPLE.BAB")) << run.pane();
   run.keys("Enter");

@@ -50,7 +50,8 @@ void PrintTo(const SignalCase& c, std::ostream* os) { *os << c.name; }
 // The files of the working directory and the spool folder, less those of
 // the test itself.
 std::set<std::string> programFiles(const std::filesystem::path& dir) {
-  const std::set<std::string> harness = {"kv.pid", "run.sh", "stty.before", "stty.after", "tmux.socket"};
+  const std::set<std::string> harness = {"kv.pid", "run.sh", "stty.before", "stty.after",
+                                         "tmux.socket"};
   std::set<std::string> names;
   for (const auto& e : std::filesystem::recursive_directory_iterator(dir)) {
     std::string name = std::filesystem::relative(e.path(), dir).string();
@@ -158,8 +159,8 @@ struct UtilitiesCase {
 };
 
 const UtilitiesCase kUtilitiesCases[] = {
-    {"CtrlCAtTheMenu", false, 0},        {"SigtermAtTheMenu", false, SIGTERM},
-    {"SighupAtTheMenu", false, SIGHUP},  {"CtrlCInATypedLine", true, 0},
+    {"CtrlCAtTheMenu", false, 0},           {"SigtermAtTheMenu", false, SIGTERM},
+    {"SighupAtTheMenu", false, SIGHUP},     {"CtrlCInATypedLine", true, 0},
     {"SigtermInATypedLine", true, SIGTERM}, {"SighupInATypedLine", true, SIGHUP},
 };
 
@@ -183,7 +184,8 @@ TEST_P(UtilitiesSignalSmoke, RestoresTheTerminalAndTearsNoFile) {
     for (const std::string& r : run.rows()) {
       size_t at = r.find(" )        ADD NEW DIALYZER");
       size_t open = r.find("( ");
-      if (at != std::string::npos && open != std::string::npos) number = r.substr(open + 2, at - open - 2);
+      if (at != std::string::npos && open != std::string::npos)
+        number = r.substr(open + 2, at - open - 2);
     }
     ASSERT_FALSE(number.empty()) << run.pane();
     run.type(number + "\r");
@@ -196,7 +198,9 @@ TEST_P(UtilitiesSignalSmoke, RestoresTheTerminalAndTearsNoFile) {
 }
 
 INSTANTIATE_TEST_SUITE_P(AtTheKeyWaits, UtilitiesSignalSmoke, testing::ValuesIn(kUtilitiesCases),
-                         [](const testing::TestParamInfo<UtilitiesCase>& info) { return info.param.name; });
+                         [](const testing::TestParamInfo<UtilitiesCase>& info) {
+                           return info.param.name;
+                         });
 
 // The process ids of the children of `pid`.
 std::vector<pid_t> childrenOf(pid_t pid) {
@@ -274,7 +278,9 @@ TEST(SignalSmoke, SigtermBetweenPrintedPagesStopsThePrintCommand) {
 }
 
 INSTANTIATE_TEST_SUITE_P(AtTheKeyWaits, SignalSmoke, testing::ValuesIn(kCases),
-                         [](const testing::TestParamInfo<SignalCase>& info) { return info.param.name; });
+                         [](const testing::TestParamInfo<SignalCase>& info) {
+                           return info.param.name;
+                         });
 
 }  // namespace
 }  // namespace kv

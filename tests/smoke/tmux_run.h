@@ -48,12 +48,12 @@ inline bool tmuxRequired() {
   return v != nullptr && *v != '\0' && std::string(v) != "0";
 }
 
-#define KV_NEED_TMUX()                                                                 \
-  do {                                                                                 \
-    if (!::kv::test::haveTmux()) {                                                     \
+#define KV_NEED_TMUX()                                                                     \
+  do {                                                                                     \
+    if (!::kv::test::haveTmux()) {                                                         \
       if (::kv::test::tmuxRequired()) FAIL() << "tmux is not installed (KV_REQUIRE_TMUX)"; \
-      GTEST_SKIP() << "tmux is not installed";                                         \
-    }                                                                                  \
+      GTEST_SKIP() << "tmux is not installed";                                             \
+    }                                                                                      \
   } while (0)
 
 inline std::string lower(std::string s) {
@@ -74,14 +74,14 @@ class TmuxRun {
     socket_ = (dir_ / "tmux.socket").string();  // a server of its own, gone with the directory
     const std::string cd = work.empty() ? "" : "cd " + shellQuoted(work.string()) + " || exit 1\n";
     // The tty modes the program finds, to compare with those it leaves.
-    std::ofstream(dir_ / "run.sh") << "#!/bin/sh\necho $$ > kv.pid\nstty -a > stty.before\n" << cd << "exec "
-                                   << command << "\n";
+    std::ofstream(dir_ / "run.sh") << "#!/bin/sh\necho $$ > kv.pid\nstty -a > stty.before\n"
+                                   << cd << "exec " << command << "\n";
     std::filesystem::permissions(dir_ / "run.sh", std::filesystem::perms::owner_all);
     // The trap keeps the pane's shell alive through a Ctrl+C meant for the program.
     std::string inner = "trap : INT; cd " + shellQuoted(dir_.path().string()) +
                         " && ./run.sh; trap - INT; PS1='$ ' exec /bin/sh";
-    tmux("new-session -d -x " + std::to_string(cols) + " -y " + std::to_string(rows) +
-         " -s kv " + shellQuoted(inner));
+    tmux("new-session -d -x " + std::to_string(cols) + " -y " + std::to_string(rows) + " -s kv " +
+         shellQuoted(inner));
   }
   ~TmuxRun() { tmux("kill-server"); }
 
@@ -202,7 +202,8 @@ inline testing::AssertionResult terminalRestored(const TmuxRun& run) {
       if (withoutEscapes(row) == "plain") plain_row = row;
     if (plain_row.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
-  if (plain_row.empty()) return testing::AssertionFailure() << "the shell ran nothing:\n" << run.pane();
+  if (plain_row.empty())
+    return testing::AssertionFailure() << "the shell ran nothing:\n" << run.pane();
   if (plain_row != "plain") {
     std::string shown;
     for (char c : plain_row) shown += c == '\x1b' ? std::string("\\e") : std::string(1, c);

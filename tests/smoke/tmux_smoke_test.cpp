@@ -29,8 +29,8 @@ TEST(TmuxSmoke, KelvidaStartsShowsTheMainMenuAndQuitsCleanly) {
   ASSERT_TRUE(run.waitFor("MAIN MENU")) << run.pane();
   ASSERT_TRUE(run.waitFor("SELECTION =")) << run.pane();
   std::string menu = run.pane();
-  bool frame = menu.find("\u2550") != std::string::npos || menu.find("\u2551") != std::string::npos ||
-               menu.find("\u2500") != std::string::npos;
+  bool frame = menu.find("\u2550") != std::string::npos ||
+               menu.find("\u2551") != std::string::npos || menu.find("\u2500") != std::string::npos;
   EXPECT_TRUE(frame) << "no box-drawing characters:\n" << menu;
 
   run.keys("q");
@@ -48,7 +48,8 @@ TEST(TmuxSmoke, SmallTerminalAsksToBeEnlargedAndIgnoresKeysMeanwhile) {
   EXPECT_TRUE(run.waitFor("Please enlarge the terminal to 80x25", 100)) << run.pane();
 
   run.tmux("resize-window -t kv -x 80 -y 25");
-  EXPECT_TRUE(run.waitFor("press any key")) << "the key typed meanwhile went through:\n" << run.pane();
+  EXPECT_TRUE(run.waitFor("press any key")) << "the key typed meanwhile went through:\n"
+                                            << run.pane();
   EXPECT_EQ(run.pane().find("MAIN MENU"), std::string::npos) << run.pane();
 }
 
@@ -62,7 +63,8 @@ TEST(TmuxSmoke, NoColorGivesAMonochromeScreen) {
     SCOPED_TRACE(start);
     TmuxRun run("/bin/sh", 80, 25, {"-c", start});
     ASSERT_TRUE(run.waitFor("press any key")) << run.pane();
-    const bool mono = start.find("NO_COLOR=1") != std::string::npos || start.find("--no-color") != std::string::npos;
+    const bool mono = start.find("NO_COLOR=1") != std::string::npos ||
+                      start.find("--no-color") != std::string::npos;
     EXPECT_TRUE(run.waitFor(mono ? "(Video = MONO)" : "(Video = COLOR)")) << run.pane();
     run.keys("Space");
     ASSERT_TRUE(run.waitFor("SELECTION =")) << run.pane();
@@ -76,11 +78,13 @@ TEST(TmuxSmoke, NoColorGivesAMonochromeScreen) {
 TEST(TmuxSmoke, NotATerminalIsOneLineAndStatusTwo) {
   KV_NEED_TMUX();
   const std::string kvtool = KV_BINARY_DIR "/kv-tool";
-  TmuxRun run("/bin/sh", 80, 25,
-              {"-c", test::shellQuoted(kKelvida) + " > screen.txt; echo \"rc=$?\"; " + test::shellQuoted(kvtool) +
-                         " < /dev/null; echo \"rc=$?\"; exec sleep 60"});
+  TmuxRun run(
+      "/bin/sh", 80, 25,
+      {"-c", test::shellQuoted(kKelvida) + " > screen.txt; echo \"rc=$?\"; " +
+                 test::shellQuoted(kvtool) + " < /dev/null; echo \"rc=$?\"; exec sleep 60"});
   ASSERT_TRUE(run.waitFor("rc=2\nkv-tool: standard input is not a terminal\nrc=2")) << run.pane();
-  EXPECT_NE(run.pane().find("kelvida: standard output is not a terminal\nrc=2"), std::string::npos) << run.pane();
+  EXPECT_NE(run.pane().find("kelvida: standard output is not a terminal\nrc=2"), std::string::npos)
+      << run.pane();
 }
 
 TEST(TmuxSmoke, SigtermRestoresTheTerminal) {

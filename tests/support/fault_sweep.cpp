@@ -65,7 +65,8 @@ const std::vector<int>& sweptErrnos() {
 }
 
 void SweepTerminal::present(const Screen& screen) {
-  if (failed && !message.empty() && screenText(screen).find(message) != std::string::npos) message_seen = true;
+  if (failed && !message.empty() && screenText(screen).find(message) != std::string::npos)
+    message_seen = true;
 }
 
 int SweepTerminal::readKey(const Screen& screen) {
@@ -75,7 +76,8 @@ int SweepTerminal::readKey(const Screen& screen) {
     menu_reached_ = true;
     menu_after_failure = menu == Menu::Main && message_seen;
   }
-  if (failed && retry && !resumed_ && screenText(screen).find("PRESS 'RETURN' TO TRY AGAIN") != std::string::npos) {
+  if (failed && retry && !resumed_ &&
+      screenText(screen).find("PRESS 'RETURN' TO TRY AGAIN") != std::string::npos) {
     resumed_ = true;
     return '\r';
   }
@@ -94,7 +96,8 @@ int SweepTerminal::readKey(const Screen& screen) {
       pending_ = "\r";
     else if (t.find("'ESC' FOR MAIN MENU") != std::string::npos)
       pending_ = "\x1b";
-    else if (t.find("PRESS 'RETURN'") != std::string::npos || t.find("PRESS ANY KEY") != std::string::npos ||
+    else if (t.find("PRESS 'RETURN'") != std::string::npos ||
+             t.find("PRESS ANY KEY") != std::string::npos ||
              t.find("press any key") != std::string::npos)
       pending_ = "\r";
     else
@@ -132,7 +135,11 @@ Outcome runOnce(const Journey& j, int nth, int number, bool retry = false) {
   Outcome out;
   seam.fail = [&](FaultSeam::Op op, const std::string& name) {
     if (!term.armed || term.failed) return 0;
-    if (++out.calls != nth) { if (getenv("KV_SEAM_DEBUG")) fprintf(stderr, "call %d op %d %s\n", out.calls, int(op), name.c_str()); return 0; }
+    if (++out.calls != nth) {
+      if (getenv("KV_SEAM_DEBUG"))
+        fprintf(stderr, "call %d op %d %s\n", out.calls, int(op), name.c_str());
+      return 0;
+    }
     term.failed = true;
     term.failure_number = number;
     return number;
@@ -154,7 +161,8 @@ Outcome runOnce(const Journey& j, int nth, int number, bool retry = false) {
 // long as both.
 bool recordsOldOrNew(const std::string& bytes, const std::string& old, const std::string& now) {
   constexpr size_t kRecord = 128;
-  if (bytes.size() != old.size() || bytes.size() != now.size() || bytes.size() % kRecord != 0) return false;
+  if (bytes.size() != old.size() || bytes.size() != now.size() || bytes.size() % kRecord != 0)
+    return false;
   for (size_t at = 0; at < bytes.size(); at += kRecord) {
     const std::string r = bytes.substr(at, kRecord);
     if (r != old.substr(at, kRecord) && r != now.substr(at, kRecord)) return false;
@@ -163,14 +171,15 @@ bool recordsOldOrNew(const std::string& bytes, const std::string& old, const std
 }
 
 // Whether a failed run may leave `bytes` under `name`.
-bool mayBeLeft(const Journey& j, const std::string& name, const std::string& bytes, const Files& before,
-               const Files& after) {
+bool mayBeLeft(const Journey& j, const std::string& name, const std::string& bytes,
+               const Files& before, const Files& after) {
   const auto b = before.find(name);
   const auto a = after.find(name);
   const bool had = b != before.end(), has = a != after.end();
   if ((had && b->second == bytes) || (has && a->second == bytes)) return true;
   if (contains(j.growing, name))
-    return has && bytes.size() % 128 == 0 && a->second.starts_with(bytes) && (!had || bytes.starts_with(b->second));
+    return has && bytes.size() % 128 == 0 && a->second.starts_with(bytes) &&
+           (!had || bytes.starts_with(b->second));
   if (contains(j.in_place, name)) return had && has && recordsOldOrNew(bytes, b->second, a->second);
   return false;
 }
@@ -199,7 +208,8 @@ std::string digestIn(const Files& files, const JournalCheck& c) {
 // change closed once, a "done" change in the file as written, a "failed"
 // one not. Answers what is wrong, empty when nothing; `done` collects the
 // actions of the confirmed changes.
-std::string journalFault(const std::string& text, const Files& files, std::vector<std::string>* done = nullptr) {
+std::string journalFault(const std::string& text, const Files& files,
+                         std::vector<std::string>* done = nullptr) {
   const JournalContents j = parseJournal(text);
   if (!j.damaged.empty()) return "line " + std::to_string(j.damaged.front()) + " is damaged";
   if (!text.empty() && text.back() != '\n') return "the last line is cut short";
@@ -215,7 +225,8 @@ std::string journalFault(const std::string& text, const Files& files, std::vecto
     const JournalCheck& c = changes[l.id]->entry.check;
     const std::string now = digestIn(files, c);
     if (l.kind == JournalLine::Kind::Done && now != c.after)
-      return "'done' for " + changes[l.id]->entry.action + " of " + c.file + " but the file does not hold it";
+      return "'done' for " + changes[l.id]->entry.action + " of " + c.file +
+             " but the file does not hold it";
     // A failed change may be in the file when a later try made it.
     const auto made_later = [&] {
       return std::any_of(j.lines.begin(), j.lines.end(), [&](const JournalLine& later) {
@@ -224,7 +235,8 @@ std::string journalFault(const std::string& text, const Files& files, std::vecto
       });
     };
     if (l.kind == JournalLine::Kind::Failed && now != c.before && now == c.after && !made_later())
-      return "'failed' for " + changes[l.id]->entry.action + " of " + c.file + " but the change is in the file";
+      return "'failed' for " + changes[l.id]->entry.action + " of " + c.file +
+             " but the change is in the file";
     if (l.kind == JournalLine::Kind::Done && done) done->push_back(changes[l.id]->entry.action);
   }
   // An outcome line lost (it is written but not synced) leaves a change
@@ -233,7 +245,8 @@ std::string journalFault(const std::string& text, const Files& files, std::vecto
     const JournalCheck& c = line->entry.check;
     const std::string now = digestIn(files, c);
     if (!outcomes.count(id) && now != c.before && now != c.after)
-      return "the change " + id + " (" + line->entry.action + ") is left open, the file neither as before nor after";
+      return "the change " + id + " (" + line->entry.action +
+             ") is left open, the file neither as before nor after";
   }
   return {};
 }
@@ -259,7 +272,8 @@ SweepResult sweepFaults(const Journey& j) {
   for (const auto& [name, bytes] : clean.files) {
     if (isJournal(name)) {
       std::vector<std::string> done;
-      EXPECT_EQ(journalFault(bytes, clean.files, &done), "") << j.name << ": the fault-free run's " << name;
+      EXPECT_EQ(journalFault(bytes, clean.files, &done), "")
+          << j.name << ": the fault-free run's " << name;
       EXPECT_TRUE(contains(done, j.journal_action))
           << j.name << ": the fault-free run's " << name << " confirms no " << j.journal_action;
       continue;
@@ -276,8 +290,8 @@ SweepResult sweepFaults(const Journey& j) {
   for (int nth = 1; nth <= clean.calls; ++nth) {
     for (int err : sweptErrnos()) {
       const int number = failureForErrno(err);
-      SCOPED_TRACE(testing::Message() << j.name << ": call " << nth << " of " << clean.calls << " failing with "
-                                      << failureMessage(j.program, number, ""));
+      SCOPED_TRACE(testing::Message() << j.name << ": call " << nth << " of " << clean.calls
+                                      << " failing with " << failureMessage(j.program, number, ""));
       const Outcome o = runOnce(j, nth, number);
       ++result.runs;
       EXPECT_TRUE(o.lost.empty()) << o.lost;
@@ -296,7 +310,8 @@ SweepResult sweepFaults(const Journey& j) {
         EXPECT_TRUE(mayBeLeft(j, name, bytes, before, clean.files) || isLockFile(name, bytes))
             << name << " is torn or should not be there (" << bytes.size() << " bytes)";
       }
-      for (const auto& [name, bytes] : before) EXPECT_TRUE(o.files.count(name)) << name << " was lost";
+      for (const auto& [name, bytes] : before)
+        EXPECT_TRUE(o.files.count(name)) << name << " was lost";
     }
     if (j.screen && j.program == Program::Kelvida) {
       SCOPED_TRACE(testing::Message() << j.name << ": call " << nth << " of " << clean.calls
@@ -316,7 +331,8 @@ SweepResult sweepFaults(const Journey& j) {
             << name << " is not as the fault-free run left it (" << bytes.size() << " bytes)";
       }
       for (const auto& [name, bytes] : clean.files)
-        EXPECT_TRUE(isJournal(name) || isLockFile(name, bytes) || o.files.count(name)) << name << " is missing";
+        EXPECT_TRUE(isJournal(name) || isLockFile(name, bytes) || o.files.count(name))
+            << name << " is missing";
     }
   }
   return result;

@@ -39,19 +39,19 @@ class SweepTerminal : public Terminal {
   void suspend() override {}
   void resume() override {}
 
-  std::string script;          // the keys up to the write phase (the seam not yet asked)
-  std::string action;          // the keys of the write phase, the seam armed
-  std::string message;         // the failure's text, looked for on every screen
-  std::string quit = "Q";      // the main menu's quit key(s)
+  std::string script;      // the keys up to the write phase (the seam not yet asked)
+  std::string action;      // the keys of the write phase, the seam armed
+  std::string message;     // the failure's text, looked for on every screen
+  std::string quit = "Q";  // the main menu's quit key(s)
   bool retry = false;
   bool armed = false;
-  bool failed = false;         // set by the seam when it injected the failure
-  int failure_number = 0;      // the number it injected
-  bool message_seen = false;   // the message showed after the failure
+  bool failed = false;        // set by the seam when it injected the failure
+  int failure_number = 0;     // the number it injected
+  bool message_seen = false;  // the message showed after the failure
   // The first menu after the failure was a main menu, and the message had
   // been shown before it.
   bool menu_after_failure = false;
-  int replies = 0;             // keys answered from the screen
+  int replies = 0;  // keys answered from the screen
 
  private:
   bool menu_reached_ = false;  // some menu has shown since the failure
@@ -64,13 +64,13 @@ class SweepTerminal : public Terminal {
 struct Journey {
   std::string name;
   Program program = Program::Kelvida;
-  Files start;                       // files written into the directory first
-  std::string setup_keys;            // up to the write phase
-  std::string action_keys;           // the write phase (the seam is armed)
+  Files start;              // files written into the directory first
+  std::string setup_keys;   // up to the write phase
+  std::string action_keys;  // the write phase (the seam is armed)
   // Runs the program on `con` and `fs`; answers false when it did not end
   // normally (the sweep then fails the run).
   std::function<bool(Console&, FileSystem&, SweepTerminal&)> run;
-  std::vector<std::string> writes;   // files the fault-free run must change (or create)
+  std::vector<std::string> writes;  // files the fault-free run must change (or create)
   // Record files appended to: a failed run may also leave them holding
   // whole records between the old contents and the new.
   std::vector<std::string> growing;

@@ -49,8 +49,8 @@ TEST(NumberText, ShortestSevenDigitForm) {
       {2.0f / 3.0f, ".6666667"},
       {123456.7f, "123456.7"},
       {9999999.0f, "9999999"},
-      {1234567.5f, "1234568"},   // exact half, away from zero
-      {1234568.5f, "1234569"},   // not to even
+      {1234567.5f, "1234568"},  // exact half, away from zero
+      {1234568.5f, "1234569"},  // not to even
       {-1234568.5f, "-1234569"},
       {0.99999994f, ".9999999"},
       {-0.001f, "-.001"},
@@ -62,7 +62,7 @@ TEST(NumberText, ExponentFormFromTenMillionAndForSmallValuesThatDoNotFit) {
   const FloatCase cases[] = {
       {1.5e7f, "1.5E+07"},
       {1e7f, "1E+07"},
-      {9999999.5f, "1E+07"},   // the float is ten million
+      {9999999.5f, "1E+07"},  // the float is ten million
       {16777216.0f, "1.677722E+07"},
       {-2.5e9f, "-2.5E+09"},
       {FLT_MAX, "3.402823E+38"},
@@ -102,7 +102,8 @@ TEST(NumberText, AgreesWithSevenDigitRoundingAcrossTheFloatRange) {
     char ref[40];
     std::snprintf(ref, sizeof ref, "%.6e", static_cast<double>(f));
     const std::string text = numberText(f);
-    ASSERT_EQ(std::strtod(text.c_str(), nullptr), std::strtod(ref, nullptr)) << text << " vs " << ref;
+    ASSERT_EQ(std::strtod(text.c_str(), nullptr), std::strtod(ref, nullptr))
+        << text << " vs " << ref;
     int sig = 0;
     for (char c : text.substr(0, text.find('E'))) sig += (c >= '0' && c <= '9');
     ASSERT_LE(sig, 7) << text;
@@ -142,13 +143,14 @@ struct ValueCase {
 
 TEST(NumericValue, ReadsTheLeadingNumber) {
   const ValueCase cases[] = {
-      {"1 2.5", 12.5}, {"12X", 12},   {"X", 0},      {"", 0},       {"   ", 0},
-      {"-.5e1", -5},   {"1D2", 100},  {"1d2", 100},  {"1E", 1},     {"1E+", 1},
+      {"1 2.5", 12.5}, {"12X", 12},   {"X", 0},      {"", 0},        {"   ", 0},
+      {"-.5e1", -5},   {"1D2", 100},  {"1d2", 100},  {"1E", 1},      {"1E+", 1},
       {"1EX", 1},      {" - 3", -3},  {"+7", 7},     {"1.2.3", 1.2}, {"--1", 0},
       {"1e-2", 0.01},  {"0.40", 0.4}, {".45", 0.45}, {"3 E 2", 300}, {"5.", 5},
-      {".", 0},        {"-", 0},      {"E5", 0},     {"12,5", 12},  {"\t8", 8},
+      {".", 0},        {"-", 0},      {"E5", 0},     {"12,5", 12},   {"\t8", 8},
   };
-  for (const auto& c : cases) EXPECT_DOUBLE_EQ(numericValue(c.text), c.value) << '"' << c.text << '"';
+  for (const auto& c : cases)
+    EXPECT_DOUBLE_EQ(numericValue(c.text), c.value) << '"' << c.text << '"';
 }
 
 TEST(NumericValue, BeyondSingleRangeIsOverflow) {
@@ -159,7 +161,7 @@ TEST(NumericValue, BeyondSingleRangeIsOverflow) {
 
 TEST(IsNumberText, AcceptsOneWholeNumber) {
   const ValueCase cases[] = {
-      {" 12 ", 12}, {"", 0},      {"   ", 0},     {"1E3", 1000}, {"-.5", -0.5},
+      {" 12 ", 12},    {"", 0},   {"   ", 0},        {"1E3", 1000}, {"-.5", -0.5},
       {"1 000", 1000}, {"5.", 5}, {"+2.5D-1", 0.25}, {"0", 0},
   };
   for (const auto& c : cases) {
@@ -171,7 +173,8 @@ TEST(IsNumberText, AcceptsOneWholeNumber) {
 }
 
 TEST(IsNumberText, RefusesAnythingElse) {
-  for (const char* text : {"12X", "1.2.3", "--1", "-", ".", "1E", "1E+", "X", "1E39", "1,5", "E3", "3-"}) {
+  for (const char* text :
+       {"12X", "1.2.3", "--1", "-", ".", "1E", "1E+", "X", "1E39", "1,5", "E3", "3-"}) {
     double v = -99;
     EXPECT_FALSE(isNumberText(text, &v)) << '"' << text << '"';
     EXPECT_EQ(v, -99) << "value written for refused \"" << text << '"';
@@ -210,36 +213,25 @@ struct PictureCase {
 
 TEST(Picture, RoundsAndRightAligns) {
   const PictureCase cases[] = {
-      {"##.##", 0.5, " 0.50"},
-      {"#.##", 0.5, "0.50"},
-      {"###", 2.5, "  3"},
-      {"###", 45, " 45"},
-      {"###", 0, "  0"},
-      {"###", 0.2, "  0"},
-      {"#.##", 1.17f, "1.17"},
-      {"#.##", 0.125, "0.13"},     // exact half away from zero
-      {"#.##", 0.005, "0.01"},
-      {"#.##", 0.004, "0.00"},
+      {"##.##", 0.5, " 0.50"},     {"#.##", 0.5, "0.50"},
+      {"###", 2.5, "  3"},         {"###", 45, " 45"},
+      {"###", 0, "  0"},           {"###", 0.2, "  0"},
+      {"#.##", 1.17f, "1.17"},     {"#.##", 0.125, "0.13"},  // exact half away from zero
+      {"#.##", 0.005, "0.01"},     {"#.##", 0.004, "0.00"},
       {"###.##", 1.005, "  1.00"},  // the double is just below the half
-      {"##.#", 9.96, "10.0"},
-      {"##.#", 0.04, " 0.0"},
-      {".##", 0.5, ".50"},
-      {"###.#", 70.0f, " 70.0"},
-      {"##", 3.5, " 4"},
-      {"#", 3, "3"},
-      {"##.", 3, " 3."},
-      {"###.##", 41.87f, " 41.87"},
+      {"##.#", 9.96, "10.0"},      {"##.#", 0.04, " 0.0"},
+      {".##", 0.5, ".50"},         {"###.#", 70.0f, " 70.0"},
+      {"##", 3.5, " 4"},           {"#", 3, "3"},
+      {"##.", 3, " 3."},           {"###.##", 41.87f, " 41.87"},
   };
   for (const auto& c : cases) EXPECT_EQ(picture(c.pic, c.v), c.text) << c.pic << " of " << c.v;
 }
 
 TEST(Picture, MinusTakesADigitPosition) {
   const PictureCase cases[] = {
-      {"###", -5, " -5"},
-      {"##.##", -0.5, "-0.50"},
-      {"#.##", -0.5, "-.50"},   // no position left for the 0
-      {"#.##", -0.125, "-.13"},
-      {"#.##", -0.001, "0.00"},  // rounds to zero: no minus
+      {"###", -5, " -5"},       {"##.##", -0.5, "-0.50"},
+      {"#.##", -0.5, "-.50"},                              // no position left for the 0
+      {"#.##", -0.125, "-.13"}, {"#.##", -0.001, "0.00"},  // rounds to zero: no minus
       {"###", -0.4, "  0"},
   };
   for (const auto& c : cases) EXPECT_EQ(picture(c.pic, c.v), c.text) << c.pic << " of " << c.v;
@@ -247,13 +239,10 @@ TEST(Picture, MinusTakesADigitPosition) {
 
 TEST(Picture, TooWideIsWrittenInFullBehindPercent) {
   const PictureCase cases[] = {
-      {"##.#", 1234.5, "%1234.5"},
-      {"##.#", 1234.56, "%1234.6"},
-      {"#.##", 10.5, "%10.50"},   // a PCR of 10 or more in the export
-      {"###", 999.5, "%1000"},
-      {"###", 1234, "%1234"},
-      {"###", -123, "%-123"},
-      {"#", -1, "%-1"},
+      {"##.#", 1234.5, "%1234.5"}, {"##.#", 1234.56, "%1234.6"},
+      {"#.##", 10.5, "%10.50"},  // a PCR of 10 or more in the export
+      {"###", 999.5, "%1000"},     {"###", 1234, "%1234"},
+      {"###", -123, "%-123"},      {"#", -1, "%-1"},
       {".##", -0.5, "%-.50"},
   };
   for (const auto& c : cases) EXPECT_EQ(picture(c.pic, c.v), c.text) << c.pic << " of " << c.v;
@@ -272,8 +261,8 @@ TEST(TextPicture, LeftAlignedCutOrPadded) {
 }
 
 TEST(PrintZones, NextFourteenColumnZone) {
-  const int cases[][2] = {{1, 15}, {5, 15}, {14, 15}, {15, 29}, {28, 29}, {43, 57},
-                          {70, 71}, {71, 85}, {84, 85}, {85, 99}};
+  const int cases[][2] = {{1, 15},  {5, 15},  {14, 15}, {15, 29}, {28, 29},
+                          {43, 57}, {70, 71}, {71, 85}, {84, 85}, {85, 99}};
   for (const auto& c : cases) EXPECT_EQ(nextZoneColumn(c[0]), c[1]) << c[0];
 }
 
@@ -289,7 +278,8 @@ TEST(QuotedLine, DialyzerLineBytes) {
 TEST(QuotedLine, ItemsNumbersAndEmptyTexts) {
   EXPECT_EQ(QuotedLine().add("X").add(512.5f).line(), "\"X\",512.5\r\n");
   EXPECT_EQ(QuotedLine().add("X").add(0.5f).line(), "\"X\",.5\r\n");
-  EXPECT_EQ(QuotedLine().add("A:\\DATA\\").add(".40").add("").line(), "\"A:\\DATA\\\",\".40\",\"\"\r\n");
+  EXPECT_EQ(QuotedLine().add("A:\\DATA\\").add(".40").add("").line(),
+            "\"A:\\DATA\\\",\".40\",\"\"\r\n");
   EXPECT_EQ(QuotedLine().add("").line(), "\"\"\r\n");
   EXPECT_EQ(QuotedLine().add(-3).add(7).line(), "-3,7\r\n");
   EXPECT_EQ(QuotedLine().line(), "\r\n");

@@ -12,8 +12,8 @@ TEST(ReadAsOneNumber, TheWholeTextIsOneNumberOrNothing) {
     std::optional<double> value;
   };
   const Case cases[] = {
-      {"", 0.0},    {"  ", 0.0},  {"72.5", 72.5},        {"-3", -3.0},
-      {"ABC", {}},  {"4,5", {}},  {"12X", {}},           {"1E39", {}},
+      {"", 0.0},   {"  ", 0.0}, {"72.5", 72.5}, {"-3", -3.0},
+      {"ABC", {}}, {"4,5", {}}, {"12X", {}},    {"1E39", {}},
   };
   for (const Case& c : cases) EXPECT_EQ(readAsOneNumber(c.text), c.value) << '"' << c.text << '"';
 }

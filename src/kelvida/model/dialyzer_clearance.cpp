@@ -11,7 +11,9 @@ namespace kv {
 namespace {
 
 // Whole number for a record field; out of range is an overflow failure.
-int16_t wholeFlow(float x, int place) { return static_cast<int16_t>(checked::nearestWhole(x, place)); }
+int16_t wholeFlow(float x, int place) {
+  return static_cast<int16_t>(checked::nearestWhole(x, place));
+}
 
 }  // namespace
 

@@ -57,7 +57,8 @@ std::string markedIndexText(const std::optional<double>& v, int decimals, bool b
 // The fixed-volume standard Kt/V plus the week's residual clearance over the
 // volume, 10080 x KR / VD (both continuous, so they add). None when VD is 0
 // or the standard Kt/V has no value.
-std::optional<double> stdKtVWithResidual(const std::optional<double>& std_ktv, double kr, double vd);
+std::optional<double> stdKtVWithResidual(const std::optional<double>& std_ktv, double kr,
+                                         double vd);
 
 // The indices of one dialysis with the residual clearance added to the weekly one.
 struct Dose {
@@ -80,8 +81,8 @@ Dose predictedDose(const TargetInputs& in, const Targets& t, float post_weight);
 // time-averaged BUN with the ten passes of the targets (no cap, no
 // adjustment). None: the dose is beyond what the cycle can deliver.
 struct DoseTime {
-  double dose = 0;                  // the wanted value of the index
-  std::optional<Targets> targets;   // the targets whose time gives it
+  double dose = 0;                 // the wanted value of the index
+  std::optional<Targets> targets;  // the targets whose time gives it
 };
 DoseTime timeForDose(const TargetInputs& in, float post_weight, DoseIndex index, double dose);
 
@@ -101,8 +102,8 @@ float modelledPostWeight(const PatientRecord& r, SamplingOrder order);
 // Everything a screen, a page or a CSV row shows of a stored study's dose.
 struct StudyDose {
   Dose measured;
-  Dose predicted;    // at the ideal time; none for a flagged or refused study
-  DoseTimes times;   // none for a study without results
+  Dose predicted;   // at the ideal time; none for a flagged or refused study
+  DoseTimes times;  // none for a study without results
 };
 StudyDose studyDose(const PatientRecord& r, SamplingOrder order);
 

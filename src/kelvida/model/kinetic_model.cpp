@@ -52,8 +52,8 @@ SteadyState steadyStateLevels(float V, float G, float K, const StudyQuantities& 
   const float f = power(divide(V, V - s.Tm * s.am), divide(-(K + s.Kr + s.am), s.am));
   const float g = power(divide(s.Tmi * s.bm + V, V), divide(-(s.Kr + s.bm), s.bm));
   SteadyState out;
-  out.pre_mean = divide(divide(1.0f - f, K + s.Kr + s.am) * G * g + divide(1.0f - g, s.Kr + s.bm) * G,
-                        1.0f - f * g);
+  out.pre_mean = divide(
+      divide(1.0f - f, K + s.Kr + s.am) * G * g + divide(1.0f - g, s.Kr + s.bm) * G, 1.0f - f * g);
   out.c_post = divide(out.pre_mean - divide(1.0f - g, s.Kr + s.bm) * G, g);
   out.tac = checked::checkedResult((out.pre_mean + out.c_post) * 0.5f);
   return out;
@@ -63,7 +63,8 @@ bool volumeAndGenerationInRange(float V, float G) {
   return G >= 0.0f && G <= 30.0f && V >= 0.0f && V <= 200000.0f;
 }
 
-PassesResult volumeAndGenerationPasses(const StudyQuantities& s, float K, float G_start, ModelUi& ui) {
+PassesResult volumeAndGenerationPasses(const StudyQuantities& s, float K, float G_start,
+                                       ModelUi& ui) {
   float G = G_start;
   const float Kt = K + s.Kr + s.a;
   const float p = divide(-s.a, Kt);
@@ -107,8 +108,7 @@ VolumeAndGeneration solveVolumeAndGeneration(const PatientRecord& record, Sampli
     if (e.reason != Reason::NegativeBase) throw;
     passes = volumeAndGenerationPasses(s, K, startFromTheData(record, s, K), ui);
   }
-  if (!volumeAndGenerationInRange(passes.V, passes.G))
-    checked::stop(Reason::VolumeOrGeneration);
+  if (!volumeAndGenerationInRange(passes.V, passes.G)) checked::stop(Reason::VolumeOrGeneration);
   out.V = passes.V;
   out.G = passes.G;
   out.levels = steadyStateLevels(passes.V, passes.G, K, s);

@@ -6,8 +6,8 @@
 // fixed passes per iteration, no convergence test.
 #include <cstdint>
 
-#include "config/config.h"
 #include "base/failure.h"
+#include "config/config.h"
 #include "kelvida/model/model_ui.h"
 #include "kelvida/model/prescription_targets.h"
 #include "kelvida/records/patient_record.h"
@@ -19,15 +19,15 @@ namespace kv {
 // is the first one in a pre-post-pre file and the second in a post-pre-post
 // file; the interval always runs from BUN-2 to BUN-3.
 struct StudyQuantities {
-  float Ca = 0, Cb = 0;        // BUN before and after the modelled dialysis, mg/ml
-  float C2 = 0, C3 = 0;        // BUN at the start and the end of the interval
+  float Ca = 0, Cb = 0;          // BUN before and after the modelled dialysis, mg/ml
+  float C2 = 0, C3 = 0;          // BUN at the start and the end of the interval
   float Td = 0, Tm = 0, Ti = 0;  // modelled dialysis, mean dialysis, interval, min
-  float Kr = 0;                // residual clearance, ml/min
-  int16_t Tmi = 0;             // mean interdialytic interval, min
-  float a = 0, b = 0;          // volume change on dialysis / in the interval, ml/min
-  float W = 0;                 // average volume change per cycle, ml
-  float am = 0, bm = 0;        // the same rates for the mean cycle
-  float q = 0;                 // interval exponent -(Kr + b) / b
+  float Kr = 0;                  // residual clearance, ml/min
+  int16_t Tmi = 0;               // mean interdialytic interval, min
+  float a = 0, b = 0;            // volume change on dialysis / in the interval, ml/min
+  float W = 0;                   // average volume change per cycle, ml
+  float am = 0, bm = 0;          // the same rates for the mean cycle
+  float q = 0;                   // interval exponent -(Kr + b) / b
 };
 
 struct SteadyState {
@@ -65,7 +65,8 @@ inline constexpr float kFixedGenerationStart = 6.0f;
 struct PassesResult {
   float V = 0, G = 0;
 };
-PassesResult volumeAndGenerationPasses(const StudyQuantities& s, float K, float G_start, ModelUi& ui);
+PassesResult volumeAndGenerationPasses(const StudyQuantities& s, float K, float G_start,
+                                       ModelUi& ui);
 
 // Where the passes start again when those from the fixed start raise a
 // negative number to a non-integral power (a small child): the smaller of

@@ -12,9 +12,9 @@ namespace {
 
 struct TimePasses {
   bool reached = false;
-  float T = 0;         // time on dialysis after the tenth pass
-  float c_post = 0;    // post-dialysis BUN of the last pass
-  float uf_rate = 0;   // -a' of the pass that found the target unreachable
+  float T = 0;        // time on dialysis after the tenth pass
+  float c_post = 0;   // post-dialysis BUN of the last pass
+  float uf_rate = 0;  // -a' of the pass that found the target unreachable
 };
 
 // Ten passes for the time on dialysis, starting from 600 minutes.
@@ -73,7 +73,7 @@ Targets prescriptionTargets(const TargetInputs& in, const ModelParameters& line,
   if (tac_trgt == 0.0f)  // slope x PCR + intercept
     tac_trgt = checked::checkedResult(
         divide((9.35f * in.G + divide(0.294f * in.V, 1000.0f)) * line.slope, in.V) * 580.0f +
-        line.intercept);  // beyond range it must fail, not fall to the cap
+        line.intercept);                 // beyond range it must fail, not fall to the cap
   if (tac_trgt > 0.7f) tac_trgt = 0.7f;  // also a typed target; not adjusted ones
 
   int direction = 0;  // of the last adjustment: -1 down, +1 up
@@ -83,16 +83,13 @@ Targets prescriptionTargets(const TargetInputs& in, const ModelParameters& line,
     // Each try depends on the target alone, so an adjustment that can never
     // succeed is refused rather than asked for key press after key press.
     const bool lower = passes.uf_rate > in.K;
-    if (lower && divide(in.W, 600.0f) > in.K)
-      checked::stop(Reason::UfExceedsClearance);
+    if (lower && divide(in.W, 600.0f) > in.K) checked::stop(Reason::UfExceedsClearance);
     const int step = lower ? -1 : 1;
-    if (direction != 0 && step != direction)
-      checked::stop(Reason::AdjustmentTurnsBack);
+    if (direction != 0 && step != direction) checked::stop(Reason::AdjustmentTurnsBack);
     direction = step;
     const float old_target = tac_trgt;
     tac_trgt = lower ? tac_trgt - 0.05f : tac_trgt + 0.05f;
-    if (!(tac_trgt > 0.0f && tac_trgt <= 3.0f))
-      checked::stop(Reason::TargetOutOfRange);
+    if (!(tac_trgt > 0.0f && tac_trgt <= 3.0f)) checked::stop(Reason::TargetOutOfRange);
     ui.adjustmentNotice(old_target * 100.0f, tac_trgt * 100.0f);
   }
 }

@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <optional>
 
-#include "config/config.h"
 #include "base/failure.h"
+#include "config/config.h"
 #include "kelvida/model/model_ui.h"
 
 namespace kv {
@@ -34,8 +34,9 @@ struct Targets {
 // ui.adjustmentNotice, and the passes start again from 600 min.
 // A time below 0 or longer than the cycle is returned as the passes give it
 // (see target_flag.h). CalculationFailure on an arithmetic fault (a time
-// beyond 32767 minutes among them) and when the adjustment could never end: lowering while W / 600 exceeds K, a target leaving (0, 3] mg/ml,
-// or a change of direction (which only leads back to a target already refused).
+// beyond 32767 minutes among them) and when the adjustment could never end: lowering while W / 600
+// exceeds K, a target leaving (0, 3] mg/ml, or a change of direction (which only leads back to a
+// target already refused).
 Targets prescriptionTargets(const TargetInputs& in, const ModelParameters& line, ModelUi& ui);
 
 // The ten passes for one desired time-averaged BUN as it stands (mg/ml):

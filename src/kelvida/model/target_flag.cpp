@@ -10,8 +10,10 @@ TargetFlag targetFlag(const PatientRecord& r) {
   if (hasNoResults(r)) return TargetFlag::Refused;
   // A completed target search never ends with a midweek BUN of exactly 0.
   if (targetsNotReachable(r)) return TargetFlag::TargetNotReachable;
-  if (r.t_trgt < 0) return r.kr > 0.0f ? TargetFlag::ResidualReachesTarget : TargetFlag::CheckBunValues;
-  if (r.n_wk > 0 && static_cast<int>(r.t_trgt) * r.n_wk >= 10080) return TargetFlag::LongerThanCycle;
+  if (r.t_trgt < 0)
+    return r.kr > 0.0f ? TargetFlag::ResidualReachesTarget : TargetFlag::CheckBunValues;
+  if (r.n_wk > 0 && static_cast<int>(r.t_trgt) * r.n_wk >= 10080)
+    return TargetFlag::LongerThanCycle;
   return TargetFlag::None;
 }
 

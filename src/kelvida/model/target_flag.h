@@ -48,7 +48,8 @@ int16_t displayedIdealTime(const PatientRecord& record);
 // no real dialysis: shown as "--", stored as it is.
 bool preTargetImpossible(const PatientRecord& record);
 // The words that name it where a line has no "--" column of its own to explain.
-inline constexpr std::string_view kPreTargetImpossible = "MIDWEEK TARGET BELOW THE TAC TARGET: NO DIALYSIS";
+inline constexpr std::string_view kPreTargetImpossible =
+    "MIDWEEK TARGET BELOW THE TAC TARGET: NO DIALYSIS";
 
 // What a report says in place of the results of a study without any.
 inline constexpr std::string_view kNotCalculated = "NOT CALCULATED - RE-EXAMINE ENTERED DATA";

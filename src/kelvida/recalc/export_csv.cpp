@@ -68,7 +68,8 @@ std::string storedNumber(float stored, int shift) {
     if (digits.size() > 1) text += "." + digits.substr(1);
     return text + "e" + std::to_string(exponent);
   }
-  if (exponent < 0) return text + "0." + std::string(static_cast<size_t>(-exponent - 1), '0') + digits;
+  if (exponent < 0)
+    return text + "0." + std::string(static_cast<size_t>(-exponent - 1), '0') + digits;
   const size_t whole = static_cast<size_t>(exponent) + 1;
   if (digits.size() <= whole) return text + digits + std::string(whole - digits.size(), '0');
   return text + digits.substr(0, whole) + "." + digits.substr(whole);
@@ -122,7 +123,8 @@ Column scaled(const char* header, T R::*field, double factor) {
 template <typename T>
 Column result(const char* header, T R::*field, double factor) {
   return {header, [field, factor](const Study& s) {
-            return s.refused ? std::string() : number(static_cast<double>(s.record.*field) * factor);
+            return s.refused ? std::string()
+                             : number(static_cast<double>(s.record.*field) * factor);
           }};
 }
 Column stored(const char* header, float R::*field, int shift) {
@@ -135,7 +137,8 @@ Column storedResult(const char* header, float R::*field, int shift) {
           }};
 }
 Column index(const char* header, std::optional<double> A::*value) {
-  return {header, [value](const Study& s) { return optionalNumber(s.dose.measured.indices.*value); }};
+  return {header,
+          [value](const Study& s) { return optionalNumber(s.dose.measured.indices.*value); }};
 }
 Column predicted(const char* header, std::optional<double> A::*value) {
   return {header,
@@ -148,9 +151,7 @@ Column doseTime(const char* header, DoseTime DoseTimes::*time) {
           }};
 }
 
-std::string orderName(SamplingOrder order) {
-  return samplingFormat(order).name;
-}
+std::string orderName(SamplingOrder order) { return samplingFormat(order).name; }
 
 std::string statusOf(const PatientRecord& r) {
   const TargetFlag flag = targetFlag(r);
@@ -190,7 +191,8 @@ const std::vector<Column>& columns() {
       storedResult("VD [l]", &R::vd, -3),
       storedResult("G [mg/min]", &R::g, 0),
       storedResult("G-est [mg/min]", &R::g_est, 0),
-      {"PCR [g/kg/day]", [](const Study& s) { return optionalNumber(pcr(s.record.g, s.record.vd)); }},
+      {"PCR [g/kg/day]",
+       [](const Study& s) { return optionalNumber(pcr(s.record.g, s.record.vd)); }},
       {"PCR-est [g/kg/day]",
        [](const Study& s) {
          return s.refused ? std::string() : optionalNumber(pcr(s.record.g_est, s.record.v_est));
@@ -215,10 +217,14 @@ const std::vector<Column>& columns() {
          return std::string(s.dose.times.index == DoseIndex::SpKtV ? "spKt/V" : "stdKt/V with KR");
        }},
       {"Minimum dose",
-       [](const Study& s) { return s.refused ? std::string() : number(s.dose.times.for_minimum.dose); }},
+       [](const Study& s) {
+         return s.refused ? std::string() : number(s.dose.times.for_minimum.dose);
+       }},
       doseTime("T for minimum dose [min]", &DoseTimes::for_minimum),
       {"Target dose",
-       [](const Study& s) { return s.refused ? std::string() : number(s.dose.times.for_target.dose); }},
+       [](const Study& s) {
+         return s.refused ? std::string() : number(s.dose.times.for_target.dose);
+       }},
       doseTime("T for target dose [min]", &DoseTimes::for_target),
       {"Status", [](const Study& s) { return statusOf(s.record); }},
       {"Sampling order", [](const Study& s) { return orderName(s.order); }},
@@ -289,7 +295,8 @@ std::optional<std::string> otherOrderIn(const std::string& csv, SamplingOrder or
 
 bool hasPatientFileExtension(const std::string& name) {
   const size_t dot = name.rfind('.');
-  if (dot == std::string::npos || name.find_first_of("/\\:", dot) != std::string::npos) return false;
+  if (dot == std::string::npos || name.find_first_of("/\\:", dot) != std::string::npos)
+    return false;
   std::string ext = name.substr(dot + 1);
   for (char& c : ext) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
   return ext == "BAB" || ext == "ABA";
@@ -352,7 +359,8 @@ int exportPatientFileCsv(FileSystem& fs, const ExportCsvOptions& options, std::o
   } catch (const Failure& f) {
     const std::string shown = printable(csv.name);
     if (f.number == kBadFileName)
-      return fail(printable(options.output) + ": not a valid file name (an 8.3 name such as "
+      return fail(printable(options.output) +
+                  ": not a valid file name (an 8.3 name such as "
                   "WARD.CSV, with drive or directory, or as a host path)");
     return fail(shown + ": cannot be written " + failureInWords(f, shown));
   }
@@ -364,8 +372,8 @@ int exportPatientFileCsv(FileSystem& fs, const ExportCsvOptions& options, std::o
   return 0;
 }
 
-int runExportCsvCommand(const CommandLine& line, const DriveMap& drives,
-                        std::ostream& out, std::ostream& err) {
+int runExportCsvCommand(const CommandLine& line, const DriveMap& drives, std::ostream& out,
+                        std::ostream& err) {
   ExportCsvOptions options;
   options.file = line.value("--export-csv");
   options.output = line.value("--output");

@@ -41,7 +41,7 @@ int exportPatientFileCsv(FileSystem& fs, const ExportCsvOptions& options, std::o
 
 // kelvida --export-csv FILE [--output OUT] on a command line read and found
 // right by parseCommandLine.
-int runExportCsvCommand(const CommandLine& line, const DriveMap& drives,
-                        std::ostream& out, std::ostream& err);
+int runExportCsvCommand(const CommandLine& line, const DriveMap& drives, std::ostream& out,
+                        std::ostream& err);
 
 }  // namespace kv

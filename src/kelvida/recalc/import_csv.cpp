@@ -4,8 +4,8 @@
 #include <array>
 #include <charconv>
 #include <cmath>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -51,13 +51,43 @@ constexpr std::size_t kLargestInput = 8 << 20;
 
 // What a column holds.
 enum class Input {
-  Name, Unitno, Date, DateIso, Dialyzer, QB, QD, TIntrvl, TDial, TdMean, NWk, KR, KD,
-  Wt1, Wt2, Wt3, Bun1, Bun2, Bun3, VEst, Order,
+  Name,
+  Unitno,
+  Date,
+  DateIso,
+  Dialyzer,
+  QB,
+  QD,
+  TIntrvl,
+  TDial,
+  TdMean,
+  NWk,
+  KR,
+  KD,
+  Wt1,
+  Wt2,
+  Wt3,
+  Bun1,
+  Bun2,
+  Bun3,
+  VEst,
+  Order,
 };
 constexpr std::size_t kInputs = static_cast<std::size_t>(Input::Order) + 1;
 
 // How its cells are read.
-enum class Form { Text, Whole, Single, Minutes, HoursMinutes, Kg, BunMgDl, UreaMmolL, Litres, Percent };
+enum class Form {
+  Text,
+  Whole,
+  Single,
+  Minutes,
+  HoursMinutes,
+  Kg,
+  BunMgDl,
+  UreaMmolL,
+  Litres,
+  Percent
+};
 
 struct Header {
   std::string_view name;
@@ -101,18 +131,41 @@ constexpr Header kHeaders[] = {
 
 // Results and indices: recalculated, whatever the file says. The TAC
 // target too: data entry derives every study's target from its PCR.
-constexpr std::string_view kResultNames[] = {
-    "TAC-trgt", "KD-est", "T-trgt", "Pre-mean", "Pre-trgt", "TAC", "VD", "G", "G-est",
-    "PCR", "PCR-est", "Kt/V", "spKt/V", "eKt/V", "stdKt/V", "URR", "Status", "stdKt/V with KR",
-    "Predicted Kt/V", "Predicted spKt/V", "Predicted eKt/V", "Predicted stdKt/V",
-    "Predicted stdKt/V with KR", "Predicted URR", "Dose index", "Minimum dose", "T for minimum dose",
-    "Target dose", "T for target dose"};
+constexpr std::string_view kResultNames[] = {"TAC-trgt",
+                                             "KD-est",
+                                             "T-trgt",
+                                             "Pre-mean",
+                                             "Pre-trgt",
+                                             "TAC",
+                                             "VD",
+                                             "G",
+                                             "G-est",
+                                             "PCR",
+                                             "PCR-est",
+                                             "Kt/V",
+                                             "spKt/V",
+                                             "eKt/V",
+                                             "stdKt/V",
+                                             "URR",
+                                             "Status",
+                                             "stdKt/V with KR",
+                                             "Predicted Kt/V",
+                                             "Predicted spKt/V",
+                                             "Predicted eKt/V",
+                                             "Predicted stdKt/V",
+                                             "Predicted stdKt/V with KR",
+                                             "Predicted URR",
+                                             "Dose index",
+                                             "Minimum dose",
+                                             "T for minimum dose",
+                                             "Target dose",
+                                             "T for target dose"};
 
 // The columns a study cannot do without (the dialyzer is a name or a KD).
-constexpr Input kRequired[] = {Input::Name, Input::Unitno, Input::NWk, Input::QB, Input::QD,
-                               Input::KR, Input::TDial, Input::TdMean, Input::TIntrvl,
-                               Input::Bun1, Input::Bun2, Input::Bun3, Input::Wt1, Input::Wt2,
-                               Input::Wt3};
+constexpr Input kRequired[] = {Input::Name,    Input::Unitno, Input::NWk,   Input::QB,
+                               Input::QD,      Input::KR,     Input::TDial, Input::TdMean,
+                               Input::TIntrvl, Input::Bun1,   Input::Bun2,  Input::Bun3,
+                               Input::Wt1,     Input::Wt2,    Input::Wt3};
 
 bool sameWords(std::string_view a, std::string_view b) {
   return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
@@ -144,7 +197,11 @@ std::optional<std::string> codePageText(std::string_view utf8, std::string& why)
   std::string out;
   for (size_t i = 0; i < utf8.size();) {
     const auto b = static_cast<unsigned char>(utf8[i]);
-    const int length = b < 0x80 ? 1 : (b & 0xE0) == 0xC0 ? 2 : (b & 0xF0) == 0xE0 ? 3 : (b & 0xF8) == 0xF0 ? 4 : 0;
+    const int length = b < 0x80             ? 1
+                       : (b & 0xE0) == 0xC0 ? 2
+                       : (b & 0xF0) == 0xE0 ? 3
+                       : (b & 0xF8) == 0xF0 ? 4
+                                            : 0;
     if (length == 0 || i + length > utf8.size()) {
       why = "not UTF-8 text";
       return std::nullopt;
@@ -233,10 +290,11 @@ std::optional<int16_t> hoursMinutes(std::string_view cell, std::string& why) {
   const size_t colon = cell.find(':');
   const std::string_view hours = cell.substr(0, colon), minutes = cell.substr(colon + 1);
   auto digits = [](std::string_view t) {
-    return !t.empty() && std::all_of(t.begin(), t.end(), [](char c) { return c >= '0' && c <= '9'; });
+    return !t.empty() &&
+           std::all_of(t.begin(), t.end(), [](char c) { return c >= '0' && c <= '9'; });
   };
-  if (colon == std::string_view::npos || !digits(hours) || hours.size() > 3 || minutes.size() != 2 ||
-      !digits(minutes) || minutes[0] > '5') {
+  if (colon == std::string_view::npos || !digits(hours) || hours.size() > 3 ||
+      minutes.size() != 2 || !digits(minutes) || minutes[0] > '5') {
     why = "not a time as h:mm";
     return std::nullopt;
   }
@@ -251,8 +309,8 @@ std::optional<std::string> studyDate(std::string_view cell) {
   if (cell.size() == 10 && cell[4] == '-' && cell[7] == '-') {
     const std::string year(cell.substr(0, 4));
     if (year >= "1930" && year <= "2029") {
-      const std::string typed =
-          std::string(cell.substr(5, 2)) + "/" + std::string(cell.substr(8, 2)) + "/" + year.substr(2);
+      const std::string typed = std::string(cell.substr(5, 2)) + "/" +
+                                std::string(cell.substr(8, 2)) + "/" + year.substr(2);
       if (isoDate(typed) == cell) return typed;
     }
   }
@@ -393,8 +451,10 @@ class RowReader {
   int16_t minutes(Input input) const {
     needed(input);
     std::string why;
-    const bool clock = form(input) == Form::HoursMinutes || cell(input).find(':') != std::string_view::npos;
-    const std::optional<int16_t> v = clock ? hoursMinutes(cell(input), why) : wholeValue(cell(input), why);
+    const bool clock =
+        form(input) == Form::HoursMinutes || cell(input).find(':') != std::string_view::npos;
+    const std::optional<int16_t> v =
+        clock ? hoursMinutes(cell(input), why) : wholeValue(cell(input), why);
     if (!v) refuse(input, why);
     return *v;
   }
@@ -438,9 +498,9 @@ class RowReader {
       return;
     }
     const std::string_view name = withoutTrailingBlanks(r.dialyzer);
-    const auto entry = std::find_if(dialyzers_.begin(), dialyzers_.end(), [&](const DialyzerEntry& e) {
-      return withoutTrailingBlanks(e.name) == name;
-    });
+    const auto entry =
+        std::find_if(dialyzers_.begin(), dialyzers_.end(),
+                     [&](const DialyzerEntry& e) { return withoutTrailingBlanks(e.name) == name; });
     if (!has(Input::Dialyzer) || entry == dialyzers_.end()) {
       if (has(Input::Dialyzer))
         refuse(Input::Dialyzer, "not in the dialyzer table of KELVIDA.DTA, and no KD given");
@@ -467,7 +527,9 @@ ImportTable readStudies(std::string_view csv_text, std::optional<SamplingOrder> 
   table.order = order;
   const CsvText csv = readCsv(csv_text);
   if (csv.rows.empty()) {
-    table.problem = csv.problem.empty() ? "no header row" : "line " + std::to_string(csv.problem_line) + ": " + csv.problem;
+    table.problem = csv.problem.empty()
+                        ? "no header row"
+                        : "line " + std::to_string(csv.problem_line) + ": " + csv.problem;
     return table;
   }
   const CsvRow& head = csv.rows.front();
@@ -494,14 +556,15 @@ ImportTable readStudies(std::string_view csv_text, std::optional<SamplingOrder> 
       if (sameWords(h.unit, unit)) column.form = &h;
     }
     if (known_name && !column.form) {
-      table.problem = "column " + std::to_string(i + 1) + ", " + column.header + ": " +
-                      (unit.empty() ? "no unit" : "the unit " + printable(std::string(unit)) + " is not known") +
-                      "; give it as " + headersOf(
-                          [&] {
-                            for (const Header& h : kHeaders)
-                              if (sameWords(h.name, name)) return h.input;
-                            return Input::Name;
-                          }());
+      table.problem =
+          "column " + std::to_string(i + 1) + ", " + column.header + ": " +
+          (unit.empty() ? "no unit"
+                        : "the unit " + printable(std::string(unit)) + " is not known") +
+          "; give it as " + headersOf([&] {
+            for (const Header& h : kHeaders)
+              if (sameWords(h.name, name)) return h.input;
+            return Input::Name;
+          }());
       return table;
     }
     if (column.form) {
@@ -528,7 +591,8 @@ ImportTable readStudies(std::string_view csv_text, std::optional<SamplingOrder> 
     missing.push_back("Dialyzer or KD [ml/min]");
   if (!missing.empty()) {
     table.problem = "no column for " + missing.front();
-    for (size_t i = 1; i < missing.size(); ++i) table.problem += (i + 1 == missing.size() ? " and " : ", ") + missing[i];
+    for (size_t i = 1; i < missing.size(); ++i)
+      table.problem += (i + 1 == missing.size() ? " and " : ", ") + missing[i];
     return table;
   }
   for (size_t i = 1; i < csv.rows.size(); ++i)
@@ -567,13 +631,15 @@ std::optional<std::string> inputText(FileSystem& fs, const std::string& given,
       host = named.files->resolve(named.name);
       text = named.files->readAll(named.name);
     } catch (const Failure& f) {
-      why = f.number == kFileNotFound ? printable(named.name) + " not found"
-                                      : printable(given) + ": cannot be read " + failureInWords(f, printable(named.name));
+      why = f.number == kFileNotFound
+                ? printable(named.name) + " not found"
+                : printable(given) + ": cannot be read " + failureInWords(f, printable(named.name));
       return std::nullopt;
     }
   }
   if (text.size() > kLargestInput) {
-    why = printable(given) + ": larger than 8 MB, far more than the 150 studies a patient file holds";
+    why =
+        printable(given) + ": larger than 8 MB, far more than the 150 studies a patient file holds";
     return std::nullopt;
   }
   return text;
@@ -606,9 +672,11 @@ int importCsvIntoPatientFile(FileSystem& fs, const ImportCsvOptions& options, st
     // NAME alone is the .BAB or the .ABA that exists, else a new file of the
     // order given.
     const size_t last = name.find_last_of("\\:");
-    const bool has_extension = name.find('.', last == std::string::npos ? 0 : last + 1) != std::string::npos;
+    const bool has_extension =
+        name.find('.', last == std::string::npos ? 0 : last + 1) != std::string::npos;
     if (!has_extension) {
-      const bool bab = target.files->exists(name + ".BAB"), aba = target.files->exists(name + ".ABA");
+      const bool bab = target.files->exists(name + ".BAB"),
+                 aba = target.files->exists(name + ".ABA");
       if (bab && aba)
         return fail(printable(options.into) + ": both " + printable(options.into) + ".BAB and " +
                     printable(options.into) + ".ABA exist; name the one to import into");
@@ -621,17 +689,20 @@ int importCsvIntoPatientFile(FileSystem& fs, const ImportCsvOptions& options, st
     std::optional<SamplingOrder> order;
     if (target.name.ends_with(".BAB")) order = SamplingOrder::kPrePostPre;
     if (target.name.ends_with(".ABA")) order = SamplingOrder::kPostPrePost;
-    if (has_extension && !order) return fail(printable(options.into) + ": a patient file ends in .BAB or .ABA");
+    if (has_extension && !order)
+      return fail(printable(options.into) + ": a patient file ends in .BAB or .ABA");
     if (options.format && order && *options.format != *order)
       return fail(printable(target.name) + " is a " + samplingFormat(*order).name + " file, not " +
                   samplingFormat(*options.format).name);
 
     std::filesystem::path input_host;
     std::string why;
-    const std::optional<std::string> csv = inputText(fs, options.input, config->data_directory, input_host, why);
+    const std::optional<std::string> csv =
+        inputText(fs, options.input, config->data_directory, input_host, why);
     if (!csv) return fail(why);
     if (sameHostFile(input_host, target.files->resolve(target.name)))
-      return fail(printable(options.into) + ": the CSV file itself; name the patient file to import into");
+      return fail(printable(options.into) +
+                  ": the CSV file itself; name the patient file to import into");
 
     // The lock of the record file refuses a file another program holds open
     // and keeps it from being opened while the import works.
@@ -647,19 +718,24 @@ int importCsvIntoPatientFile(FileSystem& fs, const ImportCsvOptions& options, st
     const int before = static_cast<int>(image.size() / kRecordSize);
 
     ImportTable table = readStudies(*csv, order, config->dialyzers);
-    if (table.rows.empty() && !table.problem.empty()) return fail(printable(options.input) + ": " + table.problem);
+    if (table.rows.empty() && !table.problem.empty())
+      return fail(printable(options.input) + ": " + table.problem);
     if (!table.problem.empty())  // rows before an unending quote are read, none is imported
       return fail(printable(options.input) + ": " + table.problem + "; nothing imported");
-    if (table.rows.empty()) return fail(printable(options.input) + ": no rows of studies below the header");
+    if (table.rows.empty())
+      return fail(printable(options.input) + ": no rows of studies below the header");
     if (!order) {
-      if (!table.order) return fail(printable(options.input) + ": no Sampling order column; a new file needs --format");
+      if (!table.order)
+        return fail(printable(options.input) +
+                    ": no Sampling order column; a new file needs --format");
       order = table.order;
       target.name += samplingFormat(*order).extension;
     }
     const SamplingFormat format = samplingFormat(*order);
 
     std::vector<std::string> lines;
-    for (const std::string& column : table.ignored) lines.push_back("column " + column + " ignored");
+    for (const std::string& column : table.ignored)
+      lines.push_back("column " + column + " ignored");
     Counts counts;
     int record = before;
     for (ImportRow& row : table.rows) {
@@ -685,7 +761,8 @@ int importCsvIntoPatientFile(FileSystem& fs, const ImportCsvOptions& options, st
         bytes = packRecord(r);
       } catch (const Failure& e) {
         ++counts.refused;
-        lines.push_back("line " + std::to_string(row.line) + ": cannot be stored (" + e.what() + "); not imported");
+        lines.push_back("line " + std::to_string(row.line) + ": cannot be stored (" + e.what() +
+                        "); not imported");
         continue;
       }
       ++record;
@@ -696,7 +773,8 @@ int importCsvIntoPatientFile(FileSystem& fs, const ImportCsvOptions& options, st
       } else {
         ++counts.not_calculated;
         lines.push_back(studyHead(record, r) + "  not calculated: " + printable(refusal) +
-                        "; imported with zero results  " + std::string(targetFlagMessage(TargetFlag::Refused)));
+                        "; imported with zero results  " +
+                        std::string(targetFlagMessage(TargetFlag::Refused)));
       }
     }
     if (before + counts.imported > kPatientLimit)
@@ -709,7 +787,8 @@ int importCsvIntoPatientFile(FileSystem& fs, const ImportCsvOptions& options, st
     if (written) {
       // A new file named since the start is not taken over.
       if (!exists && target.files->exists(target.name))
-        return fail(printable(target.name) + " was made by another program meanwhile; nothing imported");
+        return fail(printable(target.name) +
+                    " was made by another program meanwhile; nothing imported");
       // Each imported study is a new study of the journal beside the file.
       const std::filesystem::path host_path = target.files->resolve(target.name);
       Journal journal = journalBeside(host_path, "kelvida", target.files->seam());
@@ -718,16 +797,17 @@ int importCsvIntoPatientFile(FileSystem& fs, const ImportCsvOptions& options, st
       const std::string shown = target.host ? host_path.string() : target.name;
       for (int n = before + 1; n <= before + counts.imported; ++n) {
         RecordBytes now{};
-        std::copy_n(reinterpret_cast<const uint8_t*>(image.data()) + size_t(n - 1) * kRecordSize, kRecordSize,
-                    now.begin());
-        changes.push_back(recordChange(journal_action::kImport, shown, host_path.filename().string(), n,
-                                       std::nullopt, now));
+        std::copy_n(reinterpret_cast<const uint8_t*>(image.data()) + size_t(n - 1) * kRecordSize,
+                    kRecordSize, now.begin());
+        changes.push_back(recordChange(journal_action::kImport, shown,
+                                       host_path.filename().string(), n, std::nullopt, now));
       }
       journal.record(changes, [&] { target.files->writeAtomic(target.name, image); });
     }
     lock.close();
     for (const std::string& l : lines) out << l << "\n";
-    out << counts.rows << (counts.rows == 1 ? " row: " : " rows: ") << counts.imported << " imported";
+    out << counts.rows << (counts.rows == 1 ? " row: " : " rows: ") << counts.imported
+        << " imported";
     if (counts.imported > 0)
       out << " as record" << (counts.imported == 1 ? " " : "s ") << before + 1
           << (counts.imported == 1 ? "" : " to " + std::to_string(before + counts.imported));
@@ -761,7 +841,8 @@ int runImportCsvCommand(const CommandLine& line, const DriveMap& drives, std::os
   if (line.has("--format")) {
     options.format = orderNamed(line.value("--format"));
     if (!options.format)
-      return usage("--format is pre-post-pre or post-pre-post, not '" + printable(line.value("--format")) + "'");
+      return usage("--format is pre-post-pre or post-pre-post, not '" +
+                   printable(line.value("--format")) + "'");
   }
   FileSystem fs(drives);
   return importCsvIntoPatientFile(fs, options, out, err);

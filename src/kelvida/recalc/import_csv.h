@@ -31,14 +31,14 @@ extern const char* const kImportCsvUsage;
 
 // One data row of the CSV.
 struct ImportRow {
-  int line = 0;          // where the row starts in the CSV
-  PatientRecord study;   // the input fields, results 0; valid when fault is empty
-  std::string fault;     // the column and why the row is refused
+  int line = 0;         // where the row starts in the CSV
+  PatientRecord study;  // the input fields, results 0; valid when fault is empty
+  std::string fault;    // the column and why the row is refused
 };
 
 struct ImportTable {
-  std::string problem;               // nothing can be imported (the header, the quoting)
-  std::vector<std::string> ignored;  // columns read past: results and unknown names
+  std::string problem;                 // nothing can be imported (the header, the quoting)
+  std::vector<std::string> ignored;    // columns read past: results and unknown names
   std::optional<SamplingOrder> order;  // the file's, or the first row's Sampling order
   std::vector<ImportRow> rows;
 };

@@ -78,9 +78,10 @@ std::vector<std::string> journalTable(const JournalContents& journal, const Jour
     if (!concerns(e, filter.unitno)) continue;
     ++shown;
     const auto found = outcome.find(l.id);
-    out.push_back(padded(l.time, 26) + padded(l.user + "@" + l.host + " ", 16) + padded(l.program + " ", 15) +
-                  padded(e.action + " ", 19) +
-                  (found == outcome.end() ? std::string("NOT CONFIRMED (still open)") : found->second));
+    out.push_back(
+        padded(l.time, 26) + padded(l.user + "@" + l.host + " ", 16) + padded(l.program + " ", 15) +
+        padded(e.action + " ", 19) +
+        (found == outcome.end() ? std::string("NOT CONFIRMED (still open)") : found->second));
     std::string where = "    " + e.file;
     if (e.record > 0) where += "  record " + std::to_string(e.record) + "  " + studyText(e.study);
     if (e.new_study) where += "  (new study)";
@@ -88,7 +89,8 @@ std::vector<std::string> journalTable(const JournalContents& journal, const Jour
     if (!e.fields.empty())
       out.push_back("      " + padded("FIELD", 12) + padded("OLD", 20) + "NEW");
     for (const JournalField& f : e.fields)
-      out.push_back("      " + padded(f.field, 12) + padded(f.old_value.empty() ? "-" : f.old_value, 20) +
+      out.push_back("      " + padded(f.field, 12) +
+                    padded(f.old_value.empty() ? "-" : f.old_value, 20) +
                     (f.new_value.empty() ? "-" : f.new_value));
     for (const JournalStudy& s : e.added) out.push_back("      added    " + studyText(s));
     for (const JournalStudy& s : e.removed) out.push_back("      removed  " + studyText(s));
@@ -99,7 +101,8 @@ std::vector<std::string> journalTable(const JournalContents& journal, const Jour
   return out;
 }
 
-int runJournalCommand(const CommandLine& line, const DriveMap& drives, std::ostream& out, std::ostream& err) {
+int runJournalCommand(const CommandLine& line, const DriveMap& drives, std::ostream& out,
+                      std::ostream& err) {
   const std::string file = line.names.empty() ? std::string() : line.names.front();
   JournalFilter filter;
   filter.since = line.value("--since");
@@ -130,7 +133,8 @@ int runJournalCommand(const CommandLine& line, const DriveMap& drives, std::ostr
   text << in.rdbuf();
   const JournalContents journal = parseJournal(text.str());
   for (int n : journal.damaged)
-    err << "kelvida: line " << n << " of " << printable(path) << " is damaged: skipped (the file is kept as it is)\n";
+    err << "kelvida: line " << n << " of " << printable(path)
+        << " is damaged: skipped (the file is kept as it is)\n";
   out << "JOURNAL " << printable(path) << "\n";
   for (const std::string& line : journalTable(journal, filter)) out << line << "\n";
   out.flush();

@@ -28,6 +28,7 @@ std::vector<std::string> journalTable(const JournalContents& journal, const Jour
 // data directory that KELVIDA.DTA names. A damaged line is named on `err`
 // and skipped; the file is only read. Exit status 0, or 2 when the journal
 // cannot be read or the command line is wrong.
-int runJournalCommand(const CommandLine& line, const DriveMap& drives, std::ostream& out, std::ostream& err);
+int runJournalCommand(const CommandLine& line, const DriveMap& drives, std::ostream& out,
+                      std::ostream& err);
 
 }  // namespace kv

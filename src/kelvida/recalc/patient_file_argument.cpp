@@ -96,7 +96,8 @@ std::optional<SamplingFormat> completePatientFileName(NamedFile& file, const std
     const bool bab = file.files->exists(file.name + ".BAB");
     const bool aba = file.files->exists(file.name + ".ABA");
     if (bab && aba) {
-      why = shown + ": both " + shown + ".BAB and " + shown + ".ABA exist; name the one to " + action;
+      why =
+          shown + ": both " + shown + ".BAB and " + shown + ".ABA exist; name the one to " + action;
       return std::nullopt;
     }
     file.name += aba ? ".ABA" : ".BAB";
@@ -107,25 +108,24 @@ std::optional<SamplingFormat> completePatientFileName(NamedFile& file, const std
   return std::nullopt;
 }
 
-std::string patientFileFailure(const Failure& f, const std::string& name, const std::string& given) {
+std::string patientFileFailure(const Failure& f, const std::string& name,
+                               const std::string& given) {
   // The journal could not be written: the change was refused for it.
   if (!f.file.empty())
     return printable(f.file) + ": cannot be written " + failureInWords(f, printable(f.file)) +
            "; nothing changed";
   const std::string shown = printable(name);
   switch (f.number) {
-    case kFileNotFound:
-      return shown + " not found";
-    case kFileAlreadyOpen:
-      return shown + " is open in another KELVIDA; close it there first";
+    case kFileNotFound: return shown + " not found";
+    case kFileAlreadyOpen: return shown + " is open in another KELVIDA; close it there first";
     case kBadFileName:
       return printable(given) +
              ": not a valid patient file name (give it as KELVIDA names it, "
              "such as EXAMPLE.BAB or C:\\DATA\\EXAMPLE.BAB, or as a host path)";
     case kNotPlainFile:
-      return shown + ": not a regular file (a FIFO, a device, or a link to one): nothing read or written";
-    default:
-      return shown + ": cannot be read or written " + failureInWords(f, shown);
+      return shown +
+             ": not a regular file (a FIFO, a device, or a link to one): nothing read or written";
+    default: return shown + ": cannot be read or written " + failureInWords(f, shown);
   }
 }
 

@@ -6,22 +6,22 @@
 #include <ostream>
 #include <vector>
 
+#include "base/failure.h"
 #include "base/text_helpers.h"
 #include "config/config_file.h"
-#include "text/numtext.h"
-#include "base/failure.h"
 #include "kelvida/model/adequacy.h"
 #include "kelvida/model/dose.h"
 #include "kelvida/model/kinetic_model.h"
 #include "kelvida/model/model_ui.h"
 #include "kelvida/model/pcr.h"
 #include "kelvida/model/target_flag.h"
+#include "kelvida/recalc/patient_file_argument.h"
 #include "kelvida/records/patient_record.h"
 #include "kelvida/records/record_journal.h"
-#include "kelvida/recalc/patient_file_argument.h"
 #include "platform/dosfs.h"
 #include "platform/journal.h"
 #include "platform/options.h"
+#include "text/numtext.h"
 
 namespace kv {
 
@@ -47,7 +47,8 @@ void HeadlessUi::adjustmentNotice(float old_mgdl, float new_mgdl) {
 std::string studyHead(int n, const PatientRecord& r) {
   // Cut and padded as stored, one byte a character, then in the locale's.
   return picture("###", n) + " " +
-         inLocaleCharacters(textPicture("\\               \\", std::string(withoutTrailingBlanks(r.name))));
+         inLocaleCharacters(
+             textPicture("\\               \\", std::string(withoutTrailingBlanks(r.name))));
 }
 
 namespace {
@@ -70,13 +71,12 @@ std::string doseTimeText(const DoseTime& t) {
 // target dose, before today's indices.
 std::string doseText(const PatientRecord& r, const StudyDose& d) {
   const Dose& p = d.predicted;
-  std::string text = "  at T-trgt: spKt/V " +
-                     markedIndexText(p.indices.sp_ktv, 2, spKtVBelowMinimum(p.indices.sp_ktv, r.n_wk)) +
-                     "  stdKt/V with KR " +
-                     markedIndexText(p.std_ktv_with_kr, 2,
-                                     stdKtVWithKrBelowMinimum(p.std_ktv_with_kr, r.n_wk)) +
-                     "  URR " + markedIndexText(p.indices.urr, 1, urrBelowMinimum(p.indices.urr, r.n_wk)) +
-                     " %";
+  std::string text =
+      "  at T-trgt: spKt/V " +
+      markedIndexText(p.indices.sp_ktv, 2, spKtVBelowMinimum(p.indices.sp_ktv, r.n_wk)) +
+      "  stdKt/V with KR " +
+      markedIndexText(p.std_ktv_with_kr, 2, stdKtVWithKrBelowMinimum(p.std_ktv_with_kr, r.n_wk)) +
+      "  URR " + markedIndexText(p.indices.urr, 1, urrBelowMinimum(p.indices.urr, r.n_wk)) + " %";
   const DoseTimes& t = d.times;
   const int decimals = 1;
   text += std::string("  ") + doseIndexName(t.index) + " " +
@@ -145,7 +145,8 @@ int recalculatePatientFile(FileSystem& fs, const RecalculateOptions& options, st
     std::string image = file.readHead(size_t(kPatientLimit) * kRecordSize);
     const std::string before = image;
     const uint64_t whole = size / kRecordSize;
-    const int whole_records = whole > uint64_t(kPatientLimit) ? kPatientLimit + 1 : static_cast<int>(whole);
+    const int whole_records =
+        whole > uint64_t(kPatientLimit) ? kPatientLimit + 1 : static_cast<int>(whole);
     const int count = std::min(whole_records, kPatientLimit);
     std::vector<std::string> lines;
     int failed = 0;
@@ -158,7 +159,8 @@ int recalculatePatientFile(FileSystem& fs, const RecalculateOptions& options, st
       // results are all the user has of it.
       auto failure = [&](const std::string& why) {
         ++failed;
-        lines.push_back(studyHead(n, r) + "  failure: " + printable(why) + "; record kept as it was  " +
+        lines.push_back(studyHead(n, r) + "  failure: " + printable(why) +
+                        "; record kept as it was  " +
                         std::string(targetFlagMessage(TargetFlag::Refused)));
       };
       try {
@@ -182,8 +184,8 @@ int recalculatePatientFile(FileSystem& fs, const RecalculateOptions& options, st
         std::memcpy(was.data(), before.data() + (n - 1) * kRecordSize, kRecordSize);
         std::memcpy(now.data(), image.data() + (n - 1) * kRecordSize, kRecordSize);
         if (was != now)
-          changes.push_back(recordChange(journal_action::kRecalculation, shown, host_path.filename().string(), n,
-                                         was, now));
+          changes.push_back(recordChange(journal_action::kRecalculation, shown,
+                                         host_path.filename().string(), n, was, now));
       }
       journal.record(changes, [&] { files->writeAtomicKeepingTail(name, image, file); });
     }
@@ -201,8 +203,8 @@ int recalculatePatientFile(FileSystem& fs, const RecalculateOptions& options, st
   }
 }
 
-int runRecalculateCommand(const CommandLine& line, const DriveMap& drives,
-                          std::ostream& out, std::ostream& err) {
+int runRecalculateCommand(const CommandLine& line, const DriveMap& drives, std::ostream& out,
+                          std::ostream& err) {
   RecalculateOptions options;
   options.file = line.value("--recalculate");
   options.derive_targets = line.has("--derive-targets");

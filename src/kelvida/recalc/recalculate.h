@@ -56,7 +56,7 @@ int recalculatePatientFile(FileSystem& fs, const RecalculateOptions& options, st
 
 // kelvida --recalculate FILE [--derive-targets] [--dry-run] on a command
 // line read and found right by parseCommandLine.
-int runRecalculateCommand(const CommandLine& line, const DriveMap& drives,
-                          std::ostream& out, std::ostream& err);
+int runRecalculateCommand(const CommandLine& line, const DriveMap& drives, std::ostream& out,
+                          std::ostream& err);
 
 }  // namespace kv

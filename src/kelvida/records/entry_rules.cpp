@@ -28,8 +28,9 @@ std::string_view dialyzerClearanceFault(int kd) { return kd < 1 ? "below 1 ml/mi
 std::string_view residualClearanceFault(float kr) { return kr < 0 ? "below 0" : ""; }
 
 std::string_view dialysisTimeFault(int minutes) {
-  return minutes < 30 || minutes > 600 ? "UNACCEPTABLE TIME ON DIALYSIS (not within 30 to 600 minutes)"
-                                       : "";
+  return minutes < 30 || minutes > 600
+             ? "UNACCEPTABLE TIME ON DIALYSIS (not within 30 to 600 minutes)"
+             : "";
 }
 
 std::string_view intervalFault(int minutes) {

@@ -24,7 +24,8 @@ float unpackSingle(const uint8_t* b) {
   const uint32_t mantissa = (uint32_t{b[2]} & 0x7Fu) << 16 | uint32_t{b[1]} << 8 | b[0];
   // (1 + m / 2^23) x 2^(e - 129); exponent bytes 1 and 2 land below the
   // normal range of an IEEE single and are rounded there.
-  const float magnitude = std::ldexp(static_cast<float>(mantissa | 0x800000u), int{b[3]} - 129 - 23);
+  const float magnitude =
+      std::ldexp(static_cast<float>(mantissa | 0x800000u), int{b[3]} - 129 - 23);
   return (b[2] & 0x80u) ? -magnitude : magnitude;
 }
 

@@ -40,7 +40,8 @@ void PatientFile::replaceNames(const NameList& names) {
 
 void PatientFile::write(int record, const RecordFile::Record& bytes, const std::string& name) {
   if (record < 1 || record > count_ + 1 || record > kPatientLimit)
-    throw Failure(kSubscript, place::kRecordBeyondFile, "no place for patient record " + std::to_string(record));
+    throw Failure(kSubscript, place::kRecordBeyondFile,
+                  "no place for patient record " + std::to_string(record));
   file_.write(record, bytes);
   names_[record] = name;
   count_ = std::max(count_, record);
@@ -56,7 +57,8 @@ void PatientFile::select(const std::vector<int>& records, std::string text) {
     throw Failure(kSubscript, place::kTooManySelected, "more than 150 patients selected");
   for (int r : records)
     if (r < 1 || r > count_)
-      throw Failure(kSubscript, place::kSelectNoRecord, "no patient " + std::to_string(r) + " to select");
+      throw Failure(kSubscript, place::kSelectNoRecord,
+                    "no patient " + std::to_string(r) + " to select");
   std::copy(records.begin(), records.end(), selection_order_.begin() + 1);
   selection_count_ = static_cast<int>(records.size());
   selection_text_ = std::move(text);

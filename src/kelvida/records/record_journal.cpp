@@ -20,8 +20,10 @@ std::string textOf(const RecordBytes& record, const RecordField& f) {
   for (char ch : withoutTrailingBlanks(raw)) {
     const uint8_t b = static_cast<uint8_t>(ch);
     // Plain characters as they stand; the PC's own as the characters they show.
-    if (b >= 0x20 && b < 0x7f) out += ch;
-    else appendUtf8(out, cp437ToUnicode(b));
+    if (b >= 0x20 && b < 0x7f)
+      out += ch;
+    else
+      appendUtf8(out, cp437ToUnicode(b));
   }
   return out;
 }
@@ -29,12 +31,9 @@ std::string textOf(const RecordBytes& record, const RecordField& f) {
 std::string valueOf(const RecordBytes& record, const RecordField& f) {
   const uint8_t* p = record.data() + f.offset;
   switch (f.kind) {
-    case FieldKind::kText:
-      return textOf(record, f);
-    case FieldKind::kWhole:
-      return std::to_string(int16_t(uint16_t(p[0]) | uint16_t(p[1]) << 8));
-    case FieldKind::kSingle:
-      return exactSingle(unpackSingle(p));
+    case FieldKind::kText: return textOf(record, f);
+    case FieldKind::kWhole: return std::to_string(int16_t(uint16_t(p[0]) | uint16_t(p[1]) << 8));
+    case FieldKind::kSingle: return exactSingle(unpackSingle(p));
   }
   return {};
 }
@@ -49,7 +48,8 @@ std::string storedValueText(const RecordBytes& record, std::string_view field) {
   return valueOf(record, recordField(field));
 }
 
-std::vector<JournalField> changedFields(const std::optional<RecordBytes>& before, const RecordBytes& after) {
+std::vector<JournalField> changedFields(const std::optional<RecordBytes>& before,
+                                        const RecordBytes& after) {
   std::vector<JournalField> out;
   for (const RecordField& f : kRecordFields) {
     const std::string now = valueOf(after, f);
@@ -84,14 +84,17 @@ std::vector<JournalStudy> studiesRemoved(const std::vector<JournalStudy>& before
   std::vector<JournalStudy> out;
   for (const JournalStudy& s : before) {
     auto it = std::find(left.begin(), left.end(), s);
-    if (it == left.end()) out.push_back(s);
-    else left.erase(it);
+    if (it == left.end())
+      out.push_back(s);
+    else
+      left.erase(it);
   }
   return out;
 }
 
-JournalEntry recordChange(std::string_view action, const std::string& file, const std::string& host_name,
-                          int record, const std::optional<RecordBytes>& before, const RecordBytes& after) {
+JournalEntry recordChange(std::string_view action, const std::string& file,
+                          const std::string& host_name, int record,
+                          const std::optional<RecordBytes>& before, const RecordBytes& after) {
   JournalEntry e;
   e.action = action;
   e.file = file;
@@ -103,8 +106,9 @@ JournalEntry recordChange(std::string_view action, const std::string& file, cons
   return e;
 }
 
-JournalEntry fileChange(std::string_view action, const std::string& file, const std::string& host_name,
-                        const std::optional<std::string>& before, const std::optional<std::string>& after) {
+JournalEntry fileChange(std::string_view action, const std::string& file,
+                        const std::string& host_name, const std::optional<std::string>& before,
+                        const std::optional<std::string>& after) {
   JournalEntry e;
   e.action = action;
   e.file = file;
@@ -133,7 +137,8 @@ std::vector<JournalStudy> studiesChangedAfterEntry(const JournalContents& journa
   std::vector<JournalStudy> out;
   for (const JournalLine& l : journal.lines) {
     const JournalEntry& e = l.entry;
-    if (l.kind != JournalLine::Kind::Change || e.record == 0 || e.new_study || e.fields.empty()) continue;
+    if (l.kind != JournalLine::Kind::Change || e.record == 0 || e.new_study || e.fields.empty())
+      continue;
     if (!confirmed.count(l.id)) continue;
     out.push_back({e.study.unitno, e.study.date, {}});
   }

@@ -20,7 +20,8 @@ std::string storedValueText(const RecordBytes& record, std::string_view field);
 // The fields whose stored value differs between `before` and `after`, in
 // record order; with no `before` (a new study) every field, the old values
 // empty.
-std::vector<JournalField> changedFields(const std::optional<RecordBytes>& before, const RecordBytes& after);
+std::vector<JournalField> changedFields(const std::optional<RecordBytes>& before,
+                                        const RecordBytes& after);
 
 // The study's unit number, date and name as the journal names it.
 JournalStudy studyOf(const RecordBytes& record);
@@ -36,13 +37,15 @@ std::vector<JournalStudy> studiesRemoved(const std::vector<JournalStudy>& before
 // A journal line for writing record `record` of `file` (a patient file as
 // the program names it, `host_name` its name in the journal's folder): the
 // study, the changed fields and the record's digests before and after.
-JournalEntry recordChange(std::string_view action, const std::string& file, const std::string& host_name,
-                          int record, const std::optional<RecordBytes>& before, const RecordBytes& after);
+JournalEntry recordChange(std::string_view action, const std::string& file,
+                          const std::string& host_name, int record,
+                          const std::optional<RecordBytes>& before, const RecordBytes& after);
 
 // A journal line for replacing (or, with no `after`, deleting) the whole
 // file: the studies it brings in and takes away, and the file's digests.
-JournalEntry fileChange(std::string_view action, const std::string& file, const std::string& host_name,
-                        const std::optional<std::string>& before, const std::optional<std::string>& after);
+JournalEntry fileChange(std::string_view action, const std::string& file,
+                        const std::string& host_name, const std::optional<std::string>& before,
+                        const std::optional<std::string>& after);
 
 // The studies the journal says were changed after they were entered: a
 // confirmed change of a study that was there before. Keyed by unit number

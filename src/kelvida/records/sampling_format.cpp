@@ -3,12 +3,20 @@
 namespace kv {
 
 SamplingFormat prePostPre() {
-  return {SamplingOrder::kPrePostPre, ".BAB", ".ABA", "pre-post-pre", "post-pre-post",
+  return {SamplingOrder::kPrePostPre,
+          ".BAB",
+          ".ABA",
+          "pre-post-pre",
+          "post-pre-post",
           {"BEFORE 1ST", "AFTER  1ST", "BEFORE 2ND"}};
 }
 
 SamplingFormat postPrePost() {
-  return {SamplingOrder::kPostPrePost, ".ABA", ".BAB", "post-pre-post", "pre-post-pre",
+  return {SamplingOrder::kPostPrePost,
+          ".ABA",
+          ".BAB",
+          "post-pre-post",
+          "pre-post-pre",
           {"AFTER  1ST", "BEFORE 2ND", "AFTER  2ND"}};
 }
 

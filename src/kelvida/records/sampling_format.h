@@ -10,9 +10,9 @@ enum class SamplingOrder { kPrePostPre, kPostPrePost };
 
 struct SamplingFormat {
   SamplingOrder order = SamplingOrder::kPrePostPre;
-  std::string extension;        // ".BAB" or ".ABA"
+  std::string extension;  // ".BAB" or ".ABA"
   std::string other_extension;
-  std::string name;             // "pre-post-pre" or "post-pre-post"
+  std::string name;  // "pre-post-pre" or "post-pre-post"
   std::string other_name;
   std::array<std::string, 3> labels;  // sample labels in time order
 };

@@ -1,8 +1,8 @@
 #include "kelvida/records/selection.h"
 
+#include "base/failure.h"
 #include "base/places.h"
 #include "text/numtext.h"
-#include "base/failure.h"
 
 namespace kv {
 
@@ -58,9 +58,8 @@ std::vector<int> selectedNumbers(std::string_view expanded, int limit) {
   std::size_t start = 0;
   for (;;) {
     const std::size_t comma = expanded.find(',', start);
-    const int n = itemValue(expanded.substr(start, comma == std::string_view::npos
-                                                       ? std::string_view::npos
-                                                       : comma - start));
+    const int n = itemValue(expanded.substr(
+        start, comma == std::string_view::npos ? std::string_view::npos : comma - start));
     if (n >= 1 && n <= limit) out.push_back(n);
     if (comma == std::string_view::npos) return out;
     start = comma + 1;

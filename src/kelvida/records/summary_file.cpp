@@ -52,7 +52,8 @@ void SummarySums::add(const SummaryValues& q, bool with_targets) {
 
 SummaryValues SummarySums::means() const {
   SummaryValues m{};
-  for (std::size_t i = 0; i < m.size(); ++i) m[i] = counts[i] > 0 ? sum[i] / float(counts[i]) : 0.0f;
+  for (std::size_t i = 0; i < m.size(); ++i)
+    m[i] = counts[i] > 0 ? sum[i] / float(counts[i]) : 0.0f;
   return m;
 }
 
@@ -63,7 +64,8 @@ SummaryValues SummarySums::deviations() const {
     if (counts[i] < 2) continue;
     const float under = (sum_sq[i] - sum[i] * sum[i] / c) / (c - 1.0f);
     // Squares past single precision give no deviation, never a 0.
-    if (!std::isfinite(under)) throw Failure(kOverflow, 0, "standard deviation beyond single precision");
+    if (!std::isfinite(under))
+      throw Failure(kOverflow, 0, "standard deviation beyond single precision");
     d[i] = under > 0.0f ? std::sqrt(under) : 0.0f;
   }
   return d;

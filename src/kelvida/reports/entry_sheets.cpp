@@ -78,8 +78,8 @@ std::vector<SheetPage> entrySheet1(const std::vector<PatientRecord>& patients,
       const PatientRecord& p = patients[static_cast<std::size_t>(k - 1)];
       page.push_back(picture("###", k) + " " + textPicture("\\             \\", p.name) + "|" +
                      textPicture("\\      \\", p.unitno) + "| " + picture("#", p.n_wk) + " | " +
-                     textPicture("\\     \\", p.dialyzer) + "  | " + picture("###", p.qb) +
-                     " | " + picture("###", p.kr) + " |");
+                     textPicture("\\     \\", p.dialyzer) + "  | " + picture("###", p.qb) + " | " +
+                     picture("###", p.kr) + " |");
     }
     page.push_back(kUnderline1);
   });

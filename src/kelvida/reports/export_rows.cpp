@@ -86,24 +86,17 @@ std::string pcrItem(const PatientRecord& r, const Column& c) {
 std::string item(const PatientRecord& r, const Column& c, SamplingOrder order) {
   const auto value = [&] { return numberField(r, c.field); };
   switch (c.form) {
-    case Form::kText:
-      return quoteText(textField(r, c.field));
-    case Form::kPlain:
-      return plainNumber(value());
+    case Form::kText: return quoteText(textField(r, c.field));
+    case Form::kPlain: return plainNumber(value());
     case Form::kHours:
       return plainNumber(static_cast<float>(roundWhole(value() * kHoursFactor)) / 100.0f);
-    case Form::kBun:
-      return plainNumber(numberField(r, slotField(c.field, order)) * 100.0f);
-    case Form::kWeight:
-      return plainNumber(numberField(r, slotField(c.field, order)));
-    case Form::kHundredth:
-      return plainNumber(roundWhole(value() * 100.0f));
+    case Form::kBun: return plainNumber(numberField(r, slotField(c.field, order)) * 100.0f);
+    case Form::kWeight: return plainNumber(numberField(r, slotField(c.field, order)));
+    case Form::kHundredth: return plainNumber(roundWhole(value() * 100.0f));
     case Form::kLitres:
       return plainNumber(static_cast<float>(roundWhole(value() / 100.0f)) / 10.0f);
-    case Form::kRate:
-      return plainNumber(static_cast<float>(roundWhole(value() * 100.0f)) / 100.0f);
-    case Form::kPCR:
-      return pcrItem(r, c);
+    case Form::kRate: return plainNumber(static_cast<float>(roundWhole(value() * 100.0f)) / 100.0f);
+    case Form::kPCR: return pcrItem(r, c);
   }
   return {};
 }

@@ -14,7 +14,8 @@
 namespace kv {
 
 const char* const kHistoryUsage =
-    "       kelvida --history FILE... [--output OUT] [--csv] [--paper a4|letter] [--drive X=PATH]...\n"
+    "       kelvida --history FILE... [--output OUT] [--csv] [--paper a4|letter] [--drive "
+    "X=PATH]...\n"
     "         writes the history of every patient (unit number) found in the\n"
     "         patient files named (individual files, a month's files), a page\n"
     "         per patient with charts, ordered by name, as one PDF; with --csv\n"
@@ -42,7 +43,8 @@ std::string folderOf(const std::string& dos_name) {
 
 }  // namespace
 
-int writeHistory(FileSystem& fs, const HistoryOptions& options, std::ostream& out, std::ostream& err) {
+int writeHistory(FileSystem& fs, const HistoryOptions& options, std::ostream& out,
+                 std::ostream& err) {
   auto fail = [&](const std::string& why) {
     err << "kelvida: " << why << "\n";
     return 2;
@@ -74,18 +76,21 @@ int writeHistory(FileSystem& fs, const HistoryOptions& options, std::ostream& ou
     }
     const std::string shown = printable(file.name);
     const FileStudies read = readStudies(image, shown);
-    for (const std::string& problem : read.problems) err << "kelvida: " << printable(problem) << "\n";
+    for (const std::string& problem : read.problems)
+      err << "kelvida: " << printable(problem) << "\n";
     trouble = trouble || read.lost;
     for (const PatientRecord& r : read.records) {
       PatientHistory& h = by_unit[r.unitno];
       h.unitno = r.unitno;
-      if (std::find(h.files.begin(), h.files.end(), shown) == h.files.end()) h.files.push_back(shown);
+      if (std::find(h.files.begin(), h.files.end(), shown) == h.files.end())
+        h.files.push_back(shown);
       addStudy(h, r, format->order);
     }
     for (const std::string& problem : read.problems) {
       // The page of each patient of the file names what was left out.
       for (auto& entry : by_unit)
-        if (std::find(entry.second.files.begin(), entry.second.files.end(), shown) != entry.second.files.end())
+        if (std::find(entry.second.files.begin(), entry.second.files.end(), shown) !=
+            entry.second.files.end())
           entry.second.notes.push_back(printable(problem));
     }
     if (!first_file) first_file = std::move(file);
@@ -99,10 +104,11 @@ int writeHistory(FileSystem& fs, const HistoryOptions& options, std::ostream& ou
     patients.push_back(std::move(h));
   }
   if (patients.empty()) return fail("no study could be read; nothing written");
-  std::stable_sort(patients.begin(), patients.end(), [](const PatientHistory& a, const PatientHistory& b) {
-    const std::string an = trimmed(a.name), bn = trimmed(b.name);
-    return an != bn ? an < bn : a.unitno < b.unitno;
-  });
+  std::stable_sort(patients.begin(), patients.end(),
+                   [](const PatientHistory& a, const PatientHistory& b) {
+                     const std::string an = trimmed(a.name), bn = trimmed(b.name);
+                     return an != bn ? an < bn : a.unitno < b.unitno;
+                   });
 
   NamedFile target;
   const bool default_name = options.output.empty();
@@ -115,7 +121,8 @@ int writeHistory(FileSystem& fs, const HistoryOptions& options, std::ostream& ou
   const std::string shown = printable(target.name);
   // The history never replaces a patient file, one it read or another.
   if (endsWithPatientExtension(target.name))
-    return fail(printable(options.output) + ": a patient file's name (.BAB or .ABA); the history is "
+    return fail(printable(options.output) +
+                ": a patient file's name (.BAB or .ABA); the history is "
                 "written to a file of its own and never changes a patient file");
   try {
     // A name the program picks is never taken through a link (nor a FIFO,
@@ -125,7 +132,8 @@ int writeHistory(FileSystem& fs, const HistoryOptions& options, std::ostream& ou
         target.files->checkOwnName(target.name);
       } catch (const Failure& f) {
         if (f.number != kNotPlainFile) throw;
-        return fail(shown + " is no plain file (a link, FIFO, device or folder); not replaced "
+        return fail(shown +
+                    " is no plain file (a link, FIFO, device or folder); not replaced "
                     "(name the output with --output)");
       }
     }
@@ -133,11 +141,13 @@ int writeHistory(FileSystem& fs, const HistoryOptions& options, std::ostream& ou
     if (options.csv)
       bytes = historyCsv(patients);
     else
-      bytes = pdfDocument(printedPages(historyPrintout(patients, options.date, true)), options.paper);
+      bytes =
+          pdfDocument(printedPages(historyPrintout(patients, options.date, true)), options.paper);
     target.files->writeAtomic(target.name, bytes);
   } catch (const Failure& f) {
     if (f.number == kBadFileName)
-      return fail(printable(options.output) + ": not a valid file name (an 8.3 name such as "
+      return fail(printable(options.output) +
+                  ": not a valid file name (an 8.3 name such as "
                   "WARD.PDF, with drive or directory, or as a host path)");
     return fail(shown + ": cannot be written " + failureInWords(f, shown));
   }

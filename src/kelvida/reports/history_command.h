@@ -24,7 +24,8 @@ struct HistoryOptions {
 
 // Exit status 0 written; 1 written, but a file (or part of one) could not
 // be read, each such trouble a line on `err`; 2 nothing written.
-int writeHistory(FileSystem& fs, const HistoryOptions& options, std::ostream& out, std::ostream& err);
+int writeHistory(FileSystem& fs, const HistoryOptions& options, std::ostream& out,
+                 std::ostream& err);
 
 // The command line as read: the files are the names beside --history.
 int runHistoryCommand(const CommandLine& line, const DriveMap& drives, PaperSize paper,

@@ -1,8 +1,8 @@
 #include "kelvida/reports/individual_report.h"
 
 #include <array>
-#include <vector>
 #include <string>
+#include <vector>
 
 #include "kelvida/model/dose.h"
 #include "kelvida/model/target_flag.h"
@@ -100,8 +100,8 @@ std::vector<std::string> measuredIndexLines(const PatientRecord& r, const Dose& 
       line("spKt/V", markedIndexText(a.sp_ktv, 2, spKtVBelowMinimum(a.sp_ktv, r.n_wk))),
       line("eKt/V(art)", indexText(a.e_ktv, 2)),
       line("stdKt/V(no KR)", indexText(a.std_ktv, 2)),
-      line("stdKt/V with KR",
-           markedIndexText(d.std_ktv_with_kr, 2, stdKtVWithKrBelowMinimum(d.std_ktv_with_kr, r.n_wk))),
+      line("stdKt/V with KR", markedIndexText(d.std_ktv_with_kr, 2,
+                                              stdKtVWithKrBelowMinimum(d.std_ktv_with_kr, r.n_wk))),
       line("URR", markedIndexText(a.urr, 1, urrBelowMinimum(a.urr, r.n_wk)) + (a.urr ? " %" : "")),
   };
 }
@@ -124,8 +124,7 @@ bool anyMark(const PatientRecord& r, const StudyDose& d) {
   return spKtVBelowMinimum(m.sp_ktv, r.n_wk) || urrBelowMinimum(m.urr, r.n_wk) ||
          stdKtVWithKrBelowMinimum(d.measured.std_ktv_with_kr, r.n_wk) ||
          spKtVBelowMinimum(p.sp_ktv, r.n_wk) ||
-         stdKtVWithKrBelowMinimum(d.predicted.std_ktv_with_kr, r.n_wk) ||
-         shortIdealTime(r);
+         stdKtVWithKrBelowMinimum(d.predicted.std_ktv_with_kr, r.n_wk) || shortIdealTime(r);
 }
 
 // What a '*' means on this page, by the schedule's minimums.
@@ -155,8 +154,8 @@ void printIndividualPage(PageWriter& page, const PatientRecord& r, const Samplin
   page.line("                         Study Date: " + r.date);
   page.line();
   page.line();
-  page.line("UNIT #: " + fitted(r.unitno, 8) + "          Residual urea clearance: " +
-            plainNumber(r.kr) + "ml/min");
+  page.line("UNIT #: " + fitted(r.unitno, 8) +
+            "          Residual urea clearance: " + plainNumber(r.kr) + "ml/min");
   page.line();
   page.line("DIALYZER:");
   page.line("   Type: " + r.dialyzer);
@@ -190,13 +189,14 @@ void printIndividualPage(PageWriter& page, const PatientRecord& r, const Samplin
   const std::vector<std::string> indices = measuredIndexLines(r, dose.measured);
   page.line(besideAt46("CALCULATED UREA NITROGEN LEVELS:", indices[0]));
   page.line(besideAt46("", indices[1]));
-  page.line(besideAt46("   Average pre-dialysis:            " + shown(picture("###", r.pre_mean * 100.0f)),
-                       indices[2]));
+  page.line(besideAt46(
+      "   Average pre-dialysis:            " + shown(picture("###", r.pre_mean * 100.0f)),
+      indices[2]));
   page.line(besideAt46("  Average post-dialysis:            " +
                            shown(picture("###", (2.0f * r.tac - r.pre_mean) * 100.0f)),
                        indices[3]));
-  page.line(besideAt46("          Time-averaged:            " + shown(picture("###", r.tac * 100.0f)),
-                       indices[4]));
+  page.line(besideAt46(
+      "          Time-averaged:            " + shown(picture("###", r.tac * 100.0f)), indices[4]));
   page.line();
   page.line("UREA N Generation Rate:          " + shown(picture("##.##", r.g)) + " mg/min");
   page.line("Protein Catabolic Rate:         " + shown(picture("###.#", p)) + "  gm/day");
@@ -207,8 +207,8 @@ void printIndividualPage(PageWriter& page, const PatientRecord& r, const Samplin
   page.line();
   page.line("If VD = " + plainNumber(e) + "% of body wt:");
   page.line("     Effective Clearance:        " + shown(picture("###", r.kd_est)) + "   ml/min");
-  page.line("     UREA N Generation Rate:    " + shown(plainNumber(ge)) + "mg/min  =  " +
-            shown(picture("#.##", ratio(pe, r.v_est) * 580.0f)) + " g/kg NBW/day");
+  page.line("     UREA N Generation Rate:    " + shown(plainNumber(ge)) +
+            "mg/min  =  " + shown(picture("#.##", ratio(pe, r.v_est) * 580.0f)) + " g/kg NBW/day");
   page.line();
   page.line("TARGET VALUES (" + numberText(r.n_wk) + " dialyses/week):");
   page.line("     Time-averaged BUN:         " +

@@ -56,11 +56,11 @@ struct StudyValues {
   TargetFlag flag = TargetFlag::None;
   ModelledDialysis dialysis;
   AdequacyIndices indices;
-  std::optional<double> std_ktv_kr;     // stdKt/V with the residual clearance
+  std::optional<double> std_ktv_kr;  // stdKt/V with the residual clearance
   std::optional<double> npcr;
-  std::optional<double> tac;            // mg/dl
-  std::optional<double> vd_percent;     // of the post-dialysis weight
-  std::optional<double> predicted_sp;   // spKt/V at the ideal time
+  std::optional<double> tac;           // mg/dl
+  std::optional<double> vd_percent;    // of the post-dialysis weight
+  std::optional<double> predicted_sp;  // spKt/V at the ideal time
   std::optional<double> pre_bun, post_bun, post_weight;
 };
 
@@ -119,28 +119,87 @@ const std::vector<Column>& columns() {
   static const std::vector<Column> kColumns = {
       {"STUDY", "DATE", 8, true, [](const S& s, const V&) { return s.record.date; }, {}},
       {"#/", "WK", 2, false, [](const S& s, const V&) { return numberText(s.record.n_wk); }, {}},
-      {"DUR", "h:mm", 5, false, [](const S& s, const V&) { return hoursMinutes(s.record.td_mean); }, {}},
+      {"DUR",
+       "h:mm",
+       5,
+       false,
+       [](const S& s, const V&) { return hoursMinutes(s.record.td_mean); },
+       {}},
       {"DIALYZER", "", 8, true, [](const S& s, const V&) { return s.record.dialyzer; }, {}},
       {"KD", "ml/min", 6, false, [](const S& s, const V&) { return numberText(s.record.kd); }, {}},
-      {"KR", "ml/min", 6, false, [](const S& s, const V&) { return picture("##.#", s.record.kr); }, {}},
-      {"PRE", "BUN", 5, false, [](const S&, const V& v) { return optionalPicture("###", v.pre_bun); }, {}},
-      {"POST", "BUN", 5, false, [](const S&, const V& v) { return optionalPicture("###", v.post_bun); }, {}},
-      {"WEIGHT", "kg", 6, false,
-       [](const S&, const V& v) { return optionalPicture("###.#", v.post_weight); }, {}},
-      {"spKt/V", "", 6, false, [](const S&, const V& v) { return optionalPicture("#.##", v.indices.sp_ktv); },
+      {"KR",
+       "ml/min",
+       6,
+       false,
+       [](const S& s, const V&) { return picture("##.#", s.record.kr); },
+       {}},
+      {"PRE",
+       "BUN",
+       5,
+       false,
+       [](const S&, const V& v) { return optionalPicture("###", v.pre_bun); },
+       {}},
+      {"POST",
+       "BUN",
+       5,
+       false,
+       [](const S&, const V& v) { return optionalPicture("###", v.post_bun); },
+       {}},
+      {"WEIGHT",
+       "kg",
+       6,
+       false,
+       [](const S&, const V& v) { return optionalPicture("###.#", v.post_weight); },
+       {}},
+      {"spKt/V", "", 6, false,
+       [](const S&, const V& v) { return optionalPicture("#.##", v.indices.sp_ktv); },
        [](const S& s, const V& v) { return spKtVBelowMinimum(v.indices.sp_ktv, s.record.n_wk); }},
-      {"eKt/V", "", 5, false, [](const S&, const V& v) { return optionalPicture("#.##", v.indices.e_ktv); }, {}},
-      {"stdKt/V", "", 7, false, [](const S&, const V& v) { return optionalPicture("#.##", v.indices.std_ktv); }, {}},
-      {"stdKt/V", "+KR", 7, false, [](const S&, const V& v) { return optionalPicture("#.##", v.std_ktv_kr); },
-       [](const S& s, const V& v) { return stdKtVWithKrBelowMinimum(v.std_ktv_kr, s.record.n_wk); }},
-      {"URR", "%", 4, false, [](const S&, const V& v) { return optionalPicture("##.#", v.indices.urr); },
+      {"eKt/V",
+       "",
+       5,
+       false,
+       [](const S&, const V& v) { return optionalPicture("#.##", v.indices.e_ktv); },
+       {}},
+      {"stdKt/V",
+       "",
+       7,
+       false,
+       [](const S&, const V& v) { return optionalPicture("#.##", v.indices.std_ktv); },
+       {}},
+      {"stdKt/V", "+KR", 7, false,
+       [](const S&, const V& v) { return optionalPicture("#.##", v.std_ktv_kr); },
+       [](const S& s, const V& v) {
+         return stdKtVWithKrBelowMinimum(v.std_ktv_kr, s.record.n_wk);
+       }},
+      {"URR", "%", 4, false,
+       [](const S&, const V& v) { return optionalPicture("##.#", v.indices.urr); },
        [](const S& s, const V& v) { return urrBelowMinimum(v.indices.urr, s.record.n_wk); }},
-      {"nPCR", "g/kg", 4, false, [](const S&, const V& v) { return optionalPicture("#.##", v.npcr); }, {}},
-      {"TAC", "mg/dl", 5, false, [](const S&, const V& v) { return optionalPicture("###", v.tac); }, {}},
-      {"VD", "%BW", 4, false, [](const S&, const V& v) { return optionalPicture("##.#", v.vd_percent); }, {}},
-      {"IDEAL", "h:mm", 5, false,
-       [](const S& s, const V&) { return hoursMinutes(displayedIdealTime(s.record)); }, {}},
-      {"PRED.", "spKt/V", 6, false, [](const S&, const V& v) { return optionalPicture("#.##", v.predicted_sp); },
+      {"nPCR",
+       "g/kg",
+       4,
+       false,
+       [](const S&, const V& v) { return optionalPicture("#.##", v.npcr); },
+       {}},
+      {"TAC",
+       "mg/dl",
+       5,
+       false,
+       [](const S&, const V& v) { return optionalPicture("###", v.tac); },
+       {}},
+      {"VD",
+       "%BW",
+       4,
+       false,
+       [](const S&, const V& v) { return optionalPicture("##.#", v.vd_percent); },
+       {}},
+      {"IDEAL",
+       "h:mm",
+       5,
+       false,
+       [](const S& s, const V&) { return hoursMinutes(displayedIdealTime(s.record)); },
+       {}},
+      {"PRED.", "spKt/V", 6, false,
+       [](const S&, const V& v) { return optionalPicture("#.##", v.predicted_sp); },
        [](const S& s, const V& v) { return spKtVBelowMinimum(v.predicted_sp, s.record.n_wk); }},
   };
   return kColumns;
@@ -258,25 +317,41 @@ ChartPanel historyCharts(const PatientHistory& h, const std::vector<StudyValues>
   }
   panel.x_ticks = dateTicks(panel.x_low, panel.x_high);
 
-  auto series = [&](const char* label, std::function<std::optional<double>(const StudyValues&)> value) {
+  auto series = [&](const char* label,
+                    std::function<std::optional<double>(const StudyValues&)> value) {
     ChartSeries s{label, {}};
     for (const std::size_t i : dated)
       s.y.push_back(values[i].refused ? std::nullopt : value(values[i]));
     return s;
   };
   panel.charts = {
-      {"spKt/V", {series("spKt/V", [](const V& v) { return v.indices.sp_ktv; }),
-                  series("eKt/V", [](const V& v) { return v.indices.e_ktv; })},
-       {{dose::kSpKtVMinimum, dose::kSpKtVMinimum}, {dose::kSpKtVTarget, dose::kSpKtVTarget}}, 0.5},
-      {"stdKt/V (weekly)", {series("stdKt/V", [](const V& v) { return v.indices.std_ktv; }),
-                            series("with KR", [](const V& v) { return v.std_ktv_kr; })},
-       {{dose::kStdKtVMinimum, dose::kStdKtVMinimum}, {dose::kStdKtVTarget, dose::kStdKtVTarget}}, 0.5},
-      {"URR %", {series("URR", [](const V& v) { return v.indices.urr; })}, {{dose::kUrrMinimum, dose::kUrrMinimum}}, 10},
-      {"nPCR g/kg/day", {series("nPCR", [](const V& v) { return v.npcr; })}, {{kPcrLow, kPcrHigh}}, 0.8},
-      {"BUN mg/dl", {series("TAC", [](const V& v) { return v.tac; }),
-                     series("pre-dialysis", [](const V& v) { return v.pre_bun; })},
-       {}, 30},
-      {"Post-dialysis weight kg", {series("weight", [](const V& v) { return v.post_weight; })}, {}, 4},
+      {"spKt/V",
+       {series("spKt/V", [](const V& v) { return v.indices.sp_ktv; }),
+        series("eKt/V", [](const V& v) { return v.indices.e_ktv; })},
+       {{dose::kSpKtVMinimum, dose::kSpKtVMinimum}, {dose::kSpKtVTarget, dose::kSpKtVTarget}},
+       0.5},
+      {"stdKt/V (weekly)",
+       {series("stdKt/V", [](const V& v) { return v.indices.std_ktv; }),
+        series("with KR", [](const V& v) { return v.std_ktv_kr; })},
+       {{dose::kStdKtVMinimum, dose::kStdKtVMinimum}, {dose::kStdKtVTarget, dose::kStdKtVTarget}},
+       0.5},
+      {"URR %",
+       {series("URR", [](const V& v) { return v.indices.urr; })},
+       {{dose::kUrrMinimum, dose::kUrrMinimum}},
+       10},
+      {"nPCR g/kg/day",
+       {series("nPCR", [](const V& v) { return v.npcr; })},
+       {{kPcrLow, kPcrHigh}},
+       0.8},
+      {"BUN mg/dl",
+       {series("TAC", [](const V& v) { return v.tac; }),
+        series("pre-dialysis", [](const V& v) { return v.pre_bun; })},
+       {},
+       30},
+      {"Post-dialysis weight kg",
+       {series("weight", [](const V& v) { return v.post_weight; })},
+       {},
+       4},
   };
   return panel;
 }
@@ -328,7 +403,8 @@ std::vector<std::string> wrapped(const std::string& label, const std::vector<std
   for (std::size_t i = 0; i < parts.size(); ++i) {
     std::string part = parts[i] + (i + 1 < parts.size() ? separator : "");
     std::string& line = lines.back();
-    if (line.size() + part.size() > static_cast<std::size_t>(kPageWidth) && line.size() > indent.size())
+    if (line.size() + part.size() > static_cast<std::size_t>(kPageWidth) &&
+        line.size() > indent.size())
       lines.push_back(indent);
     if (lines.back().size() + part.size() > static_cast<std::size_t>(kPageWidth))
       part.resize(kPageWidth - lines.back().size());
@@ -392,10 +468,11 @@ void patientPages(PageBuilder& out, const PatientHistory& h, std::string_view da
   }
   out.line(std::string(kPageWidth, '-'));
   char legend[200];
-  std::snprintf(legend, sizeof legend,
-                "* below the minimum: spKt/V %g and URR %g %% for three dialyses a week, stdKt/V with KR %g "
-                "for other schedules.  -- no value.",
-                dose::kSpKtVMinimum, dose::kUrrMinimum, dose::kStdKtVMinimum);
+  std::snprintf(
+      legend, sizeof legend,
+      "* below the minimum: spKt/V %g and URR %g %% for three dialyses a week, stdKt/V with KR %g "
+      "for other schedules.  -- no value.",
+      dose::kSpKtVMinimum, dose::kUrrMinimum, dose::kStdKtVMinimum);
   out.line(legend);
   out.formFeed();
 }
@@ -414,17 +491,19 @@ void addStudy(PatientHistory& h, const PatientRecord& record, SamplingOrder orde
 }
 
 void orderByDate(PatientHistory& h) {
-  std::stable_sort(h.studies.begin(), h.studies.end(), [](const HistoryStudy& a, const HistoryStudy& b) {
-    if (a.iso.empty() || b.iso.empty()) return !a.iso.empty() && b.iso.empty();
-    return a.iso < b.iso;
-  });
+  std::stable_sort(h.studies.begin(), h.studies.end(),
+                   [](const HistoryStudy& a, const HistoryStudy& b) {
+                     if (a.iso.empty() || b.iso.empty()) return !a.iso.empty() && b.iso.empty();
+                     return a.iso < b.iso;
+                   });
 }
 
 FileStudies readStudies(std::string_view image, const std::string& shown) {
   FileStudies out;
   const std::size_t whole = image.size() / kRecordSize;
   for (std::size_t n = 0; n < whole; ++n) {
-    const PatientRecord r = unpackRecord(reinterpret_cast<const uint8_t*>(image.data()) + n * kRecordSize);
+    const PatientRecord r =
+        unpackRecord(reinterpret_cast<const uint8_t*>(image.data()) + n * kRecordSize);
     const std::string number = std::to_string(n + 1);
     if (hasControlBytes(r.name) || hasControlBytes(r.unitno) || hasControlBytes(r.date)) {
       out.problems.push_back(shown + ": record " + number + " is damaged and left out");
@@ -470,10 +549,12 @@ std::string historyCsv(const std::vector<PatientHistory>& patients) {
       {"Unitno", [](const H& h, const S&, const V&) { return csvText(h.unitno); }},
       {"Date", [](const H&, const S& s, const V&) { return csvText(s.record.date); }},
       {"Date [ISO]", [](const H&, const S& s, const V&) { return s.iso; }},
-      {"Status", [](const H&, const S& s, const V&) {
+      {"Status",
+       [](const H&, const S& s, const V&) {
          // The export's words for the state of a study.
          const TargetFlag flag = targetFlag(s.record);
-         return flag == TargetFlag::None ? std::string("CALCULATED") : std::string(targetFlagMessage(flag));
+         return flag == TargetFlag::None ? std::string("CALCULATED")
+                                         : std::string(targetFlagMessage(flag));
        }},
       {"#/wk", [](const H&, const S& s, const V&) { return csvNumber(s.record.n_wk); }},
       {"Td-mean [min]", [](const H&, const S& s, const V&) { return csvNumber(s.record.td_mean); }},
@@ -482,22 +563,29 @@ std::string historyCsv(const std::vector<PatientHistory>& patients) {
       {"KR [ml/min]", [](const H&, const S& s, const V&) { return csvNumber(s.record.kr); }},
       {"Pre BUN [mg/dl]", [number](const H&, const S&, const V& v) { return number(v.pre_bun); }},
       {"Post BUN [mg/dl]", [number](const H&, const S&, const V& v) { return number(v.post_bun); }},
-      {"Post weight [kg]", [number](const H&, const S&, const V& v) { return number(v.post_weight); }},
+      {"Post weight [kg]",
+       [number](const H&, const S&, const V& v) { return number(v.post_weight); }},
       {"spKt/V", [result](const H&, const S&, const V& v) { return result(v, v.indices.sp_ktv); }},
       {"eKt/V", [result](const H&, const S&, const V& v) { return result(v, v.indices.e_ktv); }},
-      {"stdKt/V", [result](const H&, const S&, const V& v) { return result(v, v.indices.std_ktv); }},
-      {"stdKt/V with KR", [result](const H&, const S&, const V& v) { return result(v, v.std_ktv_kr); }},
+      {"stdKt/V",
+       [result](const H&, const S&, const V& v) { return result(v, v.indices.std_ktv); }},
+      {"stdKt/V with KR",
+       [result](const H&, const S&, const V& v) { return result(v, v.std_ktv_kr); }},
       {"URR [%]", [result](const H&, const S&, const V& v) { return result(v, v.indices.urr); }},
       {"nPCR [g/kg/day]", [result](const H&, const S&, const V& v) { return result(v, v.npcr); }},
       {"TAC [mg/dl]", [result](const H&, const S&, const V& v) { return result(v, v.tac); }},
-      {"VD [% of Wt-2]", [result](const H&, const S&, const V& v) { return result(v, v.vd_percent); }},
-      {"Ideal time [min]", [](const H&, const S& s, const V& v) {
+      {"VD [% of Wt-2]",
+       [result](const H&, const S&, const V& v) { return result(v, v.vd_percent); }},
+      {"Ideal time [min]",
+       [](const H&, const S& s, const V& v) {
          return v.refused ? std::string() : csvNumber(displayedIdealTime(s.record));
        }},
-      {"Predicted spKt/V", [result](const H&, const S&, const V& v) { return result(v, v.predicted_sp); }},
+      {"Predicted spKt/V",
+       [result](const H&, const S&, const V& v) { return result(v, v.predicted_sp); }},
   };
   std::string csv;
-  for (std::size_t i = 0; i < kColumns.size(); ++i) csv += (i ? "," : "") + csvCell(kColumns[i].header);
+  for (std::size_t i = 0; i < kColumns.size(); ++i)
+    csv += (i ? "," : "") + csvCell(kColumns[i].header);
   csv += "\r\n";
   for (const PatientHistory& h : patients) {
     for (const HistoryStudy& s : h.studies) {

@@ -21,11 +21,11 @@ struct HistoryStudy {
 };
 
 struct PatientHistory {
-  std::string name;    // as stored, 17 characters
-  std::string unitno;  // 8
-  std::vector<std::string> files;    // where its studies came from, as shown
+  std::string name;                // as stored, 17 characters
+  std::string unitno;              // 8
+  std::vector<std::string> files;  // where its studies came from, as shown
   std::vector<HistoryStudy> studies;
-  std::vector<std::string> notes;    // trouble met in its files, a line each
+  std::vector<std::string> notes;  // trouble met in its files, a line each
 };
 
 // Adds a study. One with the same unit number and date as a study there
@@ -40,7 +40,7 @@ void orderByDate(PatientHistory& history);
 struct FileStudies {
   std::vector<PatientRecord> records;
   std::vector<std::string> problems;  // "SMITH.BAB: ..." for each trouble met
-  bool lost = false;  // a record or part of one could not be read
+  bool lost = false;                  // a record or part of one could not be read
 };
 // A record whose texts hold control bytes (zeros where a write never came)
 // is damaged and left out; a cut record at the end is left out; a date that

@@ -30,7 +30,8 @@ namespace {
 // MM/DD/YY read as the digits YY MM DD, by the numeric value of a text.
 float studyDateKey(const PatientRecord& r) {
   const std::string date = textField(r, "Date");
-  return static_cast<float>(numericValue(date.substr(6, 2) + date.substr(0, 2) + date.substr(3, 2)));
+  return static_cast<float>(
+      numericValue(date.substr(6, 2) + date.substr(0, 2) + date.substr(3, 2)));
 }
 
 }  // namespace
@@ -39,21 +40,13 @@ SortKey sortKey(int variable, const PatientRecord& record, const std::string& st
   const SortVariable& v = sortVariable(variable);
   SortKey key;
   switch (v.kind) {
-    case SortKeyKind::kStoredName:
-      key.text = stored_name;
-      break;
-    case SortKeyKind::kTextField:
-      key.text = record.*recordField(v.field).text;
-      break;
-    case SortKeyKind::kNumberField:
-      key.number = numberField(record, v.field);
-      break;
+    case SortKeyKind::kStoredName: key.text = stored_name; break;
+    case SortKeyKind::kTextField: key.text = record.*recordField(v.field).text; break;
+    case SortKeyKind::kNumberField: key.number = numberField(record, v.field); break;
     case SortKeyKind::kWeightChange:
       key.number = numberField(record, "Wt-3") - numberField(record, "Wt-2");
       break;
-    case SortKeyKind::kStudyDate:
-      key.number = studyDateKey(record);
-      break;
+    case SortKeyKind::kStudyDate: key.number = studyDateKey(record); break;
     case SortKeyKind::kPCR:
       key.number = normalisedPCR(numberField(record, "G"), numberField(record, "VD"));
       break;

@@ -12,7 +12,7 @@ namespace {
 
 // The picture of each quantity, in the order of the records.
 constexpr std::array<const char*, kSummaryQuantities> kPictures = {
-    "#.#", "###.#", "##.#", "##.#", "###", "###", "###", "##.#",
+    "#.#", "###.#", "##.#", "##.#",  "###", "###", "###", "##.#",
     "###", "###",   "##.#", "###.#", "###", "###", "##.#"};
 
 // A form feed and the heading come before every 35th record, so each page
@@ -22,10 +22,12 @@ constexpr int kRecordsPerPage = 35;
 const std::string kUnderline(132, '_');
 
 void heading(PageWriter& out) {
-  out.line(" PATIENT NAME     UNIT #     FIRST      LAST      #/    wt     dW    DUR  INT   QB   KD"
-           "    KR   TAC APRE  PCR   VD     ----IDEAL----");
-  out.line("                             DATE       DATE      WK    ----Kg----   --hrs---  "
-           "----ml/min----   -mg/dl-   g/kg  %BW    TAC  PRE  hrs");
+  out.line(
+      " PATIENT NAME     UNIT #     FIRST      LAST      #/    wt     dW    DUR  INT   QB   KD"
+      "    KR   TAC APRE  PCR   VD     ----IDEAL----");
+  out.line(
+      "                             DATE       DATE      WK    ----Kg----   --hrs---  "
+      "----ml/min----   -mg/dl-   g/kg  %BW    TAC  PRE  hrs");
   out.line(kUnderline);
   out.line();
 }
@@ -61,15 +63,17 @@ void printSummaryFile(PageWriter& out, const std::vector<RecordBytes>& records,
     }
     if (r > count) break;
     const SummaryLine mean = readSummaryRecord(records[std::size_t(r - 1)]);
-    out.line(textPicture("\\                \\", mean.name) + textPicture("\\      \\", mean.unitno) +
-             "  " + textPicture("\\        \\", mean.first_date) +
+    out.line(textPicture("\\                \\", mean.name) +
+             textPicture("\\      \\", mean.unitno) + "  " +
+             textPicture("\\        \\", mean.first_date) +
              textPicture("\\        \\", mean.last_date) + "  " + valuesText(mean.values));
     for (std::size_t i = 0; i < totals.size(); ++i) totals[i] += mean.values[i];
 
     ++r;
     // A file cut after a mean record has no SD record to print: it takes
     // the empty line of a blank one.
-    const SummaryLine sd = r <= count ? readSummaryRecord(records[std::size_t(r - 1)]) : SummaryLine{};
+    const SummaryLine sd =
+        r <= count ? readSummaryRecord(records[std::size_t(r - 1)]) : SummaryLine{};
     if (r > count || sd.name == std::string(17, ' ')) {
       out.line();
     } else {
@@ -84,7 +88,8 @@ void printSummaryFile(PageWriter& out, const std::vector<RecordBytes>& records,
   // their means.
   const double records_read = r - 1;
   if (r > 1)
-    for (std::size_t i = 0; i < centre.size(); ++i) centre[i] = float(totals[i] * 2.0 / records_read);
+    for (std::size_t i = 0; i < centre.size(); ++i)
+      centre[i] = float(totals[i] * 2.0 / records_read);
   // The last line has no line end: the form feed follows the values.
   out.job().text("  MEAN CENTER VALUES                              " + valuesText(centre));
   out.job().control(PrinterControl::FormFeed);

@@ -16,5 +16,4 @@ namespace kv {
 void printSummaryFile(PageWriter& out, const std::vector<RecordBytes>& records,
                       const std::string& date);
 
-
 }  // namespace kv

@@ -17,7 +17,9 @@ namespace {
 // prints as '?'), lines ended by the report's own CR LF, controls by name.
 class Builder {
  public:
-  void line(std::string_view text = {}) { items_.push_back(PrintItem::ofText(paperText(text) + "\r\n")); }
+  void line(std::string_view text = {}) {
+    items_.push_back(PrintItem::ofText(paperText(text) + "\r\n"));
+  }
   void text(std::string_view bytes) { items_.push_back(PrintItem::ofText(paperText(bytes))); }
   void control(PrinterControl c) { items_.push_back(PrintItem::ofControl(c)); }
   Printout take() { return std::move(items_); }
@@ -127,28 +129,14 @@ Values columnValues(const PatientRecord& r, SamplingOrder order) {
     vd_percent = r.vd / (r.wt2 * 10.0f);
     vest_percent = r.v_est / (r.wt2 * 10.0f);
   }
-  Values v{static_cast<float>(r.n_wk),
-                r.wt2,
-                r.wt3 - r.wt2,
-                static_cast<float>(r.td_mean) / 60.0f,
-                static_cast<float>(r.t_intrvl) / 60.0f,
-                static_cast<float>(r.qb),
-                r.kr,
-                static_cast<float>(r.kd),
-                static_cast<float>(r.kd_est),
-                buns[0] * 100.0f,
-                buns[1] * 100.0f,
-                buns[2] * 100.0f,
-                r.tac * 100.0f,
-                r.pre_mean * 100.0f,
-                pcr,
-                vd_percent,
-                vest_percent,
-                r.tac_trgt * 100.0f,
-                r.pre_trgt * 100.0f,
-                // A negative time (the residual clearance alone reaches the
-                // target) is no dialysis at all: 0 hours.
-                static_cast<float>(displayedIdealTime(r)) / 60.0f};
+  Values v{static_cast<float>(r.n_wk), r.wt2, r.wt3 - r.wt2, static_cast<float>(r.td_mean) / 60.0f,
+           static_cast<float>(r.t_intrvl) / 60.0f, static_cast<float>(r.qb), r.kr,
+           static_cast<float>(r.kd), static_cast<float>(r.kd_est), buns[0] * 100.0f,
+           buns[1] * 100.0f, buns[2] * 100.0f, r.tac * 100.0f, r.pre_mean * 100.0f, pcr, vd_percent,
+           vest_percent, r.tac_trgt * 100.0f, r.pre_trgt * 100.0f,
+           // A negative time (the residual clearance alone reaches the
+           // target) is no dialysis at all: 0 hours.
+           static_cast<float>(displayedIdealTime(r)) / 60.0f};
   if (hasNoResults(r))
     for (const std::size_t c : kResultColumns) v[c].reset();
   // A midweek target below the time-averaged one describes no dialysis.
@@ -252,14 +240,15 @@ void completeHeading(Builder& out, SamplingOrder order, std::string_view title,
 
 std::vector<std::string> shortSummaryHeading(ShortSummaryCopy copy, std::string_view date) {
   const ShortLayout& l = layoutOf(copy);
-  return {kShortTitle, blanks(l.date_indent) + std::string(date), "", l.heading1, l.heading2, "", ""};
+  return {kShortTitle, blanks(l.date_indent) + std::string(date), "", l.heading1, l.heading2, "",
+          ""};
 }
 
 std::string shortSummaryRow(ShortSummaryCopy copy, const PatientRecord& r) {
-  const std::string start = textPicture("\\                 \\", r.name) + "   " +
-                            textPicture("\\      \\", r.unitno) + "   " +
-                            textPicture("\\     \\", r.dialyzer) + blanks(layoutOf(copy).gap_before_qb) +
-                            picture("###", r.qb) + "    " + textPicture("\\      \\", r.date) + "  ";
+  const std::string start =
+      textPicture("\\                 \\", r.name) + "   " + textPicture("\\      \\", r.unitno) +
+      "   " + textPicture("\\     \\", r.dialyzer) + blanks(layoutOf(copy).gap_before_qb) +
+      picture("###", r.qb) + "    " + textPicture("\\      \\", r.date) + "  ";
   if (hasNoResults(r)) return start + "NOT CALCULATED";
   const int minutes = displayedIdealTime(r);
   const int hours = wholePart(static_cast<float>(minutes) / 60.0f);
@@ -316,8 +305,10 @@ Printout completeSummaryPrintout(const std::vector<PatientRecord>& patients, Sam
   }
   out.line(kRule);
   // The last row has no line end: the form feed follows it.
-  std::vector<std::string> rows = {statisticRow(kMeanLabel, [&](std::size_t c) { return sums.mean(c); })};
-  if (patients.size() >= 3) rows.push_back(statisticRow(kSdLabel, [&](std::size_t c) { return sums.sd(c); }));
+  std::vector<std::string> rows = {
+      statisticRow(kMeanLabel, [&](std::size_t c) { return sums.mean(c); })};
+  if (patients.size() >= 3)
+    rows.push_back(statisticRow(kSdLabel, [&](std::size_t c) { return sums.sd(c); }));
   const std::string note = summaryFootnote(patients);
   if (!note.empty()) {
     rows.push_back("");

@@ -15,7 +15,6 @@ namespace kv {
 
 namespace {
 
-
 // The selection and the patient file as the export reads them.
 std::vector<int> selectedRecords(const Kelvida& k) { return k.patients.selectedRecords(); }
 PatientRecord readPatient(Kelvida& k, int record) {
@@ -87,7 +86,8 @@ AfterReport asciiExport(Kelvida& k) {
   std::string text = exportHeaderRows();
   for (int record : selectedRecords(k)) {
     guarded(k, [&] {
-      atPlace(place::kExportRead, [&] { text += exportRow(readPatient(k, record), k.format.order); });
+      atPlace(place::kExportRead,
+              [&] { text += exportRow(readPatient(k, record), k.format.order); });
     });
   }
   // In one piece through a temporary file: a failure leaves the earlier

@@ -6,19 +6,19 @@
 #include <cmath>
 #include <optional>
 
-#include "text/numtext.h"
 #include "base/checked_math.h"
 #include "kelvida/model/dialyzer_clearance.h"
 #include "kelvida/model/kinetic_model.h"
-#include "kelvida/ui/screen_model_ui.h"
 #include "kelvida/model/target_flag.h"
 #include "kelvida/records/entry_rules.h"
 #include "kelvida/records/record_fields.h"
-#include "kelvida/screens/patient_tables.h"
 #include "kelvida/screens/patient_list.h"
+#include "kelvida/screens/patient_tables.h"
 #include "kelvida/ui/error_handler.h"
-#include "kelvida/ui/kelvida.h"
 #include "kelvida/ui/journal_writes.h"
+#include "kelvida/ui/kelvida.h"
+#include "kelvida/ui/screen_model_ui.h"
+#include "text/numtext.h"
 
 namespace kv {
 
@@ -80,21 +80,55 @@ enum class Step {
 
 using StepOrder = std::array<Step, 24>;
 
-constexpr StepOrder kPrePostPreOrder = {
-    Step::Name, Step::UnitNumber, Step::Date, Step::DialysesPerWeek, Step::DialyzerChange,
-    Step::DialyzerChoice, Step::DialyzerType, Step::DialyzerClearance, Step::DialysateFlow,
-    Step::BloodFlow, Step::ResidualClearance,
-    Step::PppStartTime1, Step::PppEndTime1, Step::PppStartTime2, Step::PppDays,
-    Step::AverageDuration, Step::Bun1, Step::Bun2, Step::Bun3, Step::Weight1, Step::Weight2,
-    Step::Weight3, Step::EstimatedVolume, Step::Calculate};
+constexpr StepOrder kPrePostPreOrder = {Step::Name,
+                                        Step::UnitNumber,
+                                        Step::Date,
+                                        Step::DialysesPerWeek,
+                                        Step::DialyzerChange,
+                                        Step::DialyzerChoice,
+                                        Step::DialyzerType,
+                                        Step::DialyzerClearance,
+                                        Step::DialysateFlow,
+                                        Step::BloodFlow,
+                                        Step::ResidualClearance,
+                                        Step::PppStartTime1,
+                                        Step::PppEndTime1,
+                                        Step::PppStartTime2,
+                                        Step::PppDays,
+                                        Step::AverageDuration,
+                                        Step::Bun1,
+                                        Step::Bun2,
+                                        Step::Bun3,
+                                        Step::Weight1,
+                                        Step::Weight2,
+                                        Step::Weight3,
+                                        Step::EstimatedVolume,
+                                        Step::Calculate};
 
-constexpr StepOrder kPostPrePostOrder = {
-    Step::Name, Step::UnitNumber, Step::Date, Step::DialysesPerWeek, Step::DialyzerChange,
-    Step::DialyzerChoice, Step::DialyzerType, Step::DialyzerClearance, Step::DialysateFlow,
-    Step::BloodFlow, Step::ResidualClearance,
-    Step::PapEndTime1, Step::PapStartTime2, Step::PapDays, Step::PapEndTime2,
-    Step::AverageDuration, Step::Bun1, Step::Bun2, Step::Bun3, Step::Weight1, Step::Weight2,
-    Step::Weight3, Step::EstimatedVolume, Step::Calculate};
+constexpr StepOrder kPostPrePostOrder = {Step::Name,
+                                         Step::UnitNumber,
+                                         Step::Date,
+                                         Step::DialysesPerWeek,
+                                         Step::DialyzerChange,
+                                         Step::DialyzerChoice,
+                                         Step::DialyzerType,
+                                         Step::DialyzerClearance,
+                                         Step::DialysateFlow,
+                                         Step::BloodFlow,
+                                         Step::ResidualClearance,
+                                         Step::PapEndTime1,
+                                         Step::PapStartTime2,
+                                         Step::PapDays,
+                                         Step::PapEndTime2,
+                                         Step::AverageDuration,
+                                         Step::Bun1,
+                                         Step::Bun2,
+                                         Step::Bun3,
+                                         Step::Weight1,
+                                         Step::Weight2,
+                                         Step::Weight3,
+                                         Step::EstimatedVolume,
+                                         Step::Calculate};
 
 std::string num(float v) { return numberText(v); }
 std::string num(int v) { return numberText(v); }
@@ -190,8 +224,8 @@ class RecordEntry {
   // A numeric question keeps a text that is not one number in its field,
   // with a beep, until it is corrected (Esc and Up included).
   std::optional<Answer> ask(const std::string& question, const std::string& default_text,
-                            int kind = kPlainField,
-                            const std::string* restore = nullptr, bool numeric = false) {
+                            int kind = kPlainField, const std::string* restore = nullptr,
+                            bool numeric = false) {
     con_.color(2);
     con_.print(question);
     con_.locate(con_.row(), kFieldColumn);
@@ -344,7 +378,8 @@ class RecordEntry {
   }
 
   void dialysesPerWeek() {
-    auto a = askNumber("NUMBER OF DIALYSES/WK ", byMode(rec_.n_wk == 0 ? "3" : num(rec_.n_wk), "3"));
+    auto a =
+        askNumber("NUMBER OF DIALYSES/WK ", byMode(rec_.n_wk == 0 ? "3" : num(rec_.n_wk), "3"));
     if (!a) return;
     auto n = whole(single(a->text));
     if (!n) return refuse();
@@ -421,7 +456,8 @@ class RecordEntry {
   }
 
   void dialysateFlow() {
-    auto a = askNumber("DIALYSATE FLOW RATE (ml/min):", byMode(rec_.qd == 0 ? "500" : num(rec_.qd), "500"));
+    auto a = askNumber("DIALYSATE FLOW RATE (ml/min):",
+                       byMode(rec_.qd == 0 ? "500" : num(rec_.qd), "500"));
     if (!a) return;
     auto qd = whole(single(a->text));
     if (!qd) return refuse();
@@ -429,7 +465,8 @@ class RecordEntry {
   }
 
   void bloodFlow() {
-    auto a = askNumber("BLOOD FLOW RATE (ml/min):", byMode(rec_.qb == 0 ? "300" : num(rec_.qb), "300"));
+    auto a =
+        askNumber("BLOOD FLOW RATE (ml/min):", byMode(rec_.qb == 0 ? "300" : num(rec_.qb), "300"));
     if (!a) return;
     auto qb = whole(single(a->text));
     if (!qb) return refuse();
@@ -457,7 +494,8 @@ class RecordEntry {
   }
 
   void endTime1Ppp() {
-    auto a = askNumber("ENDING TIME 1ST DIALYSIS (24 Hr Clock, eg 1300):  ", byMode(suggested_end1_, "400"));
+    auto a = askNumber("ENDING TIME 1ST DIALYSIS (24 Hr Clock, eg 1300):  ",
+                       byMode(suggested_end1_, "400"));
     if (!a) return;
     // A stored time out of range sends Up back to the flows.
     if (!acceptableDialysisTime(rec_.t_dial)) backTo(Step::BloodFlow);
@@ -476,17 +514,18 @@ class RecordEntry {
   }
 
   void startTime2Ppp() {
-    auto a = askNumber(" START TIME 2ND DIALYSIS (24 Hr Clock, eg 0800):  ", byMode(suggested_start2_, "000"));
+    auto a = askNumber(" START TIME 2ND DIALYSIS (24 Hr Clock, eg 0800):  ",
+                       byMode(suggested_start2_, "000"));
     if (!a) return;
     con_.newline();
     start2_ = clockMinutes(a->text);
   }
 
   void daysPpp() {
-    const int days_before = static_cast<int>(
-        std::floor((rec_.t_dial + start1_ + rec_.t_intrvl) / 1440.0));
+    const int days_before =
+        static_cast<int>(std::floor((rec_.t_dial + start1_ + rec_.t_intrvl) / 1440.0));
     auto a = askNumber("NUMBER OF DAYS BETWEEN ABOVE 2 DIALYSES:",
-                 byMode(rec_.t_intrvl == 0 ? "2" : num(days_before), "2"));
+                       byMode(rec_.t_intrvl == 0 ? "2" : num(days_before), "2"));
     if (!a) return;
     interval(a->text, Step::PppStartTime2, false);
   }
@@ -525,7 +564,8 @@ class RecordEntry {
   }
 
   void startTime2Pap() {
-    auto a = askNumber("  START TIME 2ND DIALYSIS (24 Hr Clock, eg 0800):  ", byMode(suggested_start2_, "800"));
+    auto a = askNumber("  START TIME 2ND DIALYSIS (24 Hr Clock, eg 0800):  ",
+                       byMode(suggested_start2_, "800"));
     if (!a) return;
     // A stored time out of range sends Up back to the flows.
     if (!acceptableDialysisTime(rec_.t_dial)) backTo(Step::BloodFlow);
@@ -541,7 +581,8 @@ class RecordEntry {
   }
 
   void endTime2Pap() {
-    auto a = askNumber(" ENDING TIME 2ND DIALYSIS (24 Hr Clock, eg 1200):  ", byMode(suggested_end2_, "1200"));
+    auto a = askNumber(" ENDING TIME 2ND DIALYSIS (24 Hr Clock, eg 1200):  ",
+                       byMode(suggested_end2_, "1200"));
     if (!a) return;
     end2_ = clockMinutes(a->text);
     const int end = start2_ > end2_ ? end2_ + 1440 : end2_;
@@ -559,7 +600,8 @@ class RecordEntry {
 
   void averageDuration() {
     const float hours = rec_.td_mean == 0 ? rec_.t_dial / 60.0f : rec_.td_mean / 60.0f;
-    auto a = askNumber("AVERAGE DURATION OF EACH DIALYSIS (hrs):", byMode(num(hours), num(rec_.t_dial / 60.0f)));
+    auto a = askNumber("AVERAGE DURATION OF EACH DIALYSIS (hrs):",
+                       byMode(num(hours), num(rec_.t_dial / 60.0f)));
     if (!a) return;
     auto h = single(a->text);
     auto td = h ? whole(storable(*h * 60.0f)) : std::nullopt;
@@ -573,14 +615,12 @@ class RecordEntry {
       const char* text;
       float PatientRecord::*field;
     };
-    static constexpr Question kPpp[] = {
-        {"PRE-1ST DIALYSIS BUN (mg/dl):", &PatientRecord::bun1},
-        {"P0ST-1ST DIALYSIS BUN (mg/dl):", &PatientRecord::bun2},
-        {"PRE-2ND DIALYSIS BUN (mg/dl):", &PatientRecord::bun3}};
-    static constexpr Question kPap[] = {
-        {"POST-1ST DIALYSIS BUN (mg/dl) = ", &PatientRecord::bun2},
-        {" PRE-2ND DIALYSIS BUN (mg/dl) = ", &PatientRecord::bun3},
-        {"POST-2ND DIALYSIS BUN (mg/dl) = ", &PatientRecord::bun1}};
+    static constexpr Question kPpp[] = {{"PRE-1ST DIALYSIS BUN (mg/dl):", &PatientRecord::bun1},
+                                        {"P0ST-1ST DIALYSIS BUN (mg/dl):", &PatientRecord::bun2},
+                                        {"PRE-2ND DIALYSIS BUN (mg/dl):", &PatientRecord::bun3}};
+    static constexpr Question kPap[] = {{"POST-1ST DIALYSIS BUN (mg/dl) = ", &PatientRecord::bun2},
+                                        {" PRE-2ND DIALYSIS BUN (mg/dl) = ", &PatientRecord::bun3},
+                                        {"POST-2ND DIALYSIS BUN (mg/dl) = ", &PatientRecord::bun1}};
     const Question& q = (ppp() ? kPpp : kPap)[sample];
     float& field = rec_.*q.field;
     const bool first = sample == 0;
@@ -631,7 +671,8 @@ class RecordEntry {
   }
 
   void estimatedVolume() {
-    auto a = askNumber("ESTIMATED VOLUME OF DISTRIBUTION (% BODY WT):", byMode(num(percentage_), "60"));
+    auto a =
+        askNumber("ESTIMATED VOLUME OF DISTRIBUTION (% BODY WT):", byMode(num(percentage_), "60"));
     if (!a) return;
     con_.newline();
     auto pct = single(a->text);
@@ -674,7 +715,7 @@ class RecordEntry {
   const StepOrder& order_;
 
   Step current_ = Step::Name;
-  Step next_ = Step::UnitNumber;  // where the dialogue goes after the current step
+  Step next_ = Step::UnitNumber;   // where the dialogue goes after the current step
   bool up_ = false, esc_ = false;  // the key that ended the current step's field
   bool esc_at_name_ = false;       // Esc at the name question waits for a name
   bool dropped_ = false;

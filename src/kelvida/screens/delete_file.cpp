@@ -1,9 +1,9 @@
-#include "kelvida/screens/file_prompt.h"
 #include "base/places.h"
-#include "kelvida/ui/error_handler.h"
 #include "kelvida/screens/file_commands.h"
-#include "kelvida/ui/kelvida.h"
+#include "kelvida/screens/file_prompt.h"
+#include "kelvida/ui/error_handler.h"
 #include "kelvida/ui/journal_writes.h"
+#include "kelvida/ui/kelvida.h"
 
 namespace kv {
 
@@ -16,9 +16,11 @@ void deletePatientFile(Kelvida& k) {
   if (k.kb.askYesNo() != 'Y') return;
   guarded(k, [&] {
     // This platform would let an open file go; the open patient file never does.
-    if (name == k.patients.name()) throw Failure(kFileAlreadyOpen, place::kDeleteOpenFile, "file is open: " + name);
+    if (name == k.patients.name())
+      throw Failure(kFileAlreadyOpen, place::kDeleteOpenFile, "file is open: " + name);
     const std::string path = k.dataDirectory() + name;
-    journaledFileChange(k, journal_action::kDeleteFile, path, std::nullopt, [&] { k.fs.remove(path); });
+    journaledFileChange(k, journal_action::kDeleteFile, path, std::nullopt,
+                        [&] { k.fs.remove(path); });
   });
 }
 

@@ -1,12 +1,12 @@
 #include "kelvida/screens/entry_mode.h"
 
-#include "text/numtext.h"
 #include "kelvida/screens/file_prompt.h"
 #include "kelvida/screens/patient_tables.h"
 #include "kelvida/screens/save_file.h"
 #include "kelvida/ui/error_handler.h"
-#include "kelvida/ui/kelvida.h"
 #include "kelvida/ui/journal_writes.h"
+#include "kelvida/ui/kelvida.h"
+#include "text/numtext.h"
 
 namespace kv {
 
@@ -25,8 +25,7 @@ std::optional<EntryStart> startRecord(Kelvida& k) {
     int n = -1;
     try {
       n = roundWhole(numericValue(text));
-    } catch (const Failure&) {
-    }
+    } catch (const Failure&) {}
     if (n == 0) return std::nullopt;
     if (n >= 1 && n <= k.patients.count()) return EntryStart{EntryMode::Edit, n};
   }
@@ -104,12 +103,9 @@ std::optional<EntryStart> entryModeChoice(Kelvida& k) {
         con.printLine("ADDING TO FILE " + file);
         con.newline();
         return EntryStart{EntryMode::Add, k.patients.count() + 1};
-      case 'N':
-        return newFile(k);
-      case key::Enter:
-        return std::nullopt;
-      default:
-        break;  // asked again
+      case 'N': return newFile(k);
+      case key::Enter: return std::nullopt;
+      default: break;  // asked again
     }
   }
 }

@@ -93,8 +93,7 @@ bool fileListed(Kelvida& k, const std::string& name, bool hidden) {
   return !names.empty();
 }
 
-std::string confirmFileExists(Kelvida& k, std::string name, const std::string& word,
-                              bool hidden) {
+std::string confirmFileExists(Kelvida& k, std::string name, const std::string& word, bool hidden) {
   Console& con = k.con;
   for (;;) {
     con.newline();
@@ -102,8 +101,7 @@ std::string confirmFileExists(Kelvida& k, std::string name, const std::string& w
     hidden = false;
     con.color(7);
     con.newline();
-    con.printLine("FILE '" + name + "' NOT FOUND ON DISK:\\directory " +
-                  k.dataDirectory());
+    con.printLine("FILE '" + name + "' NOT FOUND ON DISK:\\directory " + k.dataDirectory());
     con.newline();
     con.print("PRESS 'RETURN' ");
     k.kb.readKey();

@@ -2,12 +2,12 @@
 
 #include "base/guarded.h"
 #include "base/places.h"
+#include "kelvida/records/record_journal.h"
 #include "kelvida/reports/individual_report.h"
 #include "kelvida/screens/printing.h"
 #include "kelvida/ui/error_handler.h"
 #include "kelvida/ui/journal_writes.h"
 #include "kelvida/ui/kelvida.h"
-#include "kelvida/records/record_journal.h"
 
 #include <algorithm>
 
@@ -32,13 +32,14 @@ AfterReport individualReports(Kelvida& k) {
     guarded(k, [&] { k.patients.file().read(k.patients.selected(place), bytes); });
     k.current = unpackRecord(bytes.data());
     const JournalStudy study = studyOf(bytes);
-    const bool was_changed = std::any_of(changed.begin(), changed.end(), [&](const JournalStudy& s) {
-      return s.unitno == study.unitno && s.date == study.date;
-    });
+    const bool was_changed = std::any_of(
+        changed.begin(), changed.end(),
+        [&](const JournalStudy& s) { return s.unitno == study.unitno && s.date == study.date; });
     // A stored value no whole number holds: the error line names the page.
     guarded(k, [&] {
-      atPlace(place::kIndividualPage,
-              [&] { printIndividualPage(page, k.current, k.format, k.config.printer, was_changed); });
+      atPlace(place::kIndividualPage, [&] {
+        printIndividualPage(page, k.current, k.format, k.config.printer, was_changed);
+      });
     });
     if (!k.stop_after_each_report || place == count) continue;
     con.newline();

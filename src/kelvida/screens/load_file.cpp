@@ -5,11 +5,11 @@
 #include <vector>
 
 #include "kelvida/screens/file_prompt.h"
-#include "kelvida/screens/patient_tables.h"
 #include "kelvida/screens/patient_list.h"
+#include "kelvida/screens/patient_tables.h"
 #include "kelvida/ui/error_handler.h"
-#include "kelvida/ui/kelvida.h"
 #include "kelvida/ui/journal_writes.h"
+#include "kelvida/ui/kelvida.h"
 
 namespace kv {
 
@@ -82,7 +82,7 @@ void appendWhole(Kelvida& k, const std::vector<RecordFile::Record>& added) {
         k.fs.replaceHeld(path, image, replaced);
       } catch (const Failure& f) {
         if (!replaced.isOpen()) throw;  // nothing replaced
-        after_rename = f;  // the new file is in place: not written again
+        after_rename = f;               // the new file is in place: not written again
       }
     });
   });
@@ -149,7 +149,8 @@ void loadFileChoice(Kelvida& k) {
   con.print("FILE " + k.dataDirectory() + k.patients.name() + " CURRENTLY OPEN");
   con.locate(12, 7);
   const int key = askKeyButtons(
-      k, {{" A ", " to add to it, "}, {" N ", " for new file, "}, {" RETURN ", " for main menu: "}}, 7);
+      k, {{" A ", " to add to it, "}, {" N ", " for new file, "}, {" RETURN ", " for main menu: "}},
+      7);
   con.newline();
   con.newline();
   if (key != 'A' && key != 'N') return;

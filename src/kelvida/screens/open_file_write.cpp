@@ -67,8 +67,8 @@ bool writeIntoOpenFile(Kelvida& k, int& record, const RecordFile::Record& bytes,
   int at = k.patients.count() + 1;
   if (record <= k.patients.count()) {
     RecordFile::Record there{};
-    if (guarded(k, [&] { k.patients.file().read(record, there); }) && sameField(there, bytes, "Unitno") &&
-        sameField(there, bytes, "Date"))
+    if (guarded(k, [&] { k.patients.file().read(record, there); }) &&
+        sameField(there, bytes, "Unitno") && sameField(there, bytes, "Date"))
       at = record;
   }
   if (at > kPatientLimit) {

@@ -15,10 +15,10 @@
 #include "kelvida/model/target_flag.h"
 #include "kelvida/records/entry_rules.h"
 #include "kelvida/ui/error_handler.h"
+#include "kelvida/ui/journal_writes.h"
 #include "kelvida/ui/kelvida.h"
 #include "kelvida/ui/screen_model_ui.h"
 #include "text/numtext.h"
-#include "kelvida/ui/journal_writes.h"
 
 namespace kv {
 
@@ -49,10 +49,10 @@ std::string fittedNumberText(float v) {
 int selectionCount(const Kelvida& k) { return k.patients.selectionCount(); }
 int selectedRecord(const Kelvida& k, int p) { return k.patients.selected(p); }
 
-
 PatientRecord readRecord(Kelvida& k, int record_number) {
   RecordFile::Record bytes{};
-  guarded(k, [&] { atPlace(kPlaceFormRead, [&] { k.patients.file().read(record_number, bytes); }); });
+  guarded(k,
+          [&] { atPlace(kPlaceFormRead, [&] { k.patients.file().read(record_number, bytes); }); });
   return unpackRecord(bytes.data());
 }
 
@@ -127,7 +127,7 @@ void showPanelValue(Kelvida& k, int row, const std::string& text, std::string_vi
   k.con.color(6);
   k.con.locate(row, 65);
   std::string tail = " " + std::string(unit);  // the unit at column 66
-  tail.resize(15, ' ');                         // blanks to column 79
+  tail.resize(15, ' ');                        // blanks to column 79
   k.con.print(tail);
   k.con.color(fg, bg);
 }
@@ -277,9 +277,7 @@ void PatientForm::fieldLoop() {
       changed = true;
     }
     switch (e.ending_key) {
-      case key::Esc:
-        leaveRecord(true);
-        return;
+      case key::Esc: leaveRecord(true); return;
       case key::PgUp:
         leaveRecord(true);
         p_ -= 2;
@@ -289,12 +287,8 @@ void PatientForm::fieldLoop() {
         leaveRecord(true);
         showPatient();
         break;
-      case key::Home:
-        goToPatientNumber();
-        break;
-      case key::Up:
-        f_ = f_ == 1 ? n : f_ - 1;
-        break;
+      case key::Home: goToPatientNumber(); break;
+      case key::Up: f_ = f_ == 1 ? n : f_ - 1; break;
       default:  // Enter, Down
         f_ = f_ == n ? 1 : f_ + 1;
     }
@@ -339,9 +333,7 @@ bool PatientForm::store(int f, const std::string& text) {
   const PatientRecord before = rec_;
   const std::optional<double> number = typedNumber(text);
   switch (field.value) {
-    case FormValue::kText:
-      rec_.*(rf->text) = text.substr(0, rf->width);
-      break;
+    case FormValue::kText: rec_.*(rf->text) = text.substr(0, rf->width); break;
     case FormValue::kWhole: {
       const auto v = whole(number);
       if (!v) return false;
@@ -474,7 +466,8 @@ void PatientForm::writeBack() {
   // The name table follows the file: a name is taken once its record is written.
   // Into the file as it now is when another session replaced it.
   writeIntoOpenFile(k_, record_number_, bytes, [&](int at) {
-    atPlace(kPlaceFormWrite, [&] { journaledRecordWrite(k_, journal_action::kViewChange, at, bytes, rec_.name); });
+    atPlace(kPlaceFormWrite,
+            [&] { journaledRecordWrite(k_, journal_action::kViewChange, at, bytes, rec_.name); });
   });
 }
 

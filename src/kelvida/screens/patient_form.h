@@ -30,21 +30,21 @@ enum class FormValue {
 
 struct FormField {
   std::string label;
-  std::string unit;               // written at column 45; empty: nothing
+  std::string unit;  // written at column 45; empty: nothing
   FormValue value;
-  const RecordField* field;       // the record field; nullptr for the weight gain
-  bool looks_up_dialyzer = false; // a new dialyzer or flow recomputes KD
+  const RecordField* field;        // the record field; nullptr for the weight gain
+  bool looks_up_dialyzer = false;  // a new dialyzer or flow recomputes KD
 };
 
 class PatientForm;
 
 // One mode of the engine.
 struct FormMode {
-  int row_offset = 2;               // field f is on row row_offset + f
-  std::vector<FormField> fields;    // the editable fields, field 1 first
-  bool keeps_changes = true;        // view/change: recalculated and written back when left
-  std::function<void(PatientForm&)> draw;     // the whole form of the patient just read
-  std::function<void(PatientForm&)> on_f10;        // recalculate or predict
+  int row_offset = 2;                        // field f is on row row_offset + f
+  std::vector<FormField> fields;             // the editable fields, field 1 first
+  bool keeps_changes = true;                 // view/change: recalculated and written back when left
+  std::function<void(PatientForm&)> draw;    // the whole form of the patient just read
+  std::function<void(PatientForm&)> on_f10;  // recalculate or predict
   std::function<void(PatientForm&)> show_results;  // the new results, in the current colour
 };
 

@@ -4,10 +4,10 @@
 #include <vector>
 
 #include "base/places.h"
-#include "text/numtext.h"
 #include "kelvida/records/selection.h"
 #include "kelvida/ui/error_handler.h"
 #include "kelvida/ui/kelvida.h"
+#include "text/numtext.h"
 
 namespace kv {
 

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "text/numtext.h"
 #include "kelvida/ui/kelvida.h"
+#include "text/numtext.h"
 
 namespace kv {
 

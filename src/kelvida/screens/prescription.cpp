@@ -64,7 +64,8 @@ TargetInputs trialInputs(PatientForm& form) {
 }
 
 // A value in the current colour, or marked in the warning colour.
-void printIndex(Console& con, const std::optional<double>& v, int decimals, bool below, int colour) {
+void printIndex(Console& con, const std::optional<double>& v, int decimals, bool below,
+                int colour) {
   con.color(v && below ? kWarningColour : colour);
   con.print(markedIndexText(v, decimals, below));
   con.color(colour);
@@ -78,7 +79,8 @@ void showDose(PatientForm& form) {
   const TargetInputs in = trialInputs(form);
   const float post_weight = modelledPostWeight(r, k.format.order);
   const bool flagged = targetFlag(r) != TargetFlag::None || preTargetImpossible(r);
-  const Dose d = flagged ? Dose{} : predictedDose(in, Targets{r.tac_trgt, r.t_trgt, r.pre_trgt}, post_weight);
+  const Dose d =
+      flagged ? Dose{} : predictedDose(in, Targets{r.tac_trgt, r.t_trgt, r.pre_trgt}, post_weight);
   const DoseTimes times = timesForDoses(in, post_weight);
 
   con.color(2);
@@ -89,7 +91,8 @@ void showDose(PatientForm& form) {
   con.print("spKt/V ");
   printIndex(con, d.indices.sp_ktv, 2, spKtVBelowMinimum(d.indices.sp_ktv, r.n_wk), colour);
   con.print("  stdKt/V(KR) ");
-  printIndex(con, d.std_ktv_with_kr, 2, stdKtVWithKrBelowMinimum(d.std_ktv_with_kr, r.n_wk), colour);
+  printIndex(con, d.std_ktv_with_kr, 2, stdKtVWithKrBelowMinimum(d.std_ktv_with_kr, r.n_wk),
+             colour);
   con.print("  URR ");
   printIndex(con, d.indices.urr, 1, urrBelowMinimum(d.indices.urr, r.n_wk), colour);
   if (d.indices.urr) con.print(" %");
@@ -122,8 +125,8 @@ void draw(PatientForm& form) {
   con.cls();
   con.color(6);
   con.locate(1, 1);
-  con.print("         PRESCRIPTION VARIABLES FOR PT # " + plainNumber(form.position()) +
-            "      (" + plainNumber(form.recordNumber()) + ")");
+  con.print("         PRESCRIPTION VARIABLES FOR PT # " + plainNumber(form.position()) + "      (" +
+            plainNumber(form.recordNumber()) + ")");
   con.color(4);
   con.locate(3, 1);
   con.printStored(r.name);
@@ -138,8 +141,7 @@ void draw(PatientForm& form) {
   if (r.wt2 > 1) con.print("    (" + picture("##.#", r.vd / (r.wt2 * 10.0f)) + " % BW)");
   con.locate(7, 1);
   con.print("            G = " + picture("##.##", r.g) + " mg/min");
-  if (r.vd > 1)
-    con.print("    (pcr = " + picture("#.##", shownPCR(r.g, r.vd)) + " gm/kg NBW/day)");
+  if (r.vd > 1) con.print("    (pcr = " + picture("#.##", shownPCR(r.g, r.vd)) + " gm/kg NBW/day)");
 
   for (int f = 1; f <= static_cast<int>(mode.fields.size()); ++f) {
     const FormField& field = mode.fields[f - 1];

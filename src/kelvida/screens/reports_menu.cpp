@@ -12,8 +12,8 @@
 #include "kelvida/screens/summary_screens.h"
 #include "kelvida/ui/error_handler.h"
 #include "kelvida/ui/help_pages.h"
-#include "kelvida/ui/keys.h"
 #include "kelvida/ui/kelvida.h"
+#include "kelvida/ui/keys.h"
 
 namespace kv {
 

@@ -2,14 +2,14 @@
 
 #include <optional>
 
-#include "text/numtext.h"
 #include "kelvida/screens/file_prompt.h"
 #include "kelvida/screens/load_file.h"
-#include "kelvida/screens/patient_tables.h"
 #include "kelvida/screens/patient_list.h"
+#include "kelvida/screens/patient_tables.h"
 #include "kelvida/ui/error_handler.h"
 #include "kelvida/ui/journal_writes.h"
 #include "kelvida/ui/kelvida.h"
+#include "text/numtext.h"
 
 namespace kv {
 
@@ -59,8 +59,7 @@ void discard(Kelvida& k, RecordFile& file, const std::string& name) {
   file.close();
   try {
     k.fs.remove(name);
-  } catch (const Failure&) {
-  }
+  } catch (const Failure&) {}
 }
 
 // Writes the selected records as records offset + 1, ... of `out`, up to the
@@ -129,12 +128,9 @@ std::optional<Failure> renameOver(Kelvida& k, RecordFile& out, const std::string
 
 std::string_view saveAction(TargetDecision decision) {
   switch (decision) {
-    case TargetDecision::New:
-      return journal_action::kSaveNew;
-    case TargetDecision::Add:
-      return journal_action::kAddFile;
-    default:
-      return journal_action::kSaveOver;
+    case TargetDecision::New: return journal_action::kSaveNew;
+    case TargetDecision::Add: return journal_action::kAddFile;
+    default: return journal_action::kSaveOver;
   }
 }
 

@@ -16,9 +16,9 @@
 #include "kelvida/screens/open_file_write.h"
 #include "kelvida/screens/printing.h"
 #include "kelvida/ui/error_handler.h"
+#include "kelvida/ui/journal_writes.h"
 #include "kelvida/ui/kelvida.h"
 #include "print/page_writer.h"
-#include "kelvida/ui/journal_writes.h"
 
 namespace kv {
 
@@ -178,7 +178,8 @@ PatientSummary summarisePatient(Kelvida& k, int record, int m, bool adding, bool
     }
     con.printLine(" new file");
     guarded(k, [&] {
-      journaledAppend(k, journal_action::kSummaryUpdate, file, file_name, copy, [&] { appendStudy(file, copy); });
+      journaledAppend(k, journal_action::kSummaryUpdate, file, file_name, copy,
+                      [&] { appendStudy(file, copy); });
     });
   } else {
     first = m > n ? 1 : n - m + 2;
@@ -224,7 +225,8 @@ PatientSummary summarisePatient(Kelvida& k, int record, int m, bool adding, bool
     if (hasNoResults(summed)) continue;
     if (sums.count == 0) header.first_date = dateOf(bytes);
     header.last_date = dateOf(bytes);
-    sums.add(studyQuantities(summed), targetFlag(summed) == TargetFlag::None && !preTargetImpossible(summed));
+    sums.add(studyQuantities(summed),
+             targetFlag(summed) == TargetFlag::None && !preTargetImpossible(summed));
   }
   file.close();
   if (sums.count == 0) {
@@ -338,7 +340,8 @@ AfterReport prepareSummary(Kelvida& k) {
   }
   // The new summary replaces an old one of the name whole, or not at all.
   std::string bytes;
-  for (const RecordBytes& r : records) bytes.append(reinterpret_cast<const char*>(r.data()), r.size());
+  for (const RecordBytes& r : records)
+    bytes.append(reinterpret_cast<const char*>(r.data()), r.size());
   guarded(k, [&] { k.fs.writeAtomic(file_name, bytes); });
 
   con.newline();

@@ -35,7 +35,8 @@ AfterReport shortSummary(Kelvida& k) {
   const std::vector<PatientRecord> patients = readSelectedPatients(k);
   const std::string date = k.system_date();
   con.cls();
-  for (const std::string& row : shortSummaryHeading(ShortSummaryCopy::Screen, date)) con.printLine(row);
+  for (const std::string& row : shortSummaryHeading(ShortSummaryCopy::Screen, date))
+    con.printLine(row);
   for (const PatientRecord& r : patients) {
     // Stored text shows as its glyphs, never as a line end.
     con.printStored(shortSummaryRow(ShortSummaryCopy::Screen, r));
@@ -60,7 +61,8 @@ AfterReport completeSummary(Kelvida& k) {
   const std::string title = con.inputLine("ENTER TITLE OF REPORT: ");
   printingNotice(k, "PRINTING COMPLETE REPORT FOR FILE ");
   const std::vector<PatientRecord> patients = readSelectedPatients(k);
-  return print(k, "COMPLETE", "complete summary report", completeSummaryPrintout(patients, k.format.order, title, k.system_date()));
+  return print(k, "COMPLETE", "complete summary report",
+               completeSummaryPrintout(patients, k.format.order, title, k.system_date()));
 }
 
 }  // namespace kv

@@ -36,11 +36,11 @@ std::vector<FormField> viewChangeFields(const SamplingFormat& format) {
       {"DIALYZER CLEARANCE:", "ml/min", V::kWhole, &recordField(&R::kd)},
   };
   for (int i = 0; i < 3; ++i)
-    fields.push_back({"WEIGHT " + format.labels[i] + " DIALYSIS:", "kg", V::kSingle,
-                      &recordField(weights[i])});
+    fields.push_back(
+        {"WEIGHT " + format.labels[i] + " DIALYSIS:", "kg", V::kSingle, &recordField(weights[i])});
   for (int i = 0; i < 3; ++i)
-    fields.push_back({"BUN " + format.labels[i] + " DIALYSIS:", "mg/dl", V::kHundredths,
-                      &recordField(buns[i])});
+    fields.push_back(
+        {"BUN " + format.labels[i] + " DIALYSIS:", "mg/dl", V::kHundredths, &recordField(buns[i])});
   fields.push_back({"ESTIMATED VD:", "% body wt =", V::kVolumePercent, &recordField(&R::v_est)});
   fields.push_back(
       {"DESIRED TIME-AVERAGED BUN:", "mg/dl", V::kHundredths, &recordField(&R::tac_trgt)});
@@ -59,12 +59,8 @@ struct IndexLine {
   const char* unit;
 };
 constexpr IndexLine kIndexLines[] = {
-    {9, "spKt/V at TB =", ""},
-    {10, "Kt/V =", ""},
-    {11, "spKt/V =", ""},
-    {12, "stdKt/V(no KR) =", ""},
-    {13, "eKt/V(art) =", ""},
-    {14, "URR =", "%"},
+    {9, "spKt/V at TB =", ""},    {10, "Kt/V =", ""},       {11, "spKt/V =", ""},
+    {12, "stdKt/V(no KR) =", ""}, {13, "eKt/V(art) =", ""}, {14, "URR =", "%"},
     {15, "stdKt/V(KR) =", ""},
 };
 constexpr int kEqualsColumn = 67;
@@ -79,21 +75,24 @@ struct ShownIndex {
 ShownIndex indexOnRow(int row, const PatientRecord& r, const StudyDose& d) {
   const AdequacyIndices& a = d.measured.indices;
   switch (row) {
-    case 9: return {d.predicted.indices.sp_ktv, spKtVBelowMinimum(d.predicted.indices.sp_ktv, r.n_wk)};
+    case 9:
+      return {d.predicted.indices.sp_ktv, spKtVBelowMinimum(d.predicted.indices.sp_ktv, r.n_wk)};
     case 10: return {a.model_ktv, false};
     case 11: return {a.sp_ktv, spKtVBelowMinimum(a.sp_ktv, r.n_wk)};
     case 12: return {a.std_ktv, false};
     case 13: return {a.e_ktv, false};
     case 14: return {a.urr, urrBelowMinimum(a.urr, r.n_wk)};
     default:
-      return {d.measured.std_ktv_with_kr, stdKtVWithKrBelowMinimum(d.measured.std_ktv_with_kr, r.n_wk)};
+      return {d.measured.std_ktv_with_kr,
+              stdKtVWithKrBelowMinimum(d.measured.std_ktv_with_kr, r.n_wk)};
   }
 }
 
 void drawIndexLabels(Console& con) {
   for (const IndexLine& line : kIndexLines) {
     con.color(2);
-    con.locate(line.row, kEqualsColumn + 1 - static_cast<int>(std::char_traits<char>::length(line.label)));
+    con.locate(line.row,
+               kEqualsColumn + 1 - static_cast<int>(std::char_traits<char>::length(line.label)));
     con.print(line.label);
   }
 }

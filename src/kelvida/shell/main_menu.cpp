@@ -7,18 +7,18 @@
 #include "config/config_file.h"
 #include "kelvida/screens/data_entry.h"
 #include "kelvida/screens/entry_mode.h"
+#include "kelvida/screens/file_commands.h"
 #include "kelvida/screens/load_file.h"
+#include "kelvida/screens/patient_list.h"
+#include "kelvida/screens/prescription.h"
 #include "kelvida/screens/reopen_file.h"
 #include "kelvida/screens/reports_menu.h"
 #include "kelvida/screens/save_file.h"
 #include "kelvida/screens/sort_patients.h"
-#include "kelvida/screens/patient_list.h"
-#include "kelvida/screens/prescription.h"
 #include "kelvida/screens/view_change.h"
-#include "kelvida/ui/journal_writes.h"
 #include "kelvida/ui/error_handler.h"
 #include "kelvida/ui/help_pages.h"
-#include "kelvida/screens/file_commands.h"
+#include "kelvida/ui/journal_writes.h"
 
 namespace kv {
 
@@ -103,7 +103,8 @@ void startUp(Kelvida& k) {
   // The hidden copies of writes a crash or a kill cut short, patient data
   // among them, do not pile up unseen.
   k.fs.removeStaleTemporaries("", kStaleTemporaryAge);
-  if (!k.dataDirectory().empty()) k.fs.removeStaleTemporaries(k.dataDirectory(), kStaleTemporaryAge);
+  if (!k.dataDirectory().empty())
+    k.fs.removeStaleTemporaries(k.dataDirectory(), kStaleTemporaryAge);
   // A change a kill cut short between its journal line and its outcome.
   settleJournals(k);
   if (read.more_dialyzers) {

@@ -1,7 +1,7 @@
 #include "kelvida/ui/error_handler.h"
 
-#include "text/failure_messages.h"
 #include "kelvida/ui/kelvida.h"
+#include "text/failure_messages.h"
 
 namespace kv {
 
@@ -12,8 +12,8 @@ Outcome mainErrorHandler(Kelvida& k, const Failure& failure) {
   if (n == kDivisionByZero) return Outcome::Next;
   con.newline();
   // A file the program picked itself (TEMP, a lock file, the journal) is named as it is.
-  const std::string text =
-      messageWithCause(failureMessageOf(Program::Kelvida, failure, k.block.entered_file_name), failure.cause);
+  const std::string text = messageWithCause(
+      failureMessageOf(Program::Kelvida, failure, k.block.entered_file_name), failure.cause);
   if (text.empty()) {
     k.kb.clearStatusRows();
     con.print(undefinedErrorLine(n, failure.place));

@@ -24,12 +24,9 @@ template <class Step>
 bool guarded(Kelvida& k, Step&& step) {
   auto handler = [&k](const Failure& f) {
     switch (mainErrorHandler(k, f)) {
-      case Outcome::Retry:
-        return AfterFailure::Retry;
-      case Outcome::Next:
-        return AfterFailure::Drop;
-      case Outcome::Menu:
-        break;
+      case Outcome::Retry: return AfterFailure::Retry;
+      case Outcome::Next: return AfterFailure::Drop;
+      case Outcome::Menu: break;
     }
     throw ToMenu{};
   };

@@ -60,21 +60,25 @@ void journaledRecordWrite(Kelvida& k, std::string_view action, int record, const
   }
   // The name the file was opened by, so the journal names what was written.
   const std::string file = k.patients.file().dosName();
-  dataJournal(k).record(recordChange(action, file, hostNameOf(k, file), record, before, bytes), write);
+  dataJournal(k).record(recordChange(action, file, hostNameOf(k, file), record, before, bytes),
+                        write);
 }
 
-void journaledAppend(Kelvida& k, std::string_view action, const RecordFile& file, const std::string& dos_name,
-                     const RecordBytes& study, const std::function<void()>& append) {
+void journaledAppend(Kelvida& k, std::string_view action, const RecordFile& file,
+                     const std::string& dos_name, const RecordBytes& study,
+                     const std::function<void()>& append) {
   const int record = file.recordCount() + 1;
-  dataJournal(k).record(recordChange(action, dos_name, hostNameOf(k, dos_name), record, std::nullopt, study),
-                        append);
+  dataJournal(k).record(
+      recordChange(action, dos_name, hostNameOf(k, dos_name), record, std::nullopt, study), append);
 }
 
 void journaledFileChange(Kelvida& k, std::string_view action, const std::string& dos_name,
-                         const std::optional<std::string>& after, const std::function<void()>& change) {
+                         const std::optional<std::string>& after,
+                         const std::function<void()>& change) {
   std::optional<std::string> before;
   if (k.fs.exists(dos_name)) before = k.fs.readAll(dos_name);
-  dataJournal(k).record(fileChange(action, dos_name, hostNameOf(k, dos_name), before, after), change);
+  dataJournal(k).record(fileChange(action, dos_name, hostNameOf(k, dos_name), before, after),
+                        change);
 }
 
 }  // namespace kv

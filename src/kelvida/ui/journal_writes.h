@@ -36,14 +36,16 @@ void journaledRecordWrite(Kelvida& k, std::string_view action, int record, const
 // Runs `append`, which adds `study` as the next record of `file`, the
 // individual file `dos_name` of the data directory, under a journal line
 // for `action` naming the study as new in that file.
-void journaledAppend(Kelvida& k, std::string_view action, const RecordFile& file, const std::string& dos_name,
-                     const RecordBytes& study, const std::function<void()>& append);
+void journaledAppend(Kelvida& k, std::string_view action, const RecordFile& file,
+                     const std::string& dos_name, const RecordBytes& study,
+                     const std::function<void()>& append);
 
 // Runs `change`, which leaves `dos_name` (a file of the data directory)
 // holding `after` - or removes it, with no `after` - under a journal line
 // for `action` that names the studies written and taken away. The file's
 // bytes before are read here.
 void journaledFileChange(Kelvida& k, std::string_view action, const std::string& dos_name,
-                         const std::optional<std::string>& after, const std::function<void()>& change);
+                         const std::optional<std::string>& after,
+                         const std::function<void()>& change);
 
 }  // namespace kv

@@ -5,16 +5,15 @@
 #include <vector>
 
 #include "config/config.h"
+#include "config/launch.h"
 #include "console/console.h"
 #include "kelvida/records/patient_file.h"
 #include "kelvida/records/patient_record.h"
 #include "kelvida/records/sampling_format.h"
 #include "kelvida/ui/keys.h"
 #include "kelvida/ui/system_date.h"
-#include "config/launch.h"
 
 namespace kv {
-
 
 struct Kelvida {
   Kelvida(Console& console, FileSystem& file_system) : con(console), fs(file_system), kb(console) {}
@@ -30,8 +29,8 @@ struct Kelvida {
   PatientFile patients;  // the open file and its tables
 
   SamplingFormat format = prePostPre();
-  PatientRecord current;  // the current patient record
-  std::string previous_date;  // the last date typed in data entry, for the whole run
+  PatientRecord current;               // the current patient record
+  std::string previous_date;           // the last date typed in data entry, for the whole run
   bool stop_after_each_report = true;  // individual reports: ask between pages, for the whole run
 
   Configuration config;  // printer record, dialyzer table (data directory lives in block)

@@ -221,9 +221,7 @@ EditResult Keyboard::editField(int field_kind, int column_offset, std::string te
         printClipped(text);
         if (text.size() < 8) printClipped(std::string(8 - text.size(), ' '));
         break;
-      case key::Ins:
-        toggleInsert();
-        break;
+      case key::Ins: toggleInsert(); break;
       case key::CtrlY:
         changed = true;
         con_.locate(row, column_offset + 1);

@@ -17,7 +17,7 @@ constexpr int Backspace = 8, Enter = 13, CtrlY = 25, Esc = 27, F10 = 128, Home =
 // The live state of the field being edited, as a command-key action sees it.
 struct EditorView {
   const std::string* text = nullptr;  // null when no field is being edited
-  int position = 1;  // cursor position p, 1 = first character of the field
+  int position = 1;                   // cursor position p, 1 = first character of the field
   bool insert_mode = false;
   bool changed = false;  // the edit has altered the text so far
 };
@@ -89,9 +89,9 @@ class Keyboard {
   bool insert_mode_ = false;
   CommandAction command_;
   bool command_running_ = false;
-  EditorView live_;  // what the running editor shows, for the command action
+  EditorView live_;                     // what the running editor shows, for the command action
   std::string* editor_text_ = nullptr;  // the running editor's text
-  bool last_extended_ = false;  // the key just read was an extended key
+  bool last_extended_ = false;          // the key just read was an extended key
 };
 
 }  // namespace kv

@@ -84,9 +84,11 @@ TEST(ChildStart, SweepOfChildrenIsCalculatedAndTheFixedStartKeepsItsResults) {
     }
   }
   std::string figures = "  " + std::to_string(fixed_solves) + "  solved from the fixed start\n  " +
-                        std::to_string(restarted) + "  refused from it, calculated from the data's start\n  " +
+                        std::to_string(restarted) +
+                        "  refused from it, calculated from the data's start\n  " +
                         std::to_string(still_refused) + "  still refused\n";
-  for (const auto& [why, count] : refusals) figures += "    " + std::to_string(count) + "  " + why + "\n";
+  for (const auto& [why, count] : refusals)
+    figures += "    " + std::to_string(count) + "  " + why + "\n";
   std::cout << "child sweep of " << kStudies << " studies:\n" << figures;
   RecordProperty("child_sweep", figures);
   EXPECT_GT(restarted, 0) << "the sweep holds the children the fixed start refuses";

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "kelvida/model/dialyzer_clearance.h"
 #include "base/failure.h"
 #include "base/places.h"
+#include "kelvida/model/dialyzer_clearance.h"
 
 namespace kv {
 namespace {
@@ -15,13 +15,13 @@ TEST(DialyzerClearanceFromKoA, Table) {
     int16_t qd_after, kd_after;
   };
   const Case cases[] = {
-      {500, 500, 600, 0, 510, 274},   // equal flows: QD raised by 2 %
+      {500, 500, 600, 0, 510, 274},  // equal flows: QD raised by 2 %
       {300, 500, 600, 0, 500, 226},
-      {99, 100, 600, 0, 100, 85},     // ratio 0.99 exactly: bound exclusive
-      {101, 100, 600, 0, 100, 86},    // ratio 1.01 exactly: bound exclusive
-      {0, 500, 600, 123, 500, 0},     // no blood flow: no clearance
-      {300, 0, 600, 123, 0, 123},     // no dialysate flow: unchanged
-      {10, 10, 600, 123, 10, 123},    // still equal after the raise: unchanged
+      {99, 100, 600, 0, 100, 85},   // ratio 0.99 exactly: bound exclusive
+      {101, 100, 600, 0, 100, 86},  // ratio 1.01 exactly: bound exclusive
+      {0, 500, 600, 123, 500, 0},   // no blood flow: no clearance
+      {300, 0, 600, 123, 0, 123},   // no dialysate flow: unchanged
+      {10, 10, 600, 123, 10, 123},  // still equal after the raise: unchanged
       {300, 500, 0, 50, 500, 0},
   };
   for (const Case& c : cases) {
@@ -75,7 +75,10 @@ TEST(KoaFromClearance, InvertsTheClearanceRelation) {
 }
 
 TEST(KoaFromClearance, FailuresCarryTheCallersPlace) {
-  struct Case { float qb, qd, k; int number; };
+  struct Case {
+    float qb, qd, k;
+    int number;
+  };
   const Case cases[] = {
       {300, 300, 200, kDivisionByZero},      // equal flows
       {300, 500, 500, kDivisionByZero},      // k = qd

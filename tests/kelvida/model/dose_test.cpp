@@ -29,8 +29,8 @@ TEST(PredictedDose, MatchesTheFormulasWorkedByHand) {
   const Case cases[] = {
       // HALVORSEN of the example file: TAC-trgt 48.3, Pre-trgt 69.1 mg/dl at
       // 205 minutes, 1.4 kg removed down to 53.6 kg.
-      {"thrice weekly", 0.483f, 0.691f, 205, 3, 1400, 53.6f, 140, 40740, 0.5f,
-       1.0606, 0.9044, 1.8236, 1.9473, 60.203, 0.7045},
+      {"thrice weekly", 0.483f, 0.691f, 205, 3, 1400, 53.6f, 140, 40740, 0.5f, 1.0606, 0.9044,
+       1.8236, 1.9473, 60.203, 0.7045},
       {"twice weekly with residual clearance", 0.60f, 0.90f, 300, 2, 2500, 70, 250, 38000, 3,
        1.3276, 1.1983, 1.4322, 2.2280, 66.667, 1.9737},
   };

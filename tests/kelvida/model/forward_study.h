@@ -10,16 +10,16 @@
 namespace kv::test {
 
 struct TrueStudy {
-  double weight;     // post-dialysis weight Wt-2, kg
-  double vd_share;   // VD as a share of Wt-2 (0.45..0.75)
-  double pcr;        // normalised PCR, g/kg/day, fixes G
-  double K, Kr;      // dialyzer and residual clearance, ml/min
-  int n;             // dialyses a week
-  int Td;            // minutes of each dialysis
-  double pre_bun;    // BUN before the first dialysis, mg/ml
-  double uf;         // kg removed on the dialysis
-  double gain;       // kg gained in the interval
-  int interval_days; // days from the first dialysis to the second
+  double weight;      // post-dialysis weight Wt-2, kg
+  double vd_share;    // VD as a share of Wt-2 (0.45..0.75)
+  double pcr;         // normalised PCR, g/kg/day, fixes G
+  double K, Kr;       // dialyzer and residual clearance, ml/min
+  int n;              // dialyses a week
+  int Td;             // minutes of each dialysis
+  double pre_bun;     // BUN before the first dialysis, mg/ml
+  double uf;          // kg removed on the dialysis
+  double gain;        // kg gained in the interval
+  int interval_days;  // days from the first dialysis to the second
 
   double V() const { return vd_share * weight * 1000; }
   // From PCR = (9.35 G + 0.294 V / 1000) / V x 580.

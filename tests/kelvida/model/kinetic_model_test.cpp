@@ -3,10 +3,10 @@
 #include <cmath>
 #include <functional>
 
+#include "base/failure.h"
 #include "kelvida/model/kinetic_model.h"
 #include "kelvida/model/pcr.h"
 #include "kelvida/model/target_flag.h"
-#include "base/failure.h"
 #include "support/worked_example.h"
 
 namespace kv {
@@ -145,15 +145,23 @@ TEST(CalculatePatient, EachFaultEndsInCalculationFailure) {
       {"T-dial 0", [](PatientRecord& r) { r.t_dial = 0; }, Reason::DivisionByZero},
       {"T-intrvl 0", [](PatientRecord& r) { r.t_intrvl = 0; }, Reason::DivisionByZero},
       {"no dialyses a week", [](PatientRecord& r) { r.n_wk = 0; }, Reason::DivisionByZero},
-      {"mean interval 0", [](PatientRecord& r) { r.n_wk = 7, r.td_mean = 1440; }, Reason::NoInterval},
+      {"mean interval 0", [](PatientRecord& r) { r.n_wk = 7, r.td_mean = 1440; },
+       Reason::NoInterval},
       // 80 typed as hours: the dialyses would outlast the week, giving negative levels
-      {"average dialysis longer than the cycle", [](PatientRecord& r) { r.td_mean = 4800; }, Reason::NoInterval},
-      {"all BUN equal: X = 1", [](PatientRecord& r) { r.bun1 = r.bun2 = r.bun3 = 0.5f; }, Reason::DivisionByZero},
-      {"mean interval beyond a whole number", [](PatientRecord& r) { r.td_mean = -30000; }, Reason::WholeOutOfRange},
-      {"BUN after dialysis below G / Kt", [](PatientRecord& r) { r.bun2 = 0.01f; }, Reason::NegativeBase},
-      {"effective clearance from a BUN below c", [](PatientRecord& r) { r.bun2 = 0.05f; }, Reason::LogOfNonPositive},
-      {"volume above 200000 ml", [](PatientRecord& r) { r.bun2 = 0.70f; }, Reason::VolumeOrGeneration},
-      {"generation above 30 mg/min", [](PatientRecord& r) { r.bun3 = 3.0f; }, Reason::VolumeOrGeneration},
+      {"average dialysis longer than the cycle", [](PatientRecord& r) { r.td_mean = 4800; },
+       Reason::NoInterval},
+      {"all BUN equal: X = 1", [](PatientRecord& r) { r.bun1 = r.bun2 = r.bun3 = 0.5f; },
+       Reason::DivisionByZero},
+      {"mean interval beyond a whole number", [](PatientRecord& r) { r.td_mean = -30000; },
+       Reason::WholeOutOfRange},
+      {"BUN after dialysis below G / Kt", [](PatientRecord& r) { r.bun2 = 0.01f; },
+       Reason::NegativeBase},
+      {"effective clearance from a BUN below c", [](PatientRecord& r) { r.bun2 = 0.05f; },
+       Reason::LogOfNonPositive},
+      {"volume above 200000 ml", [](PatientRecord& r) { r.bun2 = 0.70f; },
+       Reason::VolumeOrGeneration},
+      {"generation above 30 mg/min", [](PatientRecord& r) { r.bun3 = 3.0f; },
+       Reason::VolumeOrGeneration},
   };
   for (const Case& c : faults) {
     PatientRecord r = workedExample();

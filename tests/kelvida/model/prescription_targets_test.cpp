@@ -198,9 +198,9 @@ TEST(PrescriptionTargets, WrongTimesFail) {
   }
   {  // a model line beyond single precision (an intercept typed as 1E39)
     RecordingModelUi ui;
-    EXPECT_THROW(prescriptionTargets(workedExample(),
-                                     {0.40f, std::numeric_limits<float>::infinity()}, ui),
-                 CalculationFailure);
+    EXPECT_THROW(
+        prescriptionTargets(workedExample(), {0.40f, std::numeric_limits<float>::infinity()}, ui),
+        CalculationFailure);
   }
   {
     TargetInputs in = workedExample();

@@ -10,10 +10,10 @@
 #include <random>
 #include <string>
 
+#include "forward_study.h"
 #include "kelvida/model/kinetic_model.h"
 #include "kelvida/model/pcr.h"
 #include "kelvida/model/target_flag.h"
-#include "forward_study.h"
 
 namespace kv {
 namespace {
@@ -49,21 +49,29 @@ struct ResidualCase {
 // 75 % of body weight. Where the level that residual clearance alone holds
 // (G / KR) lies below the derived target, no dialysis time is needed.
 const ResidualCase kResidualCases[] = {
-    {"child 15 kg, KR 4, 2 h", {15, 0.60, 1.0, 60, 4, 3, 120, 0.60, 0.3, 0.4, 2},
+    {"child 15 kg, KR 4, 2 h",
+     {15, 0.60, 1.0, 60, 4, 3, 120, 0.60, 0.3, 0.4, 2},
      TargetFlag::ResidualReachesTarget},
-    {"child 20 kg, KR 5, 2.5 h", {20, 0.65, 1.2, 80, 5, 3, 150, 0.70, 0.5, 0.5, 2},
+    {"child 20 kg, KR 5, 2.5 h",
+     {20, 0.65, 1.2, 80, 5, 3, 150, 0.70, 0.5, 0.5, 2},
      TargetFlag::ResidualReachesTarget},
-    {"child 12 kg, KR 3, 4 a week", {12, 0.75, 1.0, 50, 3, 4, 120, 0.50, 0.2, 0.2, 2},
+    {"child 12 kg, KR 3, 4 a week",
+     {12, 0.75, 1.0, 50, 3, 4, 120, 0.50, 0.2, 0.2, 2},
      TargetFlag::ResidualReachesTarget},
-    {"adult 70 kg twice weekly, KR 15", {70, 0.55, 1.0, 220, 15, 2, 240, 0.70, 1.5, 1.5, 3},
+    {"adult 70 kg twice weekly, KR 15",
+     {70, 0.55, 1.0, 220, 15, 2, 240, 0.70, 1.5, 1.5, 3},
      TargetFlag::ResidualReachesTarget},
-    {"adult 60 kg twice weekly, KR 14", {60, 0.45, 0.9, 180, 14, 2, 210, 0.65, 1.0, 1.0, 4},
+    {"adult 60 kg twice weekly, KR 14",
+     {60, 0.45, 0.9, 180, 14, 2, 210, 0.65, 1.0, 1.0, 4},
      TargetFlag::ResidualReachesTarget},
-    {"adult 80 kg once weekly, KR 14", {80, 0.58, 0.8, 250, 14, 1, 240, 0.60, 1.0, 1.5, 7},
+    {"adult 80 kg once weekly, KR 14",
+     {80, 0.58, 0.8, 250, 14, 1, 240, 0.60, 1.0, 1.5, 7},
      TargetFlag::ResidualReachesTarget},
-    {"adult 90 kg twice weekly, KR 4", {90, 0.70, 1.1, 250, 4, 2, 240, 0.90, 2.0, 2.0, 3},
+    {"adult 90 kg twice weekly, KR 4",
+     {90, 0.70, 1.1, 250, 4, 2, 240, 0.90, 2.0, 2.0, 3},
      TargetFlag::None},
-    {"adult 55 kg thrice weekly, KR 2", {55, 0.50, 1.2, 200, 2, 3, 210, 0.80, 1.5, 1.5, 2},
+    {"adult 55 kg thrice weekly, KR 2",
+     {55, 0.50, 1.2, 200, 2, 3, 210, 0.80, 1.5, 1.5, 2},
      TargetFlag::None},
 };
 
@@ -196,12 +204,14 @@ TEST(ResidualFunction, SweepOfPlausibleStudies) {
       const std::string why = e.what();
       ++tally["failure: " + why];
       const bool listed = e.reason == Reason::WholeOutOfRange || e.reason == Reason::NegativeBase ||
-                          e.reason == Reason::BeyondSingleRange || e.reason == Reason::VolumeOrGeneration;
+                          e.reason == Reason::BeyondSingleRange ||
+                          e.reason == Reason::VolumeOrGeneration;
       EXPECT_TRUE(listed) << "study " << i << ": " << why;
     }
   }
   std::string summary;
-  for (const auto& [what, count] : tally) summary += "  " + std::to_string(count) + "  " + what + "\n";
+  for (const auto& [what, count] : tally)
+    summary += "  " + std::to_string(count) + "  " + what + "\n";
   std::cout << "sweep of " << kStudies << " studies:\n" << summary;
   RecordProperty("sweep", summary);
 }

@@ -5,8 +5,8 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <string>
 #include <sstream>
+#include <string>
 
 #include "kelvida/model/kinetic_model.h"
 #include "kelvida/records/patient_record.h"
@@ -79,8 +79,7 @@ TEST(ExportCsv, StudiesReadBackWithUnitsAndEmptyCellsForUndefinedValues) {
   uncalculated.bun1 = 0;
   PatientRecord umlaut = workedStudy("M\x81LLER", "12/31/45");
   umlaut.kr = 1.3f;
-  const std::string original =
-      image({workedStudy("WORKED", "03/15/26"), uncalculated, umlaut});
+  const std::string original = image({workedStudy("WORKED", "03/15/26"), uncalculated, umlaut});
   env.dir.write("WARD.BAB", original);
 
   std::ostringstream out, err;
@@ -92,10 +91,9 @@ TEST(ExportCsv, StudiesReadBackWithUnitsAndEmptyCellsForUndefinedValues) {
 
   const Rows rows = readWithPython(env, "WARD.CSV");
   ASSERT_EQ(rows.size(), 4u) << "a header and one row per study";
-  for (const char* header : {"Name", "Date", "Date [ISO]", "BUN-1 [mg/dl]", "VD [l]",
-                             "V-est [l]", "T-dial [min]", "QB [ml/min]", "G [mg/min]",
-                             "PCR [g/kg/day]", "PCR-est [g/kg/day]", "Kt/V", "spKt/V",
-                             "eKt/V", "stdKt/V", "URR [%]"})
+  for (const char* header : {"Name", "Date", "Date [ISO]", "BUN-1 [mg/dl]", "VD [l]", "V-est [l]",
+                             "T-dial [min]", "QB [ml/min]", "G [mg/min]", "PCR [g/kg/day]",
+                             "PCR-est [g/kg/day]", "Kt/V", "spKt/V", "eKt/V", "stdKt/V", "URR [%]"})
     EXPECT_NE(cell(rows, 0, header), "<no column " + std::string(header) + ">");
   for (const auto& row : rows) EXPECT_EQ(row.size(), rows[0].size());
 
@@ -129,10 +127,12 @@ TEST(ExportCsv, StudiesReadBackWithUnitsAndEmptyCellsForUndefinedValues) {
 
 TEST(ExportCsv, DatesThatParse) {
   const std::pair<const char*, const char*> kDates[] = {
-      {"01/15/24", "2024-01-15"}, {"02/29/00", "2000-02-29"}, {"02/29/01", ""},
-      {"12/31/29", "2029-12-31"}, {"01/01/30", "1930-01-01"}, {"13/01/24", ""},
-      {"04/31/24", ""},           {"1/15/24", ""},            {"01-15-24", ""},
-      {"", ""},                   {"00/10/24", ""},           {"01/00/24", ""},
+      {"01/15/24", "2024-01-15"}, {"02/29/00", "2000-02-29"},
+      {"02/29/01", ""},           {"12/31/29", "2029-12-31"},
+      {"01/01/30", "1930-01-01"}, {"13/01/24", ""},
+      {"04/31/24", ""},           {"1/15/24", ""},
+      {"01-15-24", ""},           {"", ""},
+      {"00/10/24", ""},           {"01/00/24", ""},
   };
   for (const auto& [typed, iso] : kDates) EXPECT_EQ(isoDate(typed), iso) << typed;
 }
@@ -161,14 +161,16 @@ TEST(ExportCsv, OutputNamedOrRefusedWithoutTouchingEitherFile) {
   for (const char* output : {"WARD.ABA", "ward.aba", "OTHER.BAB", "./other.bab"}) {
     std::ostringstream refused;
     EXPECT_EQ(exportPatientFileCsv(env.fs, {"WARD.ABA", output}, out, refused), 2) << output;
-    EXPECT_NE(refused.str().find("never changes a patient file"), std::string::npos) << refused.str();
+    EXPECT_NE(refused.str().find("never changes a patient file"), std::string::npos)
+        << refused.str();
   }
   EXPECT_EQ(env.dir.read("WARD.ABA"), original);
   EXPECT_EQ(env.dir.read("OTHER.BAB"), original);
 
   // Through the program: a host path as output, the post-pre-post file's
   // second dialysis (BUN-3 75 -> BUN-1 80 here: a rise, so a negative URR).
-  const std::string cmd = "cd '" + env.dir.path().string() + "' && " KV_BINARY_DIR
+  const std::string cmd = "cd '" + env.dir.path().string() +
+                          "' && " KV_BINARY_DIR
                           "/kelvida --export-csv WARD --output ./OLD.CSV > out.txt 2>&1";
   ASSERT_EQ(std::system(cmd.c_str()), 0) << env.dir.read("out.txt");
   EXPECT_EQ(env.dir.read("WARD.ABA"), original);
@@ -176,13 +178,15 @@ TEST(ExportCsv, OutputNamedOrRefusedWithoutTouchingEitherFile) {
   ASSERT_EQ(rows.size(), 2u);
   EXPECT_EQ(cell(rows, 1, "URR [%]"), "-6.66667");
 
-  const std::string wrong = "cd '" + env.dir.path().string() + "' && " KV_BINARY_DIR
+  const std::string wrong = "cd '" + env.dir.path().string() +
+                            "' && " KV_BINARY_DIR
                             "/kelvida --export-csv WARD --output > out.txt 2>&1";
   EXPECT_NE(std::system(wrong.c_str()), 0);
   EXPECT_EQ(env.dir.read("out.txt"), "kelvida: option --output needs a value; try --help\n");
 
   // The value joined by '=' reads as the value apart.
-  const std::string joined = "cd '" + env.dir.path().string() + "' && " KV_BINARY_DIR
+  const std::string joined = "cd '" + env.dir.path().string() +
+                             "' && " KV_BINARY_DIR
                              "/kelvida --export-csv=WARD --output=./NEW.CSV > out.txt 2>&1";
   ASSERT_EQ(std::system(joined.c_str()), 0) << env.dir.read("out.txt");
   EXPECT_EQ(env.dir.read("NEW.CSV"), env.dir.read("OLD.CSV"));
@@ -231,13 +235,42 @@ TEST(ExportCsv, EveryStateHasItsStatusAndTheNewColumnsComeAfterTheOldOnes) {
   ASSERT_EQ(rows.size(), 8u);
 
   // The 36 columns analyses read by name stay where they were.
-  const std::vector<std::string> first36 = {
-      "Name", "Unitno", "Date", "Date [ISO]", "Dialyzer", "QB [ml/min]", "QD [ml/min]",
-      "T-intrvl [min]", "T-dial [min]", "Td-mean [min]", "#/wk", "KR [ml/min]", "KD [ml/min]",
-      "Wt-1 [kg]", "Wt-2 [kg]", "Wt-3 [kg]", "BUN-1 [mg/dl]", "BUN-2 [mg/dl]", "BUN-3 [mg/dl]",
-      "V-est [l]", "TAC-trgt [mg/dl]", "KD-est [ml/min]", "T-trgt [min]", "Pre-mean [mg/dl]",
-      "Pre-trgt [mg/dl]", "TAC [mg/dl]", "VD [l]", "G [mg/min]", "G-est [mg/min]",
-      "PCR [g/kg/day]", "PCR-est [g/kg/day]", "Kt/V", "spKt/V", "eKt/V", "stdKt/V", "URR [%]"};
+  const std::vector<std::string> first36 = {"Name",
+                                            "Unitno",
+                                            "Date",
+                                            "Date [ISO]",
+                                            "Dialyzer",
+                                            "QB [ml/min]",
+                                            "QD [ml/min]",
+                                            "T-intrvl [min]",
+                                            "T-dial [min]",
+                                            "Td-mean [min]",
+                                            "#/wk",
+                                            "KR [ml/min]",
+                                            "KD [ml/min]",
+                                            "Wt-1 [kg]",
+                                            "Wt-2 [kg]",
+                                            "Wt-3 [kg]",
+                                            "BUN-1 [mg/dl]",
+                                            "BUN-2 [mg/dl]",
+                                            "BUN-3 [mg/dl]",
+                                            "V-est [l]",
+                                            "TAC-trgt [mg/dl]",
+                                            "KD-est [ml/min]",
+                                            "T-trgt [min]",
+                                            "Pre-mean [mg/dl]",
+                                            "Pre-trgt [mg/dl]",
+                                            "TAC [mg/dl]",
+                                            "VD [l]",
+                                            "G [mg/min]",
+                                            "G-est [mg/min]",
+                                            "PCR [g/kg/day]",
+                                            "PCR-est [g/kg/day]",
+                                            "Kt/V",
+                                            "spKt/V",
+                                            "eKt/V",
+                                            "stdKt/V",
+                                            "URR [%]"};
   ASSERT_GT(rows[0].size(), first36.size());
   EXPECT_EQ(std::vector<std::string>(rows[0].begin(), rows[0].begin() + 36), first36);
   EXPECT_EQ(rows[0].back(), "Sampling order");

@@ -3,9 +3,9 @@
 // input that is not what it should be.
 #include "kelvida/recalc/import_csv.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/file.h>
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -64,9 +64,9 @@ const std::string kHeader =
     "#/wk,KR [ml/min],KD [ml/min],Wt-1 [kg],Wt-2 [kg],Wt-3 [kg],BUN-1 [mg/dl],BUN-2 [mg/dl],"
     "BUN-3 [mg/dl],V-est [l]";
 // The worked example of the model as a laboratory would list it.
-const std::vector<std::string> kWorked = {"\"DOE, JOHN\"", "123", "01/15/24", "TESTDLZ", "300", "500",
-                                          "2640", "240", "240", "3", "0", "200", "72", "70", "72",
-                                          "80", "30", "75", "42"};
+const std::vector<std::string> kWorked = {
+    "\"DOE, JOHN\"", "123", "01/15/24", "TESTDLZ", "300", "500", "2640", "240", "240", "3", "0",
+    "200",           "72",  "70",       "72",      "80",  "30",  "75",   "42"};
 
 std::string joined(const std::vector<std::string>& cells) {
   std::string line;
@@ -114,15 +114,17 @@ TEST(ImportCsv, AnExportImportsIntoAnEmptyFileAsTheSameRecords) {
       EXPECT_EQ(copy, original);
     }
     for (size_t at = 0; at < original.size(); at += kRecordSize)
-      EXPECT_EQ(copy.substr(at, kInputBytes), original.substr(at, kInputBytes)) << "record " << at / 128 + 1;
-    EXPECT_NE(run.out.find("12 rows: 12 imported as records 1 to 12 of COPY."), std::string::npos) << run.out;
+      EXPECT_EQ(copy.substr(at, kInputBytes), original.substr(at, kInputBytes))
+          << "record " << at / 128 + 1;
+    EXPECT_NE(run.out.find("12 rows: 12 imported as records 1 to 12 of COPY."), std::string::npos)
+        << run.out;
   }
 }
 
 struct FaultyRow {
   const char* header;  // the column changed ("" for a whole row given in `cell`)
   const char* cell;
-  const char* why;     // words the report must give
+  const char* why;  // words the report must give
 };
 
 // One fault each, on line 3 between two good rows: the report names the
@@ -157,13 +159,16 @@ TEST(ImportCsv, AFaultyRowIsNamedByLineAndColumnAndLeftOut) {
   for (const FaultyRow& c : kCases) {
     SCOPED_TRACE(std::string(c.header) + " = " + c.cell);
     TestEnv env;
-    env.dir.write("IN.CSV", kHeader + "\r\n" + joined(kWorked) + "\r\n" + joined(worked(c.header, c.cell)) +
-                                "\r\n" + joined(kWorked) + "\r\n");
+    env.dir.write("IN.CSV", kHeader + "\r\n" + joined(kWorked) + "\r\n" +
+                                joined(worked(c.header, c.cell)) + "\r\n" + joined(kWorked) +
+                                "\r\n");
     const Outcome run = import(env, into("WARD", SamplingOrder::kPrePostPre));
     EXPECT_EQ(run.status, 1) << run.out << run.err;
-    EXPECT_NE(run.out.find(std::string("line 3: column ") + c.header + ", "), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find(std::string("line 3: column ") + c.header + ", "), std::string::npos)
+        << run.out;
     EXPECT_NE(run.out.find(c.why), std::string::npos) << run.out;
-    EXPECT_NE(run.out.find("3 rows: 2 imported as records 1 to 2 of WARD.BAB, 1 refused"), std::string::npos)
+    EXPECT_NE(run.out.find("3 rows: 2 imported as records 1 to 2 of WARD.BAB, 1 refused"),
+              std::string::npos)
         << run.out;
     EXPECT_EQ(env.dir.read("WARD.BAB").size(), 2 * kRecordSize);
   }
@@ -203,7 +208,8 @@ TEST(ImportCsv, OtherUnitsGiveTheSameRecords) {
                 "KR [ml/min],KD [ml/min],Wt-1 [kg],Wt-2 [kg],Wt-3 [kg],V-est [%]\n"
                 "28,10,30,A,1,2024-01-15,X,300,500,44:00,4:00,4:00,3,0,200,72,70,72,60\n"
                 "32,11,33,B,2,1999-12-31,X,300,500,45:00,225,3:30,3,1.5,210,80.5,78,80,60\n");
-  ImportCsvOptions mgdl = into("MGDL", SamplingOrder::kPrePostPre), mmol = into("MMOL", SamplingOrder::kPrePostPre);
+  ImportCsvOptions mgdl = into("MGDL", SamplingOrder::kPrePostPre),
+                   mmol = into("MMOL", SamplingOrder::kPrePostPre);
   mgdl.input = "MGDL.CSV";
   mmol.input = "MMOL.CSV";
   const Outcome a = import(env, mgdl), b = import(env, mmol);
@@ -224,12 +230,14 @@ TEST(ImportCsv, OtherUnitsGiveTheSameRecords) {
 // columns are recalculated whatever they say.
 TEST(ImportCsv, DefaultsTableDialyzersAndResultsAsDataEntryGivesThem) {
   TestEnv env;
-  env.dir.write("IN.CSV",
-                "Name,Unitno,Date,Dialyzer,QB [ml/min],QD [ml/min],T-intrvl [min],T-dial [min],"
-                "Td-mean [min],#/wk,KR [ml/min],KD [ml/min],Wt-1 [kg],Wt-2 [kg],Wt-3 [kg],"
-                "BUN-1 [mg/dl],BUN-2 [mg/dl],BUN-3 [mg/dl],TAC-trgt [mg/dl],VD [l],Comment\n"
-                "m\xC3\xBCller,1,01/15/24,CA-150,300,0,2640,240,240,3,0,,72,70,72,80,30,75,40,99,first\n"
-                "\xC5\x81ukasz \xC3\xA0 b\xC3\xA6,2,01/15/24,CA-150,500,500,2640,240,240,3,0,,72,70,72,80,30,75,,,\n");
+  env.dir.write(
+      "IN.CSV",
+      "Name,Unitno,Date,Dialyzer,QB [ml/min],QD [ml/min],T-intrvl [min],T-dial [min],"
+      "Td-mean [min],#/wk,KR [ml/min],KD [ml/min],Wt-1 [kg],Wt-2 [kg],Wt-3 [kg],"
+      "BUN-1 [mg/dl],BUN-2 [mg/dl],BUN-3 [mg/dl],TAC-trgt [mg/dl],VD [l],Comment\n"
+      "m\xC3\xBCller,1,01/15/24,CA-150,300,0,2640,240,240,3,0,,72,70,72,80,30,75,40,99,first\n"
+      "\xC5\x81ukasz \xC3\xA0 "
+      "b\xC3\xA6,2,01/15/24,CA-150,500,500,2640,240,240,3,0,,72,70,72,80,30,75,,,\n");
   const Outcome run = import(env, into("WARD", SamplingOrder::kPrePostPre));
   ASSERT_EQ(run.status, 0) << run.out << run.err;
   EXPECT_NE(run.out.find("column Comment ignored"), std::string::npos) << run.out;
@@ -258,13 +266,16 @@ TEST(ImportCsv, DefaultsTableDialyzersAndResultsAsDataEntryGivesThem) {
 // zero results, as data entry stores it, and the line says so.
 TEST(ImportCsv, AStudyTheModelRefusesIsImportedWithZeroResults) {
   TestEnv env;
-  env.dir.write("IN.CSV", kHeader + "\n" + joined(worked("BUN-2 [mg/dl]", "90")) + "\n" + joined(kWorked) + "\n");
+  env.dir.write("IN.CSV", kHeader + "\n" + joined(worked("BUN-2 [mg/dl]", "90")) + "\n" +
+                              joined(kWorked) + "\n");
   const Outcome run = import(env, into("WARD", SamplingOrder::kPrePostPre));
   EXPECT_EQ(run.status, 1) << run.out << run.err;
   EXPECT_TRUE(run.out.starts_with("  1 DOE, JOHN          not calculated: ")) << run.out;
   EXPECT_NE(run.out.find("imported with zero results"), std::string::npos) << run.out;
-  EXPECT_NE(run.out.find("2 rows: 2 imported as records 1 to 2 of WARD.BAB, 0 refused, 1 not calculated"),
-            std::string::npos) << run.out;
+  EXPECT_NE(
+      run.out.find("2 rows: 2 imported as records 1 to 2 of WARD.BAB, 0 refused, 1 not calculated"),
+      std::string::npos)
+      << run.out;
   const std::vector<PatientRecord> r = recordsOf(env.dir.read("WARD.BAB"));
   ASSERT_EQ(r.size(), 2u);
   EXPECT_EQ(r[0].bun2, 0.9f);
@@ -282,13 +293,17 @@ TEST(ImportCsv, TheSamplingOrderColumnMustMatchTheFile) {
                               ",pre-post-pre\n" + joined(kWorked) + ",\n");
   Outcome run = import(env, into("NEW"));
   EXPECT_EQ(run.status, 1) << run.out << run.err;
-  EXPECT_NE(run.out.find("line 3: column Sampling order, \"pre-post-pre\": the patient file is post-pre-post"),
-            std::string::npos) << run.out;
+  EXPECT_NE(
+      run.out.find(
+          "line 3: column Sampling order, \"pre-post-pre\": the patient file is post-pre-post"),
+      std::string::npos)
+      << run.out;
   EXPECT_EQ(env.dir.read("NEW.ABA").size(), 2 * kRecordSize);
 
   run = import(env, into("NEW", SamplingOrder::kPrePostPre));
   EXPECT_EQ(run.status, 2);
-  EXPECT_NE(run.err.find("NEW.ABA is a post-pre-post file, not pre-post-pre"), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find("NEW.ABA is a post-pre-post file, not pre-post-pre"), std::string::npos)
+      << run.err;
 
   env.dir.write("IN.CSV", kHeader + "\n" + joined(worked("#/wk", "0")) + "\n");
   run = import(env, into("OTHER", SamplingOrder::kPrePostPre));
@@ -316,7 +331,8 @@ TEST(ImportCsv, TheLimitOf150StudiesIsNeverPassed) {
   env.dir.write("FULL.BAB", full);
   Outcome run = import(env, into("FULL"));
   EXPECT_EQ(run.status, 2);
-  EXPECT_NE(run.err.find("FULL.BAB holds 148 studies and 3 more would pass the limit of 150"), std::string::npos)
+  EXPECT_NE(run.err.find("FULL.BAB holds 148 studies and 3 more would pass the limit of 150"),
+            std::string::npos)
       << run.err;
   EXPECT_EQ(run.out, "");
   EXPECT_EQ(env.dir.read("FULL.BAB"), full);
@@ -324,7 +340,8 @@ TEST(ImportCsv, TheLimitOf150StudiesIsNeverPassed) {
   env.dir.write("IN.CSV", kHeader + "\n" + joined(kWorked) + "\n" + joined(kWorked) + "\n");
   run = import(env, into("FULL"));
   EXPECT_EQ(run.status, 0) << run.out << run.err;
-  EXPECT_NE(run.out.find("imported as records 149 to 150 of FULL.BAB"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("imported as records 149 to 150 of FULL.BAB"), std::string::npos)
+      << run.out;
   EXPECT_EQ(env.dir.read("FULL.BAB").size(), 150 * kRecordSize);
 }
 
@@ -333,13 +350,15 @@ TEST(ImportCsv, TheLimitOf150StudiesIsNeverPassed) {
 TEST(ImportCsv, AllOrNothingAndDryRunWriteNothing) {
   TestEnv env;
   const std::string before = env.dir.read("EXAMPLE.BAB");
-  env.dir.write("IN.CSV", kHeader + "\n" + joined(kWorked) + "\n" + joined(worked("#/wk", "9")) + "\n");
+  env.dir.write("IN.CSV",
+                kHeader + "\n" + joined(kWorked) + "\n" + joined(worked("#/wk", "9")) + "\n");
   ImportCsvOptions options = into("EXAMPLE");
   options.all_or_nothing = true;
   Outcome run = import(env, options);
   EXPECT_EQ(run.status, 1);
   EXPECT_NE(run.out.find(" 13 DOE, JOHN"), std::string::npos) << run.out;
-  EXPECT_NE(run.out.find("nothing written: 1 refused and --all-or-nothing"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("nothing written: 1 refused and --all-or-nothing"), std::string::npos)
+      << run.out;
   EXPECT_EQ(env.dir.read("EXAMPLE.BAB"), before);
 
   env.dir.write("IN.CSV", kHeader + "\n" + joined(kWorked) + "\n");
@@ -358,8 +377,9 @@ TEST(ImportCsv, QuotingLineEndsAndEmptyLinesAreRead) {
   TestEnv env;
   std::vector<std::string> quoted = worked("Name", "\"O\"\"BRIEN, PAT\"");
   quoted.push_back("\"two\r\nlines, \"\"quoted\"\"\"");
-  env.dir.write("IN.CSV", "\xEF\xBB\xBF" + kHeader + ",Comment\r\n\r\n" + joined(quoted) + "\r\n\n" +
-                              joined(worked("#/wk", "0")) + ",\r\n" + joined(kWorked) + ",last");
+  env.dir.write("IN.CSV", "\xEF\xBB\xBF" + kHeader + ",Comment\r\n\r\n" + joined(quoted) +
+                              "\r\n\n" + joined(worked("#/wk", "0")) + ",\r\n" + joined(kWorked) +
+                              ",last");
   const Outcome run = import(env, into("WARD", SamplingOrder::kPrePostPre));
   EXPECT_EQ(run.status, 1) << run.out << run.err;
   EXPECT_NE(run.out.find("line 6: column #/wk"), std::string::npos) << run.out;
@@ -387,11 +407,14 @@ TEST(ImportCsv, InputWithoutStudiesEndsInOneLineAndTheFileUnchanged) {
       {"empty", "", "no header row"},
       {"only empty lines", "\r\n\n\r\n", "no header row"},
       {"header only", kHeader + "\r\n", "no rows of studies"},
-      {"unknown unit", "Name,BUN-1 [mmol/l]\n", "column 2, BUN-1 [mmol/l]: the unit mmol/l is not known; give it as BUN-1 [mg/dl] or Urea-1 [mmol/l]"},
+      {"unknown unit", "Name,BUN-1 [mmol/l]\n",
+       "column 2, BUN-1 [mmol/l]: the unit mmol/l is not known; give it as BUN-1 [mg/dl] or Urea-1 "
+       "[mmol/l]"},
       {"unit missing", "Name,Wt-1\n", "column 2, Wt-1: no unit"},
       {"required missing", "Name,Unitno\nA,1\n", "no column for #/wk, QB [ml/min]"},
       {"twice", kHeader + ",Urea-1 [mmol/l]\n", "columns 16 and 20 both give BUN-1"},
-      {"unending quote", kHeader + "\n" + joined(kWorked) + "\n\"DOE,1\n", "line 3: a quoted cell opened here never ends; nothing imported"},
+      {"unending quote", kHeader + "\n" + joined(kWorked) + "\n\"DOE,1\n",
+       "line 3: a quoted cell opened here never ends; nothing imported"},
       {"10 MB of noise", noise, "larger than 8 MB"},
       {"1 MB of noise", small_noise, "no column for"},
   };

@@ -16,7 +16,8 @@ namespace {
 
 using test::TempDir;
 
-JournalEntry study(const char* action, const char* unitno, const char* field, const char* was, const char* now) {
+JournalEntry study(const char* action, const char* unitno, const char* field, const char* was,
+                   const char* now) {
   JournalEntry e;
   e.action = action;
   e.file = "C:\\DATA\\EXAMPLE.BAB";
@@ -31,18 +32,23 @@ JournalEntry study(const char* action, const char* unitno, const char* field, co
 // a failed volume replacement of unit 2, a save that took unit 1 away,
 // dated as given, and an open line.
 std::string sampleJournal() {
-  return "{\"id\":\"1\",\"time\":\"2026-12-30T09:00:00+01:00\",\"user\":\"nurse\",\"host\":\"ward3\","
-         "\"program\":\"kelvida 0.1.0\",\"action\":\"view/change\",\"file\":\"C:\\\\DATA\\\\EXAMPLE.BAB\","
+  return "{\"id\":\"1\",\"time\":\"2026-12-30T09:00:00+01:00\",\"user\":\"nurse\",\"host\":"
+         "\"ward3\","
+         "\"program\":\"kelvida "
+         "0.1.0\",\"action\":\"view/change\",\"file\":\"C:\\\\DATA\\\\EXAMPLE.BAB\","
          "\"record\":2,\"name\":\"DOE, JANE\",\"unitno\":\"1\",\"date\":\"03/04/91\","
          "\"fields\":[[\"Wt-2\",\"71.5\",\"71.2\"]]}\n"
          "{\"time\":\"2026-12-30T09:00:01+01:00\",\"done\":\"1\"}\n"
          "{\"id\":\"2\",\"time\":\"2027-01-02T10:00:00+01:00\",\"user\":\"doc\",\"host\":\"ward3\","
-         "\"program\":\"kelvida 0.1.0\",\"action\":\"volume replacement\",\"file\":\"C:\\\\DATA\\\\EXAMPLE.BAB\","
+         "\"program\":\"kelvida 0.1.0\",\"action\":\"volume "
+         "replacement\",\"file\":\"C:\\\\DATA\\\\EXAMPLE.BAB\","
          "\"record\":5,\"name\":\"ROE, RICHARD\",\"unitno\":\"2\",\"date\":\"01/02/27\","
          "\"fields\":[[\"V-est\",\"41000\",\"40123.5\"]]}\n"
          "{\"time\":\"2027-01-02T10:00:01+01:00\",\"failed\":\"2\",\"reason\":\"disk full\"}\n"
-         "{\"id\":\"3\",\"time\":\"2027-01-02T11:00:00+01:00\",\"user\":\"nurse\",\"host\":\"ward3\","
-         "\"program\":\"kelvida 0.1.0\",\"action\":\"save over\",\"file\":\"C:\\\\DATA\\\\EXAMPLE.BAB\","
+         "{\"id\":\"3\",\"time\":\"2027-01-02T11:00:00+01:00\",\"user\":\"nurse\",\"host\":"
+         "\"ward3\","
+         "\"program\":\"kelvida 0.1.0\",\"action\":\"save "
+         "over\",\"file\":\"C:\\\\DATA\\\\EXAMPLE.BAB\","
          "\"removed\":[{\"unitno\":\"1\",\"date\":\"03/04/91\",\"name\":\"DOE, JANE\"}]}\n";
 }
 
@@ -61,8 +67,9 @@ TEST(JournalTable, ShowsEachChangeWithItsOutcomeAndFilters) {
     std::vector<std::string> not_shown;  // texts that must not
   };
   const Case cases[] = {
-      {{}, {"nurse@ward3", "view/change", "done", "Wt-2", "71.5", "71.2", "FAILED: disk full", "40123.5",
-            "NOT CONFIRMED", "removed  unit 1  03/04/91  DOE, JANE"},
+      {{},
+       {"nurse@ward3", "view/change", "done", "Wt-2", "71.5", "71.2", "FAILED: disk full",
+        "40123.5", "NOT CONFIRMED", "removed  unit 1  03/04/91  DOE, JANE"},
        {}},
       {{"2027-01-01", ""}, {"volume replacement", "save over"}, {"view/change", "71.2"}},
       {{"", "1"}, {"view/change", "save over"}, {"volume replacement"}},
@@ -71,8 +78,10 @@ TEST(JournalTable, ShowsEachChangeWithItsOutcomeAndFilters) {
   };
   for (const Case& c : cases) {
     const std::string table = joined(journalTable(journal, c.filter));
-    for (const std::string& s : c.shown) EXPECT_NE(table.find(s), std::string::npos) << s << "\n" << table;
-    for (const std::string& s : c.not_shown) EXPECT_EQ(table.find(s), std::string::npos) << s << "\n" << table;
+    for (const std::string& s : c.shown)
+      EXPECT_NE(table.find(s), std::string::npos) << s << "\n" << table;
+    for (const std::string& s : c.not_shown)
+      EXPECT_EQ(table.find(s), std::string::npos) << s << "\n" << table;
   }
 }
 
@@ -128,7 +137,8 @@ TEST(JournalCommand, WithoutAFileReadsTheDataDirectorysJournal) {
     out << sampleJournal();
   }
   std::ostringstream out, err;
-  EXPECT_EQ(runJournalCommand(parseCommandLine({"--journal"}, true), DriveMap(dir.path()), out, err), 0)
+  EXPECT_EQ(
+      runJournalCommand(parseCommandLine({"--journal"}, true), DriveMap(dir.path()), out, err), 0)
       << err.str();
   EXPECT_NE(out.str().find("71.2"), std::string::npos) << out.str();
 }

@@ -8,11 +8,11 @@
 #include <sstream>
 
 #include "config/config_file.h"
-#include "kelvida/records/patient_record.h"
+#include "kelvida/model/forward_study.h"
 #include "kelvida/recalc/recalculate.h"
+#include "kelvida/records/patient_record.h"
 #include "platform/options.h"
 #include "support/test_env.h"
-#include "kelvida/model/forward_study.h"
 #include "support/worked_example.h"
 #include "text/numtext.h"
 
@@ -56,7 +56,7 @@ std::vector<std::string> outputLines(const std::string& text) {
 TEST(Recalculate, StoresResultsAndKeepsFailedStudiesAsTheyWere) {
   TestEnv env;
   PatientRecord broken = study("BROKEN");
-  broken.bun2 = 0;  // no fall of the BUN: the model cannot solve it
+  broken.bun2 = 0;   // no fall of the BUN: the model cannot solve it
   broken.vd = 1234;  // an old result that must survive
   broken.g = 5.5f;
   PatientRecord kept = study("KEPT TARGET");
@@ -92,12 +92,13 @@ TEST(Recalculate, StoresResultsAndKeepsFailedStudiesAsTheyWere) {
   EXPECT_NE(lines[0].find("PCR 1.17"), std::string::npos) << lines[0];
   EXPECT_NE(lines[0].find("T-trgt  248"), std::string::npos) << lines[0];
   EXPECT_NE(lines[0].find("TAC-trgt  56.7"), std::string::npos) << lines[0];
-  EXPECT_TRUE(lines[0].ends_with(
-      "  Kt/V 1.15  spKt/V 1.15*  eKt/V 1.00  stdKt/V 1.95  URR 62.5* %"))
+  EXPECT_TRUE(
+      lines[0].ends_with("  Kt/V 1.15  spKt/V 1.15*  eKt/V 1.00  stdKt/V 1.95  URR 62.5* %"))
       << lines[0];
   // The dose of the ideal time of 248 minutes, and the times for 1.2 and 1.4.
   EXPECT_NE(lines[0].find("  at T-trgt: spKt/V 1.19*  stdKt/V with KR 2.01  URR 63.9* %"),
-            std::string::npos) << lines[0];
+            std::string::npos)
+      << lines[0];
   EXPECT_NE(lines[0].find("  spKt/V 1.2: 250 min, 1.4: 290 min"), std::string::npos) << lines[0];
   EXPECT_NE(lines[0].find("  today stdKt/V with KR 1.95  "), std::string::npos) << lines[0];
   EXPECT_EQ(lines[1].substr(0, 32), "  2 BROKEN             failure: ");
@@ -127,7 +128,8 @@ TEST(Recalculate, NamesAreInTheLocalesCharacters) {
                         Case{"C", "  1 M?LLER, J?RG   ", "  2 BELL? ?[2J       "}}) {
     SCOPED_TRACE(c.locale);
     const std::string cmd = "cd '" + env.dir.path().string() + "' && LC_ALL=" + c.locale +
-                            " " KV_BINARY_DIR "/kelvida --recalculate NAMES --dry-run > out.txt 2>&1";
+                            " " KV_BINARY_DIR
+                            "/kelvida --recalculate NAMES --dry-run > out.txt 2>&1";
     ASSERT_EQ(std::system(cmd.c_str()), 0) << env.dir.read("out.txt");
     const std::vector<std::string> lines = outputLines(env.dir.read("out.txt"));
     ASSERT_GE(lines.size(), 2u);
@@ -273,7 +275,8 @@ TEST(Recalculate, RecordsAfterTheLimitAndAPartialTailStayByteForByte) {
   EXPECT_EQ(file.substr(150 * kRecordSize), original.substr(150 * kRecordSize));
   const auto lines = outputLines(out.str());
   ASSERT_EQ(lines.size(), 152u);
-  EXPECT_EQ(lines[150], "records 151 to 152 kept as they are: a patient file holds at most 150 studies");
+  EXPECT_EQ(lines[150],
+            "records 151 to 152 kept as they are: a patient file holds at most 150 studies");
   EXPECT_EQ(lines[151], "a partial record of 7 bytes at the end kept as it is");
 }
 
@@ -350,7 +353,8 @@ TEST(Recalculate, RefusesAndLeavesTheFileUntouched) {
   std::filesystem::permissions(env.dir / "HELD.BAB", std::filesystem::perms::owner_read);
   std::ostringstream protected_err;
   EXPECT_EQ(recalculatePatientFile(env.fs, {"HELD.BAB"}, out, protected_err), 2);
-  EXPECT_NE(protected_err.str().find("(failure 70: DISK OR FILE IS WRITE PROTECTED)"), std::string::npos)
+  EXPECT_NE(protected_err.str().find("(failure 70: DISK OR FILE IS WRITE PROTECTED)"),
+            std::string::npos)
       << protected_err.str();
   std::filesystem::permissions(env.dir / "HELD.BAB", std::filesystem::perms::owner_read |
                                                          std::filesystem::perms::owner_write);
@@ -399,11 +403,12 @@ TEST(Recalculate, WholeProcessOnAFullFileIsFast) {
     records.push_back(r);
   }
   env.dir.write("FULL.BAB", image(records));
-  const std::string cmd = "cd '" + env.dir.path().string() + "' && " KV_BINARY_DIR
-                          "/kelvida --recalculate FULL.BAB > out.txt 2>&1";
+  const std::string cmd = "cd '" + env.dir.path().string() +
+                          "' && " KV_BINARY_DIR "/kelvida --recalculate FULL.BAB > out.txt 2>&1";
   auto t0 = std::chrono::steady_clock::now();
   ASSERT_EQ(std::system(cmd.c_str()), 0) << env.dir.read("out.txt");
-  auto ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+  auto ms =
+      std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
   const std::string out = env.dir.read("out.txt");
   EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 150);
   EXPECT_EQ(out.find("failure"), std::string::npos);

@@ -5,11 +5,11 @@
 #include <limits>
 #include <vector>
 
+#include "base/failure.h"
 #include "kelvida/records/packed_single.h"
 #include "kelvida/records/patient_record.h"
 #include "kelvida/records/record_fields.h"
 #include "kelvida/records/sampling_format.h"
-#include "base/failure.h"
 
 namespace kv {
 namespace {
@@ -20,10 +20,14 @@ struct SingleCase {
 };
 
 const SingleCase kSingles[] = {
-    {1.0f, {0x00, 0x00, 0x00, 0x81}},   {-1.0f, {0x00, 0x00, 0x80, 0x81}},
-    {0.5f, {0x00, 0x00, 0x00, 0x80}},   {0.8f, {0xCD, 0xCC, 0x4C, 0x80}},
-    {60.0f, {0x00, 0x00, 0x70, 0x86}},  {35000.0f, {0x00, 0xB8, 0x08, 0x90}},
-    {0.0f, {0x00, 0x00, 0x00, 0x00}},   {0x1p-126f, {0x00, 0x00, 0x00, 0x03}},
+    {1.0f, {0x00, 0x00, 0x00, 0x81}},
+    {-1.0f, {0x00, 0x00, 0x80, 0x81}},
+    {0.5f, {0x00, 0x00, 0x00, 0x80}},
+    {0.8f, {0xCD, 0xCC, 0x4C, 0x80}},
+    {60.0f, {0x00, 0x00, 0x70, 0x86}},
+    {35000.0f, {0x00, 0xB8, 0x08, 0x90}},
+    {0.0f, {0x00, 0x00, 0x00, 0x00}},
+    {0x1p-126f, {0x00, 0x00, 0x00, 0x03}},
     {0x1.fffffep126f, {0xFF, 0xFF, 0x7F, 0xFF}},
 };
 
@@ -92,30 +96,30 @@ RecordBytes handMadeRecord() {
       .text(17, "12345   ")
       .text(25, "01/02/93")
       .text(33, "F80     ")
-      .put(41, {0x2C, 0x01})              // qb 300
-      .put(43, {0xF4, 0x01})              // qd 500
-      .put(45, {0x50, 0x0A})              // t_intrvl 2640
-      .put(47, {0xF0, 0x00})              // t_dial 240
-      .put(49, {0xFE, 0xFF})              // td_mean -2
-      .put(51, {0x03, 0x00})              // n_wk 3
-      .put(53, {0x00, 0x00, 0x00, 0x80})  // kr 0.5
-      .put(57, {0xC8, 0x00})              // kd 200
-      .put(59, {0x00, 0x00, 0x70, 0x86})  // wt1 60
-      .put(63, {0x00, 0x00, 0x80, 0x81})  // wt2 -1
-      .put(67, {0x00, 0x00, 0x00, 0x81})  // wt3 1
-      .put(71, {0xCD, 0xCC, 0x4C, 0x80})  // bun1 0.8
-      .put(75, {0x00, 0x00, 0x00, 0x80})  // bun2 0.5
-      .put(79, {0x00, 0x00, 0x00, 0x00})  // bun3 0
-      .put(83, {0x00, 0xB8, 0x08, 0x90})  // v_est 35000
-      .put(87, {0x00, 0x00, 0x00, 0x80})  // tac_trgt 0.5
-      .put(91, {0x00, 0x80})              // kd_est -32768
-      .put(93, {0xFF, 0x7F})              // t_trgt 32767
-      .put(95, {0xCD, 0xCC, 0x4C, 0x80})  // pre_mean 0.8
-      .put(99, {0x00, 0x00, 0x00, 0x81})  // pre_trgt 1
-      .put(103, {0x00, 0x00, 0x00, 0x80}) // tac 0.5
-      .put(107, {0x00, 0xB8, 0x08, 0x90}) // vd 35000
-      .put(111, {0x00, 0x00, 0x70, 0x86}) // g 60
-      .put(115, {0x00, 0x00, 0x80, 0x81}); // g_est -1
+      .put(41, {0x2C, 0x01})                // qb 300
+      .put(43, {0xF4, 0x01})                // qd 500
+      .put(45, {0x50, 0x0A})                // t_intrvl 2640
+      .put(47, {0xF0, 0x00})                // t_dial 240
+      .put(49, {0xFE, 0xFF})                // td_mean -2
+      .put(51, {0x03, 0x00})                // n_wk 3
+      .put(53, {0x00, 0x00, 0x00, 0x80})    // kr 0.5
+      .put(57, {0xC8, 0x00})                // kd 200
+      .put(59, {0x00, 0x00, 0x70, 0x86})    // wt1 60
+      .put(63, {0x00, 0x00, 0x80, 0x81})    // wt2 -1
+      .put(67, {0x00, 0x00, 0x00, 0x81})    // wt3 1
+      .put(71, {0xCD, 0xCC, 0x4C, 0x80})    // bun1 0.8
+      .put(75, {0x00, 0x00, 0x00, 0x80})    // bun2 0.5
+      .put(79, {0x00, 0x00, 0x00, 0x00})    // bun3 0
+      .put(83, {0x00, 0xB8, 0x08, 0x90})    // v_est 35000
+      .put(87, {0x00, 0x00, 0x00, 0x80})    // tac_trgt 0.5
+      .put(91, {0x00, 0x80})                // kd_est -32768
+      .put(93, {0xFF, 0x7F})                // t_trgt 32767
+      .put(95, {0xCD, 0xCC, 0x4C, 0x80})    // pre_mean 0.8
+      .put(99, {0x00, 0x00, 0x00, 0x81})    // pre_trgt 1
+      .put(103, {0x00, 0x00, 0x00, 0x80})   // tac 0.5
+      .put(107, {0x00, 0xB8, 0x08, 0x90})   // vd 35000
+      .put(111, {0x00, 0x00, 0x70, 0x86})   // g 60
+      .put(115, {0x00, 0x00, 0x80, 0x81});  // g_est -1
   return f.bytes();
 }
 
@@ -215,10 +219,10 @@ TEST(PatientRecord, AnUnstorableNumberRefusesTheWholeRecord) {
 TEST(RecordFields, ExportColumnsFindTheirFieldsByCanonicalName) {
   // The export's column names in its order, then G-est, which it leaves out;
   // PCR and PCR-est are computed, not stored.
-  const char* columns[] = {"Name",  "Unitno", "Date",    "Dialyzer", "#/wk",   "T-dial",
-                           "Td-mean", "T-intrvl", "QB",   "QD",       "KD",     "KR",
-                           "BUN-1", "BUN-2",  "BUN-3",   "Wt-1",     "Wt-2",   "Wt-3",
-                           "TAC",   "Pre-mean", "VD",    "G",        "V-est",  "KD-est",
+  const char* columns[] = {"Name",     "Unitno",   "Date",   "Dialyzer", "#/wk",  "T-dial",
+                           "Td-mean",  "T-intrvl", "QB",     "QD",       "KD",    "KR",
+                           "BUN-1",    "BUN-2",    "BUN-3",  "Wt-1",     "Wt-2",  "Wt-3",
+                           "TAC",      "Pre-mean", "VD",     "G",        "V-est", "KD-est",
                            "TAC-trgt", "Pre-trgt", "T-trgt", "G-est"};
   for (const char* c : columns) {
     const RecordField* f = findRecordField(c);

@@ -18,19 +18,23 @@ TEST(IndividualFileName, EveryNameGivesOneBaseNameInsideTheDataDirectory) {
     const char* file;
   } cases[] = {
       {"SMITH, JOHN      ", "SMITH.BAB"},
-      {"   O'BRIEN, PAT  ", "O'BRIEN.BAB"},     // accepted by DOS: unchanged
-      {"SMITH-JONES, ANN ", "SMITH-JO.BAB"},    // cut to 8
-      {"SMITH            ", "SMITH.BAB"},       // no comma: the padding is no part of it
-      {"SMITH JOHN       ", "SMITH_JO.BAB"},    // no comma: the blank inside is refused
+      {"   O'BRIEN, PAT  ", "O'BRIEN.BAB"},   // accepted by DOS: unchanged
+      {"SMITH-JONES, ANN ", "SMITH-JO.BAB"},  // cut to 8
+      {"SMITH            ", "SMITH.BAB"},     // no comma: the padding is no part of it
+      {"SMITH JOHN       ", "SMITH_JO.BAB"},  // no comma: the blank inside is refused
       {"../X, Y          ", "___X.BAB"},
       {"..               ", "__.BAB"},
       {"A/B, C           ", "A_B.BAB"},
       {"C:\\X*?, D        ", "C__X__.BAB"},
-      {"A\x01" "B\tC, D", "A_B_C.BAB"},
-      {"A\x82" "B, C", "A_B.BAB"},             // a byte beyond ASCII
+      {"A\x01"
+       "B\tC, D",
+       "A_B_C.BAB"},
+      {"A\x82"
+       "B, C",
+       "A_B.BAB"},  // a byte beyond ASCII
       {"                 ", "NONAME.BAB"},
       {", ANN            ", "NONAME.BAB"},
-      {"CON, X           ", "CON.BAB"},         // an ordinary file name here
+      {"CON, X           ", "CON.BAB"},  // an ordinary file name here
   };
   for (const Case& c : cases) {
     const std::string file = individualFileName(c.name, prePostPre());

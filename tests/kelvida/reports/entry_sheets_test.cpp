@@ -54,7 +54,8 @@ PrinterRecord readablePrinter() {
 
 std::string golden(int patients) {
   std::ifstream in(std::string(KV_SOURCE_DIR) + "/tests/kelvida/reports/golden/entry_sheets_" +
-                   std::to_string(patients) + ".txt", std::ios::binary);
+                       std::to_string(patients) + ".txt",
+                   std::ios::binary);
   std::stringstream s;
   s << in.rdbuf();
   std::string text = s.str();
@@ -98,16 +99,17 @@ void run(TestEnv& env, const SamplingFormat& format, bool dist_printer = false) 
     k.format = format;
     reopenAtStart(k);
     mainMenu(k);
-  } catch (const ScriptEnded&) {
-  }
+  } catch (const ScriptEnded&) {}
 }
 
-bool showsReportsMenu(const Screen& s) { return s.rowText(3).substr(16, 20) == "PATIENT REPORTS MENU"; }
+bool showsReportsMenu(const Screen& s) {
+  return s.rowText(3).substr(16, 20) == "PATIENT REPORTS MENU";
+}
 bool showsMainMenu(const Screen& s) { return s.rowText(3).substr(34, 9) == "MAIN MENU"; }
 
 TEST(EntrySheets, FillLimitIsTheNextMultipleOf25AboveTheCount) {
-  for (auto [patients, fill] : {std::pair{1, 25}, {10, 25}, {24, 25}, {25, 50}, {30, 50},
-                                {50, 75}, {150, 175}})
+  for (auto [patients, fill] :
+       {std::pair{1, 25}, {10, 25}, {24, 25}, {25, 50}, {30, 50}, {50, 75}, {150, 175}})
     EXPECT_EQ(entrySheetFillLimit(patients), fill) << patients;
 }
 
@@ -121,10 +123,12 @@ TEST(EntrySheets, BothSheetsInBothFormats) {
       env.term.type(std::string(kToEntrySheets) + " Y").then([&](const Screen& s) {
         EXPECT_TRUE(showsReportsMenu(s)) << env.dump();
       });
-      env.term.type("\r").then([&](const Screen& s) { EXPECT_TRUE(showsMainMenu(s)) << env.dump(); });
+      env.term.type("\r").then(
+          [&](const Screen& s) { EXPECT_TRUE(showsMainMenu(s)) << env.dump(); });
       run(env, format);
       ASSERT_EQ(env.printer.jobs.size(), 1u) << patients;
-      const std::string expected = post_pre_post ? postPrePostOf(golden(patients)) : golden(patients);
+      const std::string expected =
+          post_pre_post ? postPrePostOf(golden(patients)) : golden(patients);
       EXPECT_EQ(withLf(env.printer.jobs[0]), expected) << patients << " " << format.name;
     }
   }
@@ -196,7 +200,9 @@ TEST(EntrySheets, RowsInSelectionOrder) {
 TEST(EntrySheets, PrinterNotReadyEndsTheJobAndGoesToTheMainMenu) {
   TestEnv env;
   env.dir.write("WARD.BAB", wardFile(10));
-  env.term.type(std::string(kToEntrySheets) + " ").then([&](const Screen&) { env.printer.fail_number = 25; });
+  env.term.type(std::string(kToEntrySheets) + " ").then([&](const Screen&) {
+    env.printer.fail_number = 25;
+  });
   env.term.type("Y").then([&](const Screen& s) {
     EXPECT_EQ(s.rowText(12).substr(9, 38), "PRINTING ENTRY SHEET FOR FILE WARD.BAB") << env.dump();
     EXPECT_EQ(s.rowText(13).substr(0, 17), "PRINTER NOT READY") << env.dump();

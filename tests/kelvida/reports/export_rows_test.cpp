@@ -29,16 +29,17 @@ std::vector<std::string> items(const std::string& row) {
 }
 
 TEST(ExportRows, HeaderRows) {
-  EXPECT_EQ(exportHeaderRows(),
-            "\"Name\",\"Unitno\",\"Date\",\"Dialyzer\",\"#/wk\",\"T-dial\",\"Td-mean\",\"T-intrvl\","
-            "\"QB\",\"QD\",\"KD\",\"KR\",\"BUN-1\",\"BUN-2\",\"BUN-3\",\"Wt-1\",\"Wt-2\",\"Wt-3\","
-            "\"TAC\",\"Pre-mean\",\"VD\",\"G\",\"PCR\",\"V-est\",\"PCR-est\",\"KD-est\",\"TAC-trgt\","
-            "\"Pre-trgt\",\"T-trgt\"\r\n"
-            "\" \",\" \",\" \",\" \",\" \",\"hours\",\"hours\",\"hours\",\"ml/min\",\"ml/min\","
-            "\"ml/min\",\"ml/min\",\"mg/dl\",\"mg/dl\",\"mg/dl\",\"kg\",\"kg\",\"kg\",\"mg/dl\","
-            "\"mg/dl\",\"liters\",\"mg/min\",\"g/kg/day\",\"liters\",\"g/kg/day\",\"ml/min\","
-            "\"mg/dl\",\"mg/dl\",\"hrs\"\r\n"
-            "\"\"\r\n");
+  EXPECT_EQ(
+      exportHeaderRows(),
+      "\"Name\",\"Unitno\",\"Date\",\"Dialyzer\",\"#/wk\",\"T-dial\",\"Td-mean\",\"T-intrvl\","
+      "\"QB\",\"QD\",\"KD\",\"KR\",\"BUN-1\",\"BUN-2\",\"BUN-3\",\"Wt-1\",\"Wt-2\",\"Wt-3\","
+      "\"TAC\",\"Pre-mean\",\"VD\",\"G\",\"PCR\",\"V-est\",\"PCR-est\",\"KD-est\",\"TAC-trgt\","
+      "\"Pre-trgt\",\"T-trgt\"\r\n"
+      "\" \",\" \",\" \",\" \",\" \",\"hours\",\"hours\",\"hours\",\"ml/min\",\"ml/min\","
+      "\"ml/min\",\"ml/min\",\"mg/dl\",\"mg/dl\",\"mg/dl\",\"kg\",\"kg\",\"kg\",\"mg/dl\","
+      "\"mg/dl\",\"liters\",\"mg/min\",\"g/kg/day\",\"liters\",\"g/kg/day\",\"ml/min\","
+      "\"mg/dl\",\"mg/dl\",\"hrs\"\r\n"
+      "\"\"\r\n");
 }
 
 // Columns counted from 1 as in the column table.
@@ -59,10 +60,24 @@ TEST(ExportRows, WorkedExampleItems) {
   const std::vector<std::string> row = items(exportRow(r, SamplingOrder::kPrePostPre));
   ASSERT_EQ(row.size(), 29u);
   const Item expected[] = {
-      {1, "\"DOE              \""}, {2, "\"1       \""}, {3, "\"        \""},
-      {5, " 3 "}, {6, " 4 "}, {8, " 44 "}, {9, " 300 "}, {12, " 0 "},
-      {13, " 80 "}, {14, " 30 "}, {15, " 75 "}, {16, " 72 "}, {17, " 70 "},
-      {21, " 41.9 "}, {22, " 7.71 "}, {23, "1.17"}, {24, " 42 "}, {29, " 44 "},
+      {1, "\"DOE              \""},
+      {2, "\"1       \""},
+      {3, "\"        \""},
+      {5, " 3 "},
+      {6, " 4 "},
+      {8, " 44 "},
+      {9, " 300 "},
+      {12, " 0 "},
+      {13, " 80 "},
+      {14, " 30 "},
+      {15, " 75 "},
+      {16, " 72 "},
+      {17, " 70 "},
+      {21, " 41.9 "},
+      {22, " 7.71 "},
+      {23, "1.17"},
+      {24, " 42 "},
+      {29, " 44 "},
   };
   for (const Item& e : expected) EXPECT_EQ(row[e.column - 1], e.text) << "column " << e.column;
 }
@@ -74,9 +89,9 @@ TEST(ExportRows, VolumesAndRatesAtTheirEdges) {
     std::string vd_item, pcr_item, hours_item;
   };
   const Case cases[] = {
-      {0, 5, 255, " 0 ", " 0 ", " 4.25 "},           // a failed model: no division
-      {1, 5, 1, " 0 ", " 0 ", " .02 "},              // 1 ml is still no volume
-      {5000, 100, 30, " 5 ", "%108.63", " .5 "},     // too wide for "#.##"
+      {0, 5, 255, " 0 ", " 0 ", " 4.25 "},        // a failed model: no division
+      {1, 5, 1, " 0 ", " 0 ", " .02 "},           // 1 ml is still no volume
+      {5000, 100, 30, " 5 ", "%108.63", " .5 "},  // too wide for "#.##"
       {-200, 5, -60, "-.2 ", " 0 ", "-1 "},
   };
   for (const Case& c : cases) {

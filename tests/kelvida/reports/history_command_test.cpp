@@ -35,7 +35,8 @@ std::vector<std::string> lines(const std::string& text) {
 // A table row: a study date, then the dialyses a week (the charts' date
 // labels are dates side by side).
 bool isRow(const std::string& s) {
-  return s.size() >= 11 && s[2] == '/' && s[5] == '/' && s[8] == ' ' && s[9] != '/' && s.find('/', 9) > 11;
+  return s.size() >= 11 && s[2] == '/' && s[5] == '/' && s[8] == ' ' && s[9] != '/' &&
+         s.find('/', 9) > 11;
 }
 
 struct HistoryCommandTest : ::testing::Test {
@@ -45,7 +46,8 @@ struct HistoryCommandTest : ::testing::Test {
   void SetUp() override {
     env.dir.write("SMITH.BAB", historyFile(1, 12));
     // A month's file: SMITH's December study again, JONES and ADAMS.
-    env.dir.write("DEC.BAB", studyBytes(historyStudy(12)) + studyBytes(historyStudy(12, "JONES, ANN", "U7")) +
+    env.dir.write("DEC.BAB", studyBytes(historyStudy(12)) +
+                                 studyBytes(historyStudy(12, "JONES, ANN", "U7")) +
                                  studyBytes(historyStudy(11, "ADAMS, BO", "U2")));
   }
   int history(std::vector<std::string> args) {
@@ -79,10 +81,10 @@ TEST_F(HistoryCommandTest, OnePdfWithAPageForEachPatientByNameAndEveryRowOfItsTa
   std::vector<PatientRecord> smith;
   for (int i = 1; i <= 12; ++i) smith.push_back(historyStudy(i));
   std::vector<std::string> expected;
-  for (const std::string& l :
-       lines(plainText(historyPrintout({historyOf({historyStudy(11, "ADAMS, BO", "U2")}),
-                                        historyOf({historyStudy(12, "JONES, ANN", "U7")}), historyOf(smith)},
-                                       "x", false))))
+  for (const std::string& l : lines(plainText(
+           historyPrintout({historyOf({historyStudy(11, "ADAMS, BO", "U2")}),
+                            historyOf({historyStudy(12, "JONES, ANN", "U7")}), historyOf(smith)},
+                           "x", false))))
     if (isRow(l)) expected.push_back(l);
   ASSERT_EQ(expected.size(), 14u);
 
@@ -101,10 +103,11 @@ TEST_F(HistoryCommandTest, CsvHasEveryStudyOnceWithItsPatient) {
   ASSERT_EQ(history({"--csv", "DEC.BAB", "SMITH.BAB"}), 0) << err.str();
   const std::string csv = env.dir.read("HISTORY.CSV");
   // Python's csv module, strict RFC 4180, reads name, unit and date back.
-  env.dir.write("read.py",
-                "import csv, sys\n"
-                "rows = list(csv.reader(open(sys.argv[1], newline='', encoding='utf-8'), strict=True))\n"
-                "open('cells.txt', 'w').write('\\n'.join('|'.join(r[:3]) for r in rows[1:]))\n");
+  env.dir.write(
+      "read.py",
+      "import csv, sys\n"
+      "rows = list(csv.reader(open(sys.argv[1], newline='', encoding='utf-8'), strict=True))\n"
+      "open('cells.txt', 'w').write('\\n'.join('|'.join(r[:3]) for r in rows[1:]))\n");
   const std::string cmd = "cd '" + env.dir.path().string() + "' && python3 read.py HISTORY.CSV";
   ASSERT_EQ(std::system(cmd.c_str()), 0);
   std::vector<std::string> expected = {"ADAMS, BO|U2|11/05/26", "JONES, ANN|U7|12/05/26"};
@@ -131,21 +134,32 @@ TEST_F(HistoryCommandTest, ExitStatusAndTheLinesThatNameEachTrouble) {
   };
   const std::vector<Case> cases = {
       {{"SMITH.BAB", "MISSING.BAB"}, 1, "kelvida: MISSING.BAB not found\n", true},
-      {{"CUT"}, 1, "kelvida: CUT.BAB: cut inside record 3 (77 of 128 bytes); that record is left out\n", true},
-      {{"UNDATED"}, 0,
-       "kelvida: UNDATED.BAB: record 1 has a date that does not read (\"02/30/26\"); shown last, not charted\n",
+      {{"CUT"},
+       1,
+       "kelvida: CUT.BAB: cut inside record 3 (77 of 128 bytes); that record is left out\n",
        true},
-      {{"NOTHING.BAB"}, 2,
+      {{"UNDATED"},
+       0,
+       "kelvida: UNDATED.BAB: record 1 has a date that does not read (\"02/30/26\"); shown last, "
+       "not charted\n",
+       true},
+      {{"NOTHING.BAB"},
+       2,
        "kelvida: NOTHING.BAB: record 1 is damaged and left out\n"
        "kelvida: no study could be read; nothing written\n",
        false},
-      {{"MISSING.BAB"}, 2, "kelvida: MISSING.BAB not found\nkelvida: no study could be read; nothing written\n",
+      {{"MISSING.BAB"},
+       2,
+       "kelvida: MISSING.BAB not found\nkelvida: no study could be read; nothing written\n",
        false},
-      {{"SMITH.BAB", "--output", "OUT.BAB"}, 2,
-       "kelvida: OUT.BAB: a patient file's name (.BAB or .ABA); the history is written to a file of its own "
+      {{"SMITH.BAB", "--output", "OUT.BAB"},
+       2,
+       "kelvida: OUT.BAB: a patient file's name (.BAB or .ABA); the history is written to a file "
+       "of its own "
        "and never changes a patient file\n",
        false},
-      {{"SMITH.TXT", "CUT"}, 1,
+      {{"SMITH.TXT", "CUT"},
+       1,
        "kelvida: SMITH.TXT: a patient file ends in .BAB or .ABA\n"
        "kelvida: CUT.BAB: cut inside record 3 (77 of 128 bytes); that record is left out\n",
        true},
@@ -163,7 +177,8 @@ TEST_F(HistoryCommandTest, ExitStatusAndTheLinesThatNameEachTrouble) {
 // The words after --history are its files; what goes with it is read by
 // the option table, and anything else is a usage fault.
 TEST(HistoryCommandLine, FilesOptionsAndUsageFaults) {
-  const CommandLine line = parseCommandLine({"--history", "--csv", "A.BAB", "B", "C.ABA", "--output=X.CSV"}, true);
+  const CommandLine line =
+      parseCommandLine({"--history", "--csv", "A.BAB", "B", "C.ABA", "--output=X.CSV"}, true);
   EXPECT_EQ(line.fault, "");
   EXPECT_EQ(line.command, "--history");
   EXPECT_EQ(line.names, (std::vector<std::string>{"A.BAB", "B", "C.ABA"}));
@@ -178,11 +193,14 @@ TEST(HistoryCommandLine, FilesOptionsAndUsageFaults) {
            {{"--history", "A.BAB", "--bogus"}, "unexpected argument '--bogus'"},
            {{"--history", "A.BAB", "--output"}, "option --output needs a value"},
            {{"--csv", "A.BAB"}, "--csv goes only with --history"},
-           {{"--history", "A.BAB", "--recalculate", "B.BAB"}, "--history and --recalculate do not go together"},
+           {{"--history", "A.BAB", "--recalculate", "B.BAB"},
+            "--history and --recalculate do not go together"},
        })
     EXPECT_EQ(parseCommandLine(c.words, true).fault, c.fault) << c.words[0];
   std::ostringstream out, err;
-  EXPECT_EQ(runHistoryCommand(parseCommandLine({"--history", "--csv"}, true), DriveMap("."), PaperSize::A4, out, err), 2);
+  EXPECT_EQ(runHistoryCommand(parseCommandLine({"--history", "--csv"}, true), DriveMap("."),
+                              PaperSize::A4, out, err),
+            2);
   EXPECT_EQ(err.str(), "kelvida: --history needs a patient file; try --help\n");
 }
 

@@ -96,7 +96,8 @@ References: 1) Sargent JA, Gotch FA, Kidney Int 7(suppl 2):S-35, 1975
             4) Kidney Int 24:487,1983)";
 
 TEST(IndividualPage, PrePostPreWithElongatedName) {
-  const std::string expected = printed(std::string(R"(
+  const std::string expected =
+      printed(std::string(R"(
                          KELVIDA ANALYSIS
                   <EL>WASHINGTON, MARTA<EO>
                          Study Date: 03/14/89
@@ -149,8 +150,8 @@ Comments:
 
 
 
-)") + (kReferences + 1) + "\n" +
-                                 "* below minimum, 3 dialyses/week: spKt/V 1.2, URR 65 %, 3 hrs if KR < 2");
+)") + (kReferences + 1) +
+              "\n" + "* below minimum, 3 dialyses/week: spKt/V 1.2, URR 65 %, 3 hrs if KR < 2");
   EXPECT_EQ(render(study(), prePostPre(), readablePrinter()), expected);
 }
 
@@ -161,7 +162,8 @@ TEST(IndividualPage, PostPrePostWithoutElongatedPrintAndWithTheVolumeWarning) {
   r.vd = 52501;
   PrinterRecord p = readablePrinter();
   p.elongated_print.clear();
-  const std::string expected = printed(std::string(R"(
+  const std::string expected =
+      printed(std::string(R"(
                          KELVIDA ANALYSIS
                            WASHINGTON, MARTA
                          Study Date: 03/14/89
@@ -214,8 +216,8 @@ Comments:
      ESTIMATED CLEARANCES ARE MUCH LOWER THAN PREDICTED
 
 
-)") + (kReferences + 1) + "\n" +
-                                 "* below minimum, 3 dialyses/week: spKt/V 1.2, URR 65 %, 3 hrs if KR < 2");
+)") + (kReferences + 1) +
+              "\n" + "* below minimum, 3 dialyses/week: spKt/V 1.2, URR 65 %, 3 hrs if KR < 2");
   EXPECT_EQ(render(r, postPrePost(), p), expected);
 }
 

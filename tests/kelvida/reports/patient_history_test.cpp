@@ -88,13 +88,20 @@ TEST(PatientHistory, DamagedBytesGiveTheStudiesThatReadAndNameTheRest) {
   };
   const std::vector<Case> cases = {
       {"whole", three, {"01/05/26", "02/05/26", "03/05/26"}, false, {}},
-      {"cut inside a record", three.substr(0, 300), {"01/05/26", "02/05/26"}, true,
+      {"cut inside a record",
+       three.substr(0, 300),
+       {"01/05/26", "02/05/26"},
+       true,
        {"S.BAB: cut inside record 3 (44 of 128 bytes); that record is left out"}},
-      {"zeros where a record was never written", three.substr(0, 128) + std::string(128, '\0') +
-                                                    three.substr(256),
-       {"01/05/26", "03/05/26"}, true, {"S.BAB: record 2 is damaged and left out"}},
-      {"a date that does not read", three + studyBytes(undated),
-       {"01/05/26", "02/05/26", "03/05/26", "  /  /  "}, false,
+      {"zeros where a record was never written",
+       three.substr(0, 128) + std::string(128, '\0') + three.substr(256),
+       {"01/05/26", "03/05/26"},
+       true,
+       {"S.BAB: record 2 is damaged and left out"}},
+      {"a date that does not read",
+       three + studyBytes(undated),
+       {"01/05/26", "02/05/26", "03/05/26", "  /  /  "},
+       false,
        {"S.BAB: record 4 has a date that does not read (\"  /  /\"); shown last, not charted"}},
       {"empty", "", {}, false, {}},
   };
@@ -143,7 +150,8 @@ TEST(PatientHistory, TableRowsMarkTheDosesBelowTheirMinimumAndSayWhyARowHasNoRes
   EXPECT_EQ(*(flagged + 1), "          TARGET TIME LONGER THAN THE DIALYSIS CYCLE");
   // Some of the six are marked and some not, so both ways were seen.
   int marked = 0;
-  for (int i = 1; i <= 6; ++i) marked += rowOf(lines, studies[i - 1].date).find('*') != std::string::npos;
+  for (int i = 1; i <= 6; ++i)
+    marked += rowOf(lines, studies[i - 1].date).find('*') != std::string::npos;
   EXPECT_GT(marked, 0);
   EXPECT_LT(marked, 6);
 }
@@ -169,19 +177,24 @@ TEST(PatientHistory, HeadingNamesThePatientItsStudiesFilesAndTroubles) {
   // 132 characters, each file and word whole on the lines they take.
   h.files.clear();
   for (int i = 1; i <= 24; ++i) h.files.push_back("C:\\WARD\\MONTH" + std::to_string(i) + ".BAB");
-  h.notes = {std::string(3, 'X') + ": " + std::string(40, 'y') + " " + std::string(100, 'z') + " end"};
+  h.notes = {std::string(3, 'X') + ": " + std::string(40, 'y') + " " + std::string(100, 'z') +
+             " end"};
   const std::vector<std::string> many = printedLines(historyPrintout({h}, "01-02-2027", false));
   std::string files, note;
   for (const std::string& l : many) {
     EXPECT_LE(l.size(), 132u) << l;
-    if (l.starts_with("FILES: ") || (l.starts_with("       C:") && note.empty())) files += l.substr(7) + " ";
-    if (l.starts_with("NOTE: ") || (!note.empty() && l.starts_with("      ") && l.size() > 6 && l[6] != ' '))
+    if (l.starts_with("FILES: ") || (l.starts_with("       C:") && note.empty()))
+      files += l.substr(7) + " ";
+    if (l.starts_with("NOTE: ") ||
+        (!note.empty() && l.starts_with("      ") && l.size() > 6 && l[6] != ' '))
       note += l.substr(6) + " ";
   }
   for (int i = 1; i <= 24; ++i)
-    EXPECT_NE(files.find("C:\\WARD\\MONTH" + std::to_string(i) + ".BAB" + (i < 24 ? ", " : " ")), std::string::npos)
+    EXPECT_NE(files.find("C:\\WARD\\MONTH" + std::to_string(i) + ".BAB" + (i < 24 ? ", " : " ")),
+              std::string::npos)
         << i << ": " << files;
-  EXPECT_EQ(note, "XXX: " + std::string(40, 'y') + " " + std::string(100, 'z').substr(0, 126) + " end ");
+  EXPECT_EQ(note,
+            "XXX: " + std::string(40, 'y') + " " + std::string(100, 'z').substr(0, 126) + " end ");
 }
 
 // Pages as the printer lays them out: charts only where asked, compressed
@@ -193,12 +206,13 @@ TEST(PatientHistory, PagesBreakWhereTheRowsRunFullAndChartsComeOnlyWhenAsked) {
     bool charts;
     int pages;
   };
-  for (const Case c : {Case{1, true, 1}, Case{2, true, 1}, Case{24, true, 1}, Case{26, true, 2}, Case{60, true, 2},
-                       Case{60, false, 2}, Case{50, false, 1}, Case{120, false, 3}}) {
+  for (const Case c :
+       {Case{1, true, 1}, Case{2, true, 1}, Case{24, true, 1}, Case{26, true, 2}, Case{60, true, 2},
+        Case{60, false, 2}, Case{50, false, 1}, Case{120, false, 3}}) {
     std::vector<PatientRecord> studies;
     for (int i = 1; i <= c.studies; ++i) studies.push_back(historyStudy(i));
-    const Printout items = historyPrintout({historyOf(studies), historyOf({historyStudy(1)})}, "01-02-2027",
-                                           c.charts);
+    const Printout items =
+        historyPrintout({historyOf(studies), historyOf({historyStudy(1)})}, "01-02-2027", c.charts);
     EXPECT_EQ(items.front(), PrintItem::ofControl(PrinterControl::CompressedPrint));
     const std::vector<PrintedPage> pages = printedPages(items);
     ASSERT_EQ(static_cast<int>(pages.size()), c.pages + 1) << c.studies << " " << c.charts;
@@ -231,7 +245,8 @@ TEST(PatientHistory, ChartsLeaveAGapForARefusedStudyAndOmitAnUndatedOne) {
   undated.date = "99/99/99";
   const Printout items =
       historyPrintout({historyOf({historyStudy(1), refused, historyStudy(3), undated})}, "x", true);
-  const auto chart = std::find_if(items.begin(), items.end(), [](const PrintItem& i) { return i.chart != nullptr; });
+  const auto chart = std::find_if(items.begin(), items.end(),
+                                  [](const PrintItem& i) { return i.chart != nullptr; });
   ASSERT_NE(chart, items.end());
   const ChartPanel& panel = *chart->chart;
   ASSERT_EQ(panel.x.size(), 3u);
@@ -273,7 +288,8 @@ TEST(PatientHistory, CsvHasOneRowPerStudyWithNameAndUnitQuotedWhereNeeded) {
   const AdequacyIndices a = adequacyIndices(smith.studies[0].record, SamplingOrder::kPrePostPre);
   char sp[32];
   std::snprintf(sp, sizeof sp, "%.6g", *a.sp_ktv);
-  EXPECT_TRUE(rows[1].starts_with("\"SMITH, JOHN\",U123,01/05/26,2026-01-05,CALCULATED,3,240,CA-150,"))
+  EXPECT_TRUE(
+      rows[1].starts_with("\"SMITH, JOHN\",U123,01/05/26,2026-01-05,CALCULATED,3,240,CA-150,"))
       << rows[1];
   EXPECT_NE(rows[1].find("," + std::string(sp) + ","), std::string::npos) << rows[1];
   // A refused study: its measurements, empty results.
@@ -283,7 +299,8 @@ TEST(PatientHistory, CsvHasOneRowPerStudyWithNameAndUnitQuotedWhereNeeded) {
   EXPECT_TRUE(rows[2].ends_with(",,,,,,,,,,")) << rows[2];
   EXPECT_TRUE(rows[3].starts_with("\"JONES \"\"JJ\"\"\",U7,03/05/26,")) << rows[3];
   const size_t columns = std::count(rows[0].begin(), rows[0].end(), ',');
-  EXPECT_EQ(std::count(rows[1].begin(), rows[1].end(), ','), static_cast<long>(columns + 1));  // one in the name
+  EXPECT_EQ(std::count(rows[1].begin(), rows[1].end(), ','),
+            static_cast<long>(columns + 1));  // one in the name
 }
 
 }  // namespace

@@ -66,11 +66,9 @@ TEST(SortKeys, TextComparesByteByByte) {
     bool greater;
   };
   const Case cases[] = {
-      {"B", "A", true},
-      {"a", "Z", true},          // case matters: 97 after 90
-      {"AB ", "AB", true},       // trailing blanks count; the beginning is smaller
-      {"AB", "AB ", false},
-      {"\xC8", "Z", true},       // byte 200 after every letter
+      {"B", "A", true},          {"a", "Z", true},  // case matters: 97 after 90
+      {"AB ", "AB", true},  // trailing blanks count; the beginning is smaller
+      {"AB", "AB ", false},      {"\xC8", "Z", true},  // byte 200 after every letter
       {"SMITH", "SMITH", false},
   };
   for (const Case& c : cases)
@@ -112,10 +110,11 @@ TEST(SortKeys, ValuesOfTheVariables) {
 
 TEST(SortKeys, EntriesThatNameAVariable) {
   const std::pair<double, int> cases[] = {
-      {1, 1}, {19, 19}, {18.6, 19}, {3.6, 4}, {19.4, 0}, {19.01, 0}, {19.5, 0}, {20, 0}, {25, 0},
-      {0.4, 0}, {-0.4, 0}, {-3, 0}, {1e30, 0},
+      {1, 1},  {19, 19}, {18.6, 19}, {3.6, 4},  {19.4, 0}, {19.01, 0}, {19.5, 0},
+      {20, 0}, {25, 0},  {0.4, 0},   {-0.4, 0}, {-3, 0},   {1e30, 0},
   };
-  for (const auto& [entry, variable] : cases) EXPECT_EQ(sortVariableOfEntry(entry), variable) << entry;
+  for (const auto& [entry, variable] : cases)
+    EXPECT_EQ(sortVariableOfEntry(entry), variable) << entry;
 }
 
 }  // namespace

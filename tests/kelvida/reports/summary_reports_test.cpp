@@ -13,8 +13,10 @@ namespace {
 std::string readable(const Printout& items) {
   std::string out;
   for (const PrintItem& item : items) {
-    if (!item.control) out += item.text;
-    else out += *item.control == PrinterControl::FormFeed ? "<FF>" : "<..>";
+    if (!item.control)
+      out += item.text;
+    else
+      out += *item.control == PrinterControl::FormFeed ? "<FF>" : "<..>";
   }
   return out;
 }
@@ -59,8 +61,8 @@ TEST(CompleteSummaryPrintout, PageBreakBeforeEvery25thPatient) {
     int form_feeds;  // the page breaks and the one at the end
   };
   for (const Case c : {Case{24, 1}, Case{25, 2}, Case{49, 2}, Case{50, 3}, Case{150, 7}}) {
-    const std::string text =
-        readable(completeSummaryPrintout(patients(c.patients), SamplingOrder::kPrePostPre, "T", kDate));
+    const std::string text = readable(
+        completeSummaryPrintout(patients(c.patients), SamplingOrder::kPrePostPre, "T", kDate));
     EXPECT_EQ(count(text, "<FF>"), c.form_feeds) << c.patients;
   }
   const std::string text =
@@ -93,9 +95,10 @@ TEST(CompleteSummaryPrintout, TitleCentring) {
                        Case{132, 0}, Case{133, 0}, Case{200, 0}}) {
     const std::string title(c.length, 'T');
     EXPECT_EQ(titleIndent(title), c.indent) << c.length;
-    const std::string first =
-        lines(readable(completeSummaryPrintout(patients(1), SamplingOrder::kPrePostPre, title, kDate)))[0];
-    EXPECT_EQ(first, "<..><..>" + std::string(static_cast<std::size_t>(c.indent), ' ') + title) << c.length;
+    const std::string first = lines(readable(
+        completeSummaryPrintout(patients(1), SamplingOrder::kPrePostPre, title, kDate)))[0];
+    EXPECT_EQ(first, "<..><..>" + std::string(static_cast<std::size_t>(c.indent), ' ') + title)
+        << c.length;
   }
 }
 
@@ -137,10 +140,10 @@ TEST(SummaryPrintouts, FlaggedTargetsAreMarkedAndStayOutOfTheMeans) {
 
   // Each other flag, and a midweek target below the time-averaged one.
   PatientRecord cases[] = {numbered(3), numbered(4), numbered(5), numbered(6)};
-  cases[0].t_trgt = 3400;                  // longer than the cycle
+  cases[0].t_trgt = 3400;                      // longer than the cycle
   cases[1].t_trgt = 0, cases[1].pre_trgt = 0;  // the targets alone failed
-  cases[2].t_trgt = -20, cases[2].kr = 0;  // implausible BUN values
-  cases[3].pre_trgt = .40f;                // below TAC-trgt
+  cases[2].t_trgt = -20, cases[2].kr = 0;      // implausible BUN values
+  cases[3].pre_trgt = .40f;                    // below TAC-trgt
   for (const PatientRecord& r : cases) {
     EXPECT_TRUE(shortSummaryRow(ShortSummaryCopy::Screen, r).ends_with("min*")) << r.name;
     const std::vector<std::string> one =
@@ -149,14 +152,16 @@ TEST(SummaryPrintouts, FlaggedTargetsAreMarkedAndStayOutOfTheMeans) {
     // Shown as stored, but no mean of them.
     EXPECT_EQ(one[11].substr(120, 13), std::string(13, ' ')) << r.name;
   }
-  EXPECT_EQ(lines(readable(completeSummaryPrintout({cases[0]}, SamplingOrder::kPrePostPre, "",
-                                                   kDate)))[8]
-                .substr(128, 5),
-            "56.7 ") << "longer than the cycle: as stored";
-  EXPECT_EQ(lines(readable(completeSummaryPrintout({cases[3]}, SamplingOrder::kPrePostPre, "",
-                                                   kDate)))[8]
-                .substr(124, 4),
-            " -- ") << "a midweek target below the time-averaged one";
+  EXPECT_EQ(
+      lines(readable(completeSummaryPrintout({cases[0]}, SamplingOrder::kPrePostPre, "", kDate)))[8]
+          .substr(128, 5),
+      "56.7 ")
+      << "longer than the cycle: as stored";
+  EXPECT_EQ(
+      lines(readable(completeSummaryPrintout({cases[3]}, SamplingOrder::kPrePostPre, "", kDate)))[8]
+          .substr(124, 4),
+      " -- ")
+      << "a midweek target below the time-averaged one";
 }
 
 // A study the model refused prints a word, not zeros, and enters no mean
@@ -217,7 +222,7 @@ TEST(CompleteSummaryPrintout, ZeroVolumeOrWeightLeavesItsColumnsBlank) {
   const auto columns = [](const std::string& row) { return row.substr(106, 13); };
   EXPECT_EQ(columns(rows[8]), " 1.26  57  60");
   EXPECT_EQ(rows[10].substr(96, 15), " NOT CALCULATED");  // VD 0: refused, no result
-  EXPECT_EQ(columns(rows[12]), " 1.26        ");   // Wt-2 0: no percentages
+  EXPECT_EQ(columns(rows[12]), " 1.26        ");          // Wt-2 0: no percentages
   const std::string mean = rows[15], sd = rows[16];
   EXPECT_EQ(mean.substr(0, 13), "  MEAN VALUES");
   EXPECT_EQ(columns(mean), " 1.26  57  60");  // PCR over two, VD % over one, VD-est % over two
@@ -225,9 +230,10 @@ TEST(CompleteSummaryPrintout, ZeroVolumeOrWeightLeavesItsColumnsBlank) {
   EXPECT_EQ(columns(sd), " 0.00       0");
   // With a single value a column has no SD.
   three[0].wt2 = 0;
-  EXPECT_EQ(columns(lines(readable(
-                completeSummaryPrintout(three, SamplingOrder::kPrePostPre, "", kDate))).back()),
-            " 0.00        ");
+  EXPECT_EQ(
+      columns(lines(readable(completeSummaryPrintout(three, SamplingOrder::kPrePostPre, "", kDate)))
+                  .back()),
+      " 0.00        ");
   // Wt-2 itself is 0 in the third row and enters its column as 0.
   EXPECT_EQ(mean.substr(46, 3), " 47");
 }
@@ -239,9 +245,10 @@ TEST(CompleteSummaryPrintout, SdOfEqualValuesIsZero) {
   for (PatientRecord& r : same) r.kr = 1.1f, r.wt3 = 71.3f, r.bun1 = .77f;
   const std::string sd =
       lines(readable(completeSummaryPrintout(same, SamplingOrder::kPrePostPre, "", kDate))).back();
-  EXPECT_EQ(sd,
-            "   SD                                     0.0   0  0.0  0.0   0    0 0.0   0   0    0    0"
-            "    0    0    0  0.00   0   0   0   0  0.0 <FF>");
+  EXPECT_EQ(
+      sd,
+      "   SD                                     0.0   0  0.0  0.0   0    0 0.0   0   0    0    0"
+      "    0    0    0  0.00   0   0   0   0  0.0 <FF>");
 }
 
 }  // namespace

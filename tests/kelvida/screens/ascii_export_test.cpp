@@ -86,12 +86,14 @@ const std::string kHeader =
 // orders them.
 std::string fullRow(const std::string& buns, const std::string& weights) {
   return "\"DOE, JOHN        \",\"123     \",\"01/15/24\",\"TESTDLZ \", 3 , 4 , 4.25 , 44 , 300 , "
-         "500 , 200 , 0 ," + buns + "," + weights +
+         "500 , 200 , 0 ," +
+         buns + "," + weights +
          ", 46 , 68 , 41.9 , 7.71 ,1.17, 42 ,1.14, 201 , 45 , 83 , 4.13 \r\n";
 }
 std::string failedRow(const std::string& buns, const std::string& weights) {
   return "\"ABCDEFGHIJKLMNOPQ\",\"UNIT0008\",\"12/31/87\",\"        \", 2 , 0 , .02 , .5 ,-1 , "
-         "0 , 0 , 2.5 ," + buns + "," + weights + ", 0 , 0 , 0 , 0 , 0 , .5 ,0.17, 0 , 0 , 0 , 0 \r\n";
+         "0 , 0 , 2.5 ," +
+         buns + "," + weights + ", 0 , 0 , 0 , 0 , 0 , .5 ,0.17, 0 , 0 , 0 , 0 \r\n";
 }
 
 struct ExportTest : ::testing::Test {
@@ -126,8 +128,8 @@ TEST_F(ExportTest, TwoPatientsInEitherFormat) {
   const Case cases[] = {
       {"PRE.BAB", "PRE.ASC", prePostPre(), " 80 , 30 , 75 ", " 72 , 70 , 72.5 ", " 120 , 50 , 0 ",
        " 60.5 , 59.25 , 61 "},
-      {"POST.ABA", "POST.ASC", postPrePost(), " 75 , 30 , 80 ", " 72.5 , 70 , 72 ", " 0 , 50 , 120 ",
-       " 61 , 59.25 , 60.5 "},
+      {"POST.ABA", "POST.ASC", postPrePost(), " 75 , 30 , 80 ", " 72.5 , 70 , 72 ",
+       " 0 , 50 , 120 ", " 61 , 59.25 , 60.5 "},
   };
   for (const Case& c : cases) {
     k.format = c.format;
@@ -154,9 +156,8 @@ TEST_F(ExportTest, TwoPatientsInEitherFormat) {
     EXPECT_EQ(exportAnswering(" "), AfterReport::ReportsMenu);
     EXPECT_EQ(env.term.keysLeft(), 0u);
     k.patients.close();
-    EXPECT_EQ(env.dir.read(c.export_file),
-              kHeader + failedRow(c.failed_buns, c.failed_weights) +
-                  fullRow(c.full_buns, c.full_weights));
+    EXPECT_EQ(env.dir.read(c.export_file), kHeader + failedRow(c.failed_buns, c.failed_weights) +
+                                               fullRow(c.full_buns, c.full_weights));
     EXPECT_EQ(env.dir.read(c.file), patient_bytes);  // the patient file untouched
   }
 }
@@ -179,7 +180,8 @@ TEST_F(ExportTest, NoLeavesNoFile) {
 TEST_F(ExportTest, NamedAfterTheOpenFileNotTheLastNameTyped) {
   open("A.BAB", {1});
   k.block.entered_file_name = "GONE.BAB";  // typed for a deletion, say
-  env.term.then([&](const Screen& s) { EXPECT_NE(s.rowText(12).find("FROM A.BAB?"), std::string::npos); });
+  env.term.then(
+      [&](const Screen& s) { EXPECT_NE(s.rowText(12).find("FROM A.BAB?"), std::string::npos); });
   exportAnswering("Y ");
   EXPECT_TRUE(std::filesystem::exists(env.dir / "A.ASC"));
   EXPECT_FALSE(std::filesystem::exists(env.dir / "GONE.ASC"));

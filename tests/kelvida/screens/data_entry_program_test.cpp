@@ -4,9 +4,9 @@
 
 #include <string>
 
+#include "console/scripted_terminal.h"
 #include "kelvida/records/patient_record.h"
 #include "kelvida/shell/main_menu.h"
-#include "console/scripted_terminal.h"
 #include "support/test_env.h"
 
 namespace kv {
@@ -61,12 +61,11 @@ TEST(DataEntryProgram, NewFileThroughTheMenuEndsInThePatientList) {
 
 TEST(DataEntryProgram, PostPrePostStudyInANewAbaFileThenAddedTo) {
   TestEnv env;
-  env.term.type(" FY");                 // post-pre-post format
+  env.term.type(" FY");  // post-pre-post format
   env.term.type("1STUDY\r").type(workedExample(false)).type("N\r");
   // Key 1 again: add a second study to the open file.
-  env.term.type("1A").then([](const Screen& s) {
-    EXPECT_TRUE(s.rowText(s.row()).find("ENTER PATIENT NAME") == 0);
-  });
+  env.term.type("1A").then(
+      [](const Screen& s) { EXPECT_TRUE(s.rowText(s.row()).find("ENTER PATIENT NAME") == 0); });
   env.term.type("ROE\r").key(27).type("N\r");
   env.term.type("Q");
   runKelvida(env.con, env.fs, Launch{ProgramId::Kelvida, {}, {}});
@@ -93,12 +92,11 @@ TEST(DataEntryProgram, ResidualClearanceReachingTheTargetIsStoredAndFlagged) {
   const std::string clear = "\x19";  // Ctrl+Y empties a field
   env.term.type(" 1CHILD\r");
   env.term.type("SMALL, CHILD\r123\r01/15/24\r\r0\rTESTDLZ\r" + clear + "60\r\r\r" + clear +
-                "4\r\r" + clear + "0200\r" + clear + "0000\r\r\r" +
-                "60\r28.02\r31.72\r15.3\r" + clear + "15\r" + clear + "15.4\r\r");
+                "4\r\r" + clear + "0200\r" + clear + "0000\r\r\r" + "60\r28.02\r31.72\r15.3\r" +
+                clear + "15\r" + clear + "15.4\r\r");
   env.term.then([](const Screen& s) {
     EXPECT_EQ(s.rowText(25).substr(0, 44), "RESIDUAL CLEARANCE ALONE REACHES THE TARGET ");
-    EXPECT_NE(s.rowText(24).find("ANOTHER PATIENT? (Y/N) N"), std::string::npos)
-        << s.rowText(24);
+    EXPECT_NE(s.rowText(24).find("ANOTHER PATIENT? (Y/N) N"), std::string::npos) << s.rowText(24);
   });
   env.term.type("N\rQ");
   EXPECT_FALSE(runKelvida(env.con, env.fs, Launch{ProgramId::Kelvida, {}, {}}).has_value());
@@ -135,8 +133,7 @@ TEST(DataEntryProgram, LettersWithAccentsAreKeptInTheirCapitals) {
   env.term.type("\r83 \rQ");
   try {
     runKelvida(env.con, env.fs, Launch{ProgramId::Kelvida, {}, {}});
-  } catch (const ScriptEnded&) {
-  }
+  } catch (const ScriptEnded&) {}
 
   const std::string file = env.dir.read("ACCENT.BAB");
   ASSERT_EQ(file.size(), 256u);

@@ -28,8 +28,8 @@ constexpr int kEsc = 27;
 // Answers by step for a new study in add mode, both formats typing the
 // worked example (n = 3, 240 min, 2640 min interval, KD 200, KR 0).
 std::map<int, std::string> prePostPreAnswers() {
-  return {{1, "DOE, JOHN"}, {2, "123"}, {3, "01/15/24"}, {4, ""},  {6, "0"},   {7, "TESTDLZ"},
-          {8, "200"},       {9, ""},    {10, ""},        {11, ""}, {12, ""},   {13, ""},
+  return {{1, "DOE, JOHN"}, {2, "123"}, {3, "01/15/24"}, {4, ""},    {6, "0"},   {7, "TESTDLZ"},
+          {8, "200"},       {9, ""},    {10, ""},        {11, ""},   {12, ""},   {13, ""},
           {14, ""},         {15, ""},   {16, ""},        {17, "80"}, {18, "30"}, {19, "75"},
           {20, "72"},       {21, "70"}, {22, ""},        {23, ""}};
 }
@@ -147,7 +147,8 @@ TEST_F(DataEntryTest, PrePostPreWorkedExampleIsStoredCalculated) {
   env.term.type("\r").then([](const Screen& s) { EXPECT_EQ(fieldText(s), "4"); });
   answer(answers, 16, 23);
   env.term.then([](const Screen& s) {
-    EXPECT_EQ(s.rowText(22).substr(0, 62), "CALCULATING DIALYSIS PARAMETERS " + std::string(30, '.'));
+    EXPECT_EQ(s.rowText(22).substr(0, 62),
+              "CALCULATING DIALYSIS PARAMETERS " + std::string(30, '.'));
     EXPECT_EQ(s.rowText(24).substr(0, 24), "ANOTHER PATIENT? (Y/N) N");
   });
   env.term.type("N");
@@ -354,12 +355,12 @@ DIALYZER = CA-110  , QB = 300 ml/min, QD = 500 ml/min
 
 
 NUMBER OF DIALYSES/WK                             3
-)", {.top = 9, .bottom = 15}));
+)",
+                                  {.top = 9, .bottom = 15}));
     EXPECT_EQ(s.row(), 14);
   });
-  env.term.type("4\r").then([](const Screen& s) {
-    EXPECT_EQ(cursorRow(s).substr(19, 13), "CHANGE? (Y/N)");
-  });
+  env.term.type("4\r").then(
+      [](const Screen& s) { EXPECT_EQ(cursorRow(s).substr(19, 13), "CHANGE? (Y/N)"); });
   env.term.type("\r").then([](const Screen& s) {
     EXPECT_TRUE(startsWith(cursorRow(s), "RESIDUAL CLEARANCE (ml/min):"));
   });
@@ -387,7 +388,9 @@ TEST_F(DataEntryTest, HomeKeepsTheQuestionAndItsText) {
     env.term.type("SMITH").key(ignored).then([ignored](const Screen& s) {
       EXPECT_TRUE(test::showsScreen(s, R"(
 ENTER PATIENT NAME (LAST, FIRST):                 SMITH
-)", {.top = 5, .bottom = 6})) << ignored;
+)",
+                                    {.top = 5, .bottom = 6}))
+          << ignored;
       EXPECT_EQ(s.row(), 5) << ignored;
       EXPECT_EQ(s.col(), 51) << ignored;
     });
@@ -421,14 +424,12 @@ TEST_F(DataEntryTest, EscBeforeANameDropsTheNewRecord) {
 TEST_F(DataEntryTest, EscWithARefusedValueAsksAgainThenStoresZeroResults) {
   open("NEW.BAB", prePostPre());
   answer(prePostPreAnswers(), 1, 3);
-  env.term.type("9").key(kEsc).then([](const Screen& s) {
-    EXPECT_TRUE(startsWith(cursorRow(s), "NUMBER OF DIALYSES/WK "));
-  });
+  env.term.type("9").key(kEsc).then(
+      [](const Screen& s) { EXPECT_TRUE(startsWith(cursorRow(s), "NUMBER OF DIALYSES/WK ")); });
   // Esc was forgotten: the dialogue goes on to the dialyzer list; a later
   // Esc ends the record with what was typed.
-  env.term.type("3\r").then([](const Screen& s) {
-    EXPECT_TRUE(startsWith(cursorRow(s), "SELECT DIALYZER"));
-  });
+  env.term.type("3\r").then(
+      [](const Screen& s) { EXPECT_TRUE(startsWith(cursorRow(s), "SELECT DIALYZER")); });
   env.term.type("0\rAB\r").type("150").key(kEsc).type("N");
   const int beeps_before = env.beeps();
   enterRecords(k, EntryMode::Add, 1);
@@ -597,7 +598,9 @@ TEST_F(DataEntryTest, ChecksAskAgain) {
     EXPECT_TRUE(startsWith(cursorRow(s), " START TIME 2ND DIALYSIS"));
   });
   // Days 0 are taken as 2.
-  env.term.type("\x19" "0200\r0\r");
+  env.term.type(
+      "\x19"
+      "0200\r0\r");
   answer(answers, 16, 23);
   env.term.type("N");
   enterRecords(k, EntryMode::Add, 1);
@@ -624,7 +627,8 @@ TEST_F(DataEntryTest, PatientLimitEndsEntryWithoutWriting) {
   open("FULL.BAB", prePostPre());
   for (int n = 1; n <= kPatientLimit; ++n) storeStudy(n, typedStudy(SamplingOrder::kPrePostPre));
   env.term.then([](const Screen& s) {
-    EXPECT_TRUE(startsWith(cursorRow(s), "EXCEEDED MAXIMUM NUMBER OF PATIENTS ( 150 ), PRESS 'RETURN'"));
+    EXPECT_TRUE(
+        startsWith(cursorRow(s), "EXCEEDED MAXIMUM NUMBER OF PATIENTS ( 150 ), PRESS 'RETURN'"));
   });
   env.term.type("\r");
   enterRecords(k, EntryMode::Add, kPatientLimit + 1);
@@ -638,9 +642,8 @@ TEST_F(DataEntryTest, FailedWriteLeavesTheCountAndTheFile) {
     return op == FaultSeam::Op::Write ? int(kDiskFull) : 0;
   };
   answer(prePostPreAnswers(), 1, 23);
-  env.term.then([](const Screen& s) {
-    EXPECT_EQ(s.rowText(s.row() - 1).substr(0, 9), "DISK FULL");
-  });
+  env.term.then(
+      [](const Screen& s) { EXPECT_EQ(s.rowText(s.row() - 1).substr(0, 9), "DISK FULL"); });
   env.term.type("\r");
   EXPECT_THROW(enterRecords(k, EntryMode::Add, 1), ToMenu);
   EXPECT_EQ(k.patients.count(), 0);
@@ -683,8 +686,8 @@ TEST(ClockText, ToMinutesAndBack) {
       {"0900", 540}, {"900", 540}, {"2575", 1575}, {"", 0}, {"000", 0}, {"1200", 720}, {"5", 300}};
   for (const auto& [text, m] : minutes) EXPECT_EQ(clockMinutes(text), m) << text;
   const std::vector<std::pair<int, std::string>> texts = {
-      {780, "1300"}, {540, "900"}, {30, "0030"}, {5, "005"}, {1440, "2400"},
-      {3360, "800"}, {240, "400"}, {1441, "001"}};
+      {780, "1300"},  {540, "900"},  {30, "0030"}, {5, "005"},
+      {1440, "2400"}, {3360, "800"}, {240, "400"}, {1441, "001"}};
   for (const auto& [m, text] : texts) EXPECT_EQ(suggestedClockText(m), text) << m;
 }
 

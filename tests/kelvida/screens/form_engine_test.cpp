@@ -10,8 +10,8 @@
 #include "kelvida/model/target_flag.h"
 #include "kelvida/screens/prescription.h"
 #include "kelvida/screens/view_change.h"
-#include "text/numtext.h"
 #include "patient_form_env.h"
+#include "text/numtext.h"
 
 namespace kv {
 namespace {
@@ -53,9 +53,8 @@ TEST_F(FormEngineTest, AfterF10TheEditorTakesTheFieldsValue) {
       EXPECT_EQ(s.rowText(c.row).substr(35, 3), "57 ") << "the derived target";
       EXPECT_EQ(s.col(), 37) << "the cursor stays behind the digit typed";
     });
-    env.term.type("8").then([&, c](const Screen& s) {
-      EXPECT_EQ(s.rowText(c.row).substr(35, 3), "58 ");
-    });
+    env.term.type("8").then(
+        [&, c](const Screen& s) { EXPECT_EQ(s.rowText(c.row).substr(35, 3), "58 "); });
     env.term.type("\r");
     if (c.prescription) {
       env.term.key(kF10).then([&](const Screen& s) {

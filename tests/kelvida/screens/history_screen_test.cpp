@@ -52,7 +52,8 @@ struct HistoryScreenTest : ::testing::Test {
   void SetUp() override {
     std::string smith = historyFile(7, 12) + historyFile(1, 6);
     env.dir.write("SMITH.BAB", smith);
-    env.dir.write("WARD.BAB", studyBytes(historyStudy(12)) + studyBytes(historyStudy(3, "JONES, ANN", "U7")));
+    env.dir.write("WARD.BAB",
+                  studyBytes(historyStudy(12)) + studyBytes(historyStudy(3, "JONES, ANN", "U7")));
   }
 
   // `after` checks the screen at the key after the printer-preparation
@@ -76,7 +77,8 @@ struct HistoryScreenTest : ::testing::Test {
     for (int i = 1; i <= 12; ++i) addStudy(smith, historyStudy(i), SamplingOrder::kPrePostPre);
     addStudy(jones, historyStudy(3, "JONES, ANN", "U7"), SamplingOrder::kPrePostPre);
     smith.name = "SMITH", jones.name = "JONES";
-    for (const std::string& r : rowsOf(plainTextOf(historyPrintout({smith, jones}, "x", false)))) rows.push_back(r);
+    for (const std::string& r : rowsOf(plainTextOf(historyPrintout({smith, jones}, "x", false))))
+      rows.push_back(r);
     return rows;
   }
   static std::string plainTextOf(const Printout& items) { return plainText(items); }
@@ -93,10 +95,12 @@ TEST_F(HistoryScreenTest, RawPrinterGetsTheTablesInCompressedPrintEachStudyOnceB
   EXPECT_EQ(rows, expectedRows());
   for (int i = 1; i <= 12; ++i) EXPECT_TRUE(rows[i - 1].starts_with(monthDate(i))) << rows[i - 1];
   EXPECT_TRUE(rows[12].starts_with("03/05/26")) << rows[12];
-  EXPECT_NE(job.find("PATIENT: SMITH, JOHN    UNIT #: U123    STUDIES: 12    FIRST: 01/05/26    LAST: 12/05/26"),
+  EXPECT_NE(job.find("PATIENT: SMITH, JOHN    UNIT #: U123    STUDIES: 12    FIRST: 01/05/26    "
+                     "LAST: 12/05/26"),
             std::string::npos);
   EXPECT_NE(job.find("FILES: SMITH.BAB, WARD.BAB"), std::string::npos);
-  EXPECT_NE(job.find("PATIENT: JONES, ANN    UNIT #: U7    STUDIES: 1    FIRST: 03/05/26"), std::string::npos);
+  EXPECT_NE(job.find("PATIENT: JONES, ANN    UNIT #: U7    STUDIES: 1    FIRST: 03/05/26"),
+            std::string::npos);
   EXPECT_NE(job.find("FILES: WARD.BAB\r\n"), std::string::npos);
   // Nothing is written into the patient files.
   EXPECT_EQ(env.dir.read("SMITH.BAB"), historyFile(7, 12) + historyFile(1, 6));
@@ -105,7 +109,8 @@ TEST_F(HistoryScreenTest, RawPrinterGetsTheTablesInCompressedPrintEachStudyOnceB
 
 TEST_F(HistoryScreenTest, ScreenNamesEachPatientWithItsStudiesAndTheTroubleOfItsFile) {
   // A study of another patient whose name gives the same file, and a cut tail.
-  env.dir.write("SMITH.BAB", historyFile(1, 11) + studyBytes(historyStudy(5, "SMITH, JOE", "U999")) +
+  env.dir.write("SMITH.BAB", historyFile(1, 11) +
+                                 studyBytes(historyStudy(5, "SMITH, JOE", "U999")) +
                                  std::string(50, 'x'));
   Kelvida k{env.con, env.fs};
   bool seen = false;
@@ -121,8 +126,9 @@ TEST_F(HistoryScreenTest, ScreenNamesEachPatientWithItsStudiesAndTheTroubleOfIts
   EXPECT_TRUE(seen);
   ASSERT_EQ(env.printer.jobs.size(), 1u);
   const std::string job = env.printer.jobs[0];
-  EXPECT_NE(job.find("NOTE: SMITH.BAB: cut inside record 13 (50 of 128 bytes); that record is left out"),
-            std::string::npos);
+  EXPECT_NE(
+      job.find("NOTE: SMITH.BAB: cut inside record 13 (50 of 128 bytes); that record is left out"),
+      std::string::npos);
   EXPECT_NE(job.find("NOTE: SMITH.BAB: 1 study of another patient (unit numbers differ) left out"),
             std::string::npos);
   EXPECT_EQ(rowsOf(job).size(), 13u);  // eleven and the open file's twelfth, and JONES
@@ -138,7 +144,8 @@ TEST_F(HistoryScreenTest, ALinkAtTheIndividualFileIsNotReadThrough) {
   run(k, [](const Screen&) {});
   ASSERT_EQ(env.printer.jobs.size(), 1u);
   const std::string job = env.printer.jobs[0];
-  EXPECT_NE(job.find("PATIENT: SMITH, JOHN    UNIT #: U123    STUDIES: 1 "), std::string::npos) << job;
+  EXPECT_NE(job.find("PATIENT: SMITH, JOHN    UNIT #: U123    STUDIES: 1 "), std::string::npos)
+      << job;
   EXPECT_NE(job.find("NOTE: SMITH.BAB: cannot be read (failure 94"), std::string::npos) << job;
   EXPECT_EQ(rowsOf(job).size(), 2u);
 }

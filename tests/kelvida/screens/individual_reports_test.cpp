@@ -2,10 +2,10 @@
 // the stop switch and what reaches the printer.
 #include <gtest/gtest.h>
 
+#include "kelvida/reports/individual_report.h"
 #include "kelvida/screens/individual_reports.h"
 #include "kelvida/screens/patient_files.h"
 #include "kelvida/shell/main_menu.h"
-#include "kelvida/reports/individual_report.h"
 #include "kelvida/ui/journal_writes.h"
 #include "support/test_env.h"
 
@@ -20,7 +20,8 @@ int count(const std::string& text, const std::string& what) {
 }
 
 bool endsWith(const std::string& text, const std::string& tail) {
-  return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
+  return text.size() >= tail.size() &&
+         text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
 }
 
 // The names printed on the name lines of a job, in page order.
@@ -89,7 +90,7 @@ TEST_F(IndividualReportsTest, QuestionsAfterEveryPageButTheLastInSelectionOrder)
   EXPECT_EQ(individualReports(k), AfterReport::ReportsMenu);
   EXPECT_TRUE(k.stop_after_each_report);
   EXPECT_EQ(printedNames(job()), (std::vector<std::string>{"P3               ", "P1               ",
-                                                            "P2               "}));
+                                                           "P2               "}));
   EXPECT_EQ(count(job(), "<FF>"), 3);
 }
 
@@ -131,9 +132,8 @@ TEST_F(IndividualReportsTest, PrinterNotReadyGoesToTheMainMenuWithTheJobEnded) {
   ward(2, {1, 2});
   env.term.key(' ');
   env.term.key('Y').then([&](const Screen&) { env.printer.fail_number = 25; });
-  env.term.key('Y').then([&](const Screen&) {
-    EXPECT_TRUE(shows(env, "PRINTER NOT READY")) << env.dump();
-  });
+  env.term.key('Y').then(
+      [&](const Screen&) { EXPECT_TRUE(shows(env, "PRINTER NOT READY")) << env.dump(); });
   env.term.key(13);
   bool to_menu = false;
   try {
@@ -156,13 +156,11 @@ TEST(IndividualReportsProgram, PrintsWithTheInstalledPrinterCodes) {
   env.term.type(" \r83 ").then([&](const Screen& s) {
     EXPECT_EQ(s.rowText(3).substr(16, 20), "PATIENT REPORTS MENU") << env.dump();
   });
-  env.term.type("\r").then([&](const Screen& s) {
-    EXPECT_EQ(s.rowText(3).substr(34, 9), "MAIN MENU") << env.dump();
-  });
+  env.term.type("\r").then(
+      [&](const Screen& s) { EXPECT_EQ(s.rowText(3).substr(34, 9), "MAIN MENU") << env.dump(); });
   try {
     runKelvida(env.con, env.fs, Launch{ProgramId::Kelvida, {}, {"WARD"}});
-  } catch (const ScriptEnded&) {
-  }
+  } catch (const ScriptEnded&) {}
   ASSERT_EQ(env.printer.jobs.size(), 1u);
   const std::string& bytes = env.printer.jobs[0];
   EXPECT_EQ(bytes.substr(0, 3), "\x1bl\x05");
@@ -175,16 +173,13 @@ TEST(IndividualReportsProgram, PrinterNotReadyShowsTheMessageAndTheMainMenu) {
   TestEnv env;
   env.dir.write("WARD.BAB", patientFile(1));
   env.printer.fail_number = 25;
-  env.term.type(" \r83 ").then([&](const Screen&) {
-    EXPECT_TRUE(shows(env, "PRINTER NOT READY")) << env.dump();
-  });
-  env.term.type("\r").then([&](const Screen& s) {
-    EXPECT_EQ(s.rowText(3).substr(34, 9), "MAIN MENU") << env.dump();
-  });
+  env.term.type(" \r83 ").then(
+      [&](const Screen&) { EXPECT_TRUE(shows(env, "PRINTER NOT READY")) << env.dump(); });
+  env.term.type("\r").then(
+      [&](const Screen& s) { EXPECT_EQ(s.rowText(3).substr(34, 9), "MAIN MENU") << env.dump(); });
   try {
     runKelvida(env.con, env.fs, Launch{ProgramId::Kelvida, {}, {"WARD"}});
-  } catch (const ScriptEnded&) {
-  }
+  } catch (const ScriptEnded&) {}
   EXPECT_FALSE(env.printer.in_job);
   for (const std::string& j : env.printer.jobs) EXPECT_EQ(j, "");
 }
@@ -205,7 +200,8 @@ TEST_F(IndividualReportsTest, AStudyChangedAfterEntrySaysSoInTheLastCommentRow) 
   env.seam.fail = [](FaultSeam::Op op, const std::string& name) {
     return op == FaultSeam::Op::Write && name == "WARD.BAB" ? kDiskFull : 0;
   };
-  EXPECT_THROW(journaledRecordWrite(k, journal_action::kViewChange, 3, changed(3, "Q3"), "Q3"), Failure);
+  EXPECT_THROW(journaledRecordWrite(k, journal_action::kViewChange, 3, changed(3, "Q3"), "Q3"),
+               Failure);
   env.seam.fail = nullptr;
   journaledRecordWrite(k, journal_action::kDataEntry, 4, changed(1, "P4"), "P4");
   k.patients.select({1, 2, 3, 4}, "");
@@ -218,7 +214,8 @@ TEST_F(IndividualReportsTest, AStudyChangedAfterEntrySaysSoInTheLastCommentRow) 
   for (std::size_t at = 0, ff; (ff = bytes.find("<FF>", at)) != std::string::npos; at = ff + 4)
     pages.push_back(bytes.substr(at, ff - at));
   ASSERT_EQ(pages.size(), 4u);
-  EXPECT_NE(pages[1].find("     changed after entry: see the journal\r\nReferences: 1)"), std::string::npos)
+  EXPECT_NE(pages[1].find("     changed after entry: see the journal\r\nReferences: 1)"),
+            std::string::npos)
       << pages[1];
 }
 

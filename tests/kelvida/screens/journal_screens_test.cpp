@@ -31,9 +31,9 @@ struct JournalScreensTest : PatientFormEnv {
   }
 };
 
-// BUN-1 typed over with a value the screen rounds, then put back: two lines, each old and new exactly as
-// stored (the shortest text that reads back as the same single, not the
-// screen's rounding), the second undoing the first bit for bit.
+// BUN-1 typed over with a value the screen rounds, then put back: two lines, each old and new
+// exactly as stored (the shortest text that reads back as the same single, not the screen's
+// rounding), the second undoing the first bit for bit.
 TEST_F(JournalScreensTest, ABunTypedOverAndPutBackIsRecordedExactly) {
   open({example});
   const float was = stored(1).bun1;

@@ -12,8 +12,8 @@ namespace {
 TEST(PatientListProgram, ControlBytesInANameShowAsGlyphsOnItsOwnRow) {
   TestEnv env;
   // LF, CR, BEL and 1 inside a stored name; the record after it must stay on its row.
-  env.dir.write("GLYPH.BAB", patientBytes(std::string("AB\nCD\rE\aF\x01G", 11), 1) +
-                                 patientBytes("SECOND", 2));
+  env.dir.write("GLYPH.BAB",
+                patientBytes(std::string("AB\nCD\rE\aF\x01G", 11), 1) + patientBytes("SECOND", 2));
   env.term.type(" ").then([&](const Screen&) {
     EXPECT_EQ(env.row(3).substr(0, 22), "    1     AB\nCD\rE\aF\x01G ") << env.dump();
     EXPECT_EQ(env.row(4).substr(0, 16), "    2     SECOND");
@@ -21,8 +21,7 @@ TEST(PatientListProgram, ControlBytesInANameShowAsGlyphsOnItsOwnRow) {
   env.term.type("\r");
   try {
     runKelvida(env.con, env.fs, Launch{ProgramId::Kelvida, {}, {"GLYPH.BAB"}});
-  } catch (const ScriptEnded&) {
-  }
+  } catch (const ScriptEnded&) {}
   EXPECT_EQ(env.beeps(800), 0);  // a stored 7 is a glyph, not a bell
 }
 
@@ -37,8 +36,7 @@ TEST(PatientListProgram, ControlBytesInANameShowAsGlyphsInDataEntry) {
   });
   try {
     runKelvida(env.con, env.fs, Launch{ProgramId::Kelvida, {}, {"GLYPH.BAB"}});
-  } catch (const ScriptEnded&) {
-  }
+  } catch (const ScriptEnded&) {}
   EXPECT_EQ(env.beeps(800), 0);
 }
 
@@ -46,7 +44,10 @@ TEST(PatientListProgram, ControlBytesInANameShowAsGlyphsInDataEntry) {
 // line feed, carriage return or tab in it moves no paper, ESC commands no
 // printer. The reports' own line ends and form feeds stay.
 TEST(StoredTextOnPaper, ControlBytesOfANamePrintAsQuestionMarks) {
-  const std::string name("A\fB\nC\rD\tE\x1b" "F", 11);
+  const std::string name(
+      "A\fB\nC\rD\tE\x1b"
+      "F",
+      11);
   const struct {
     const char* report;
     const char* keys;
@@ -61,8 +62,7 @@ TEST(StoredTextOnPaper, ControlBytesOfANamePrintAsQuestionMarks) {
     env.term.type(" \r").type(c.keys);
     try {
       runKelvida(env.con, env.fs, Launch{ProgramId::Kelvida, {}, {"CTRL.BAB"}});
-    } catch (const ScriptEnded&) {
-    }
+    } catch (const ScriptEnded&) {}
     ASSERT_EQ(env.printer.jobs.size(), 1u) << c.report << env.dump();
     const std::string& job = env.printer.jobs[0];
     EXPECT_NE(job.find("A?B?C?D?E?F"), std::string::npos) << c.report << ": " << job;
@@ -84,7 +84,7 @@ TEST(PatientListProgram, ALongSelectionScrollsSidewaysOnRow25) {
     EXPECT_EQ(s.row(), 25);
     EXPECT_EQ(s.col(), 80);
     EXPECT_EQ(env.row(25).substr(0, 79), typed.substr(typed.size() - 79));  // the end of the line
-    EXPECT_EQ(env.row(24).substr(0, 8), "SELECT P");                      // the prompt row stays
+    EXPECT_EQ(env.row(24).substr(0, 8), "SELECT P");                        // the prompt row stays
   });
   env.term.key(8).key(8).key(8).then([&](const Screen& s) {
     EXPECT_EQ(s.row(), 25);
@@ -103,8 +103,7 @@ TEST(PatientListProgram, ALongSelectionScrollsSidewaysOnRow25) {
   });
   try {
     runKelvida(env.con, env.fs, Launch{ProgramId::Kelvida, {}, {"LONG.BAB"}});
-  } catch (const ScriptEnded&) {
-  }
+  } catch (const ScriptEnded&) {}
   EXPECT_EQ(env.term.keysLeft(), 0u);
 }
 

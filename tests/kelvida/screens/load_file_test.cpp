@@ -47,7 +47,8 @@ TEST_F(LoadTest, NamesCountAndLimit) {
     bool saw_notice = false;
     if (c.notice) {
       env.term.then([&](const Screen&) {
-        saw_notice = test::shows(env, "EXCEEDED MAXIMUM NUMBER OF PATIENTS ( 150 ), PRESS 'RETURN'");
+        saw_notice =
+            test::shows(env, "EXCEEDED MAXIMUM NUMBER OF PATIENTS ( 150 ), PRESS 'RETURN'");
       });
       env.term.key(13);
     }
@@ -55,8 +56,9 @@ TEST_F(LoadTest, NamesCountAndLimit) {
     load("P.BAB");
     EXPECT_EQ(saw_notice, c.notice) << c.count;
     EXPECT_EQ(k.patients.count(), c.count);
-    EXPECT_EQ(k.patients.nameOf(c.count), "P" + std::to_string(c.count) +
-                                         std::string(17 - 1 - std::to_string(c.count).size(), ' '));
+    EXPECT_EQ(
+        k.patients.nameOf(c.count),
+        "P" + std::to_string(c.count) + std::string(17 - 1 - std::to_string(c.count).size(), ' '));
     EXPECT_EQ(k.patients.selectionCount(), c.count);  // Enter at the prompt selects all
     EXPECT_EQ(k.patients.name(), "P.BAB");
     EXPECT_EQ(env.term.keysLeft(), 0u);
@@ -169,7 +171,8 @@ TEST_F(LoadTest, AddThatFailsPartWayAddsNothing) {
   load("W.BAB", "*\r");
   int writes = 0;
   env.seam.fail = [&writes](FaultSeam::Op o, const std::string& n) {
-    const bool writing = o == FaultSeam::Op::Write || o == FaultSeam::Op::Sync || o == FaultSeam::Op::Rename;
+    const bool writing =
+        o == FaultSeam::Op::Write || o == FaultSeam::Op::Sync || o == FaultSeam::Op::Rename;
     return n == "W.BAB" && writing && ++writes > 1 ? int(kDiskFull) : 0;
   };
   env.term.type("\r");
@@ -206,7 +209,8 @@ TEST_F(LoadTest, NoOtherSessionGetsTheFileWhileAnAddReplacesIt) {
   std::vector<std::string> seen;
   env.seam.fail = [&](Op o, const std::string& name) {
     if (name == "W.BAB" && (o == Op::Write || o == Op::Rename || o == Op::Sync)) {
-      const int refused = test::failureOf([&] { RecordFile f = other.openRecords("W.BAB", false); });
+      const int refused =
+          test::failureOf([&] { RecordFile f = other.openRecords("W.BAB", false); });
       seen.push_back(std::to_string(int(o)) + ":" + std::to_string(refused));
     }
     return 0;
@@ -220,7 +224,8 @@ TEST_F(LoadTest, NoOtherSessionGetsTheFileWhileAnAddReplacesIt) {
   EXPECT_EQ(env.dir.read("W.BAB"), original + patientFile(3, "X"));
   EXPECT_EQ(k.patients.count(), 8);
   EXPECT_TRUE(k.patients.file().stillAtItsName());
-  EXPECT_EQ(test::failureOf([&] { RecordFile f = other.openRecords("W.BAB", false); }), kFileAlreadyOpen);
+  EXPECT_EQ(test::failureOf([&] { RecordFile f = other.openRecords("W.BAB", false); }),
+            kFileAlreadyOpen);
   EXPECT_EQ(env.term.keysLeft(), 0u);
 }
 
@@ -258,7 +263,8 @@ NAME OF EXISTING FILE (OMIT DISK:\directory NAME & FILE EXTENSION): MISSING
 FILE 'MISSING.BAB' NOT FOUND ON DISK:\directory C:\
 
 PRESS 'RETURN'
-)", {.top = 11, .bottom = 16}));
+)",
+                                  {.top = 11, .bottom = 16}));
   });
   env.term.type("\r\r");
   runOp([&] { loadFileChoice(k); });

@@ -39,8 +39,7 @@ template <class Op>
 void runOp(Op&& op) {
   try {
     op();
-  } catch (const ToMenu&) {
-  }
+  } catch (const ToMenu&) {}
 }
 
 // The whole screen holds the text somewhere.

@@ -10,9 +10,9 @@
 #include "kelvida/model/kinetic_model.h"
 #include "kelvida/screens/patient_tables.h"
 #include "kelvida/ui/kelvida.h"
+#include "patient_files.h"
 #include "support/test_env.h"
 #include "support/worked_example.h"
-#include "patient_files.h"
 
 namespace kv::test {
 
@@ -51,7 +51,8 @@ struct PatientFormEnv : ::testing::Test {
   }
 
   // The records as record 1, 2, ... of an open file, every one selected.
-  void open(const std::vector<PatientRecord>& records, const SamplingFormat& format = prePostPre()) {
+  void open(const std::vector<PatientRecord>& records,
+            const SamplingFormat& format = prePostPre()) {
     k.format = format;
     file_name = "FORM" + format.extension;
     k.patients.close();

@@ -29,7 +29,8 @@ TEST_F(PatientListTest, TwoColumnsPagedByForty) {
     EXPECT_TRUE(test::showsScreen(env.con.screen(), R"(
 *   1     NAME 1                        *  21     NAME 21
     2     NAME 2                           22     NAME 22
-)", {.top = 3, .bottom = 4}));
+)",
+                                  {.top = 3, .bottom = 4}));
     EXPECT_EQ(env.row(22).substr(0, 45), "   20     NAME 20                          40");
     EXPECT_EQ(env.row(23).substr(0, 45), "press 'RETURN' for next page or 'ESC' to quit");
   });

@@ -6,9 +6,9 @@
 #include "kelvida/model/dialyzer_clearance.h"
 #include "kelvida/model/prescription_targets.h"
 #include "kelvida/screens/view_change.h"
+#include "patient_form_env.h"
 #include "support/golden_screen.h"
 #include "text/numtext.h"
-#include "patient_form_env.h"
 
 namespace kv {
 namespace {
@@ -47,7 +47,8 @@ ABC
           (changes made here are temporary, data files are unaltered)
     TIME FOR spKt/V 1.2:           4.2      hrs
     TIME FOR spKt/V 1.4:           4.8      hrs
-)", {.top = 1, .bottom = 23}));
+)",
+                            {.top = 1, .bottom = 23}));
     EXPECT_EQ(s.at(1, 10).attr & 0x0F, 6);
     EXPECT_EQ(s.at(6, 12).attr & 0x0F, 4);
     EXPECT_EQ(s.at(18, 36).attr & 0x0F, 3);
@@ -72,7 +73,9 @@ TEST_F(PrescriptionTest, AverageWeightGainFollowsTheSamplingFormat) {
     PatientRecord r = example;
     r.wt1 = c.wt1, r.wt2 = c.wt2, r.wt3 = c.wt3;
     open({r}, c.format);
-    env.term.then([&](const Screen& s) { EXPECT_EQ(s.rowText(15).substr(35, std::string(c.shown).size()), c.shown); });
+    env.term.then([&](const Screen& s) {
+      EXPECT_EQ(s.rowText(15).substr(35, std::string(c.shown).size()), c.shown);
+    });
     env.term.key(kEscKey);
     runScreen();
   }
@@ -215,7 +218,8 @@ TEST_F(PrescriptionTest, OtherSchedulesAreReadByStdKtVWithTheResidualClearance) 
     EXPECT_EQ(s.rowText(23).substr(0, 30), "    TIME FOR stdKt/V(KR) 2.3: ");
     EXPECT_EQ(s.rowText(22).substr(44, 3), "hrs") << s.rowText(22);
     EXPECT_EQ(s.rowText(20).substr(35, 7), "spKt/V ");
-    EXPECT_EQ(s.rowText(20).find('*', 36), std::string::npos) << "spKt/V and URR: thrice-weekly minimums";
+    EXPECT_EQ(s.rowText(20).find('*', 36), std::string::npos)
+        << "spKt/V and URR: thrice-weekly minimums";
   });
   env.term.key(kEscKey);
   runScreen();

@@ -12,8 +12,7 @@ namespace {
 void run(TestEnv& env, std::vector<std::string> args = {}) {
   try {
     runKelvida(env.con, env.fs, Launch{ProgramId::Kelvida, {}, std::move(args)});
-  } catch (const ScriptEnded&) {
-  }
+  } catch (const ScriptEnded&) {}
 }
 
 TEST(ReportsMenu, ScreenWithNoFileOpen) {
@@ -51,9 +50,8 @@ TEST(ReportsMenu, ScreenWithNoFileOpen) {
     EXPECT_EQ(s.at(7, 55).attr, s.at(7, 17).attr);  // the boxes in black on light grey
     EXPECT_EQ(s.at(2, 11).attr & 0x0F, 4);          // the frame in red
   });
-  env.term.type("\r").then([&](const Screen& s) {
-    EXPECT_EQ(s.rowText(3).substr(34, 9), "MAIN MENU");
-  });
+  env.term.type("\r").then(
+      [&](const Screen& s) { EXPECT_EQ(s.rowText(3).substr(34, 9), "MAIN MENU"); });
   run(env);
 }
 

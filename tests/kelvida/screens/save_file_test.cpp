@@ -8,8 +8,8 @@
 
 #include "kelvida/screens/entry_mode.h"
 #include "kelvida/screens/load_file.h"
-#include "kelvida/screens/save_file.h"
 #include "kelvida/screens/patient_files.h"
+#include "kelvida/screens/save_file.h"
 #include "platform/host_files.h"
 
 namespace kv {
@@ -50,7 +50,8 @@ TEST_F(SaveTest, SameFileKeepsTheSelectionInOrder) {
   select({9, 2, 5, 2, 11});
   bool asked = false;
   env.term.type("OPEN\r").then([&](const Screen&) {
-    asked = test::shows(env, " 5 OF 12 RECORDS SELECTED; CURRENT FILE WILL BE OVERWRITTEN; CONTINUE? (Y/N) N");
+    asked = test::shows(
+        env, " 5 OF 12 RECORDS SELECTED; CURRENT FILE WILL BE OVERWRITTEN; CONTINUE? (Y/N) N");
   });
   save("Y\r");
   EXPECT_TRUE(asked);
@@ -166,8 +167,11 @@ TEST_F(SaveTest, AWriteProtectedTargetIsRefusedBeforeAnythingIsWritten) {
     const char* keys;
     const char* target;
     mode_t mode;
-  } cases[] = {{"X\rA", "X.BAB", 0444}, {"X\rOY", "X.BAB", 0444}, {"OPEN\rY", "OPEN.BAB", 0444},
-               {"X\rA", "X.BAB", 0644}, {"OPEN\rY", "OPEN.BAB", 0644}};
+  } cases[] = {{"X\rA", "X.BAB", 0444},
+               {"X\rOY", "X.BAB", 0444},
+               {"OPEN\rY", "OPEN.BAB", 0444},
+               {"X\rA", "X.BAB", 0644},
+               {"OPEN\rY", "OPEN.BAB", 0644}};
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.keys << " mode " << std::oct << c.mode);
     k.patients.close();
@@ -317,7 +321,8 @@ TEST_F(SaveTest, NewFileForEntry) {
 // What someone else may have put at TEMP, the save's own temporary name.
 enum class AtTemp { LinkToVictim, DanglingLink, Fifo, LinkToDevice, Folder };
 
-void plantAtTemp(AtTemp what, const std::filesystem::path& at, const std::filesystem::path& victim) {
+void plantAtTemp(AtTemp what, const std::filesystem::path& at,
+                 const std::filesystem::path& victim) {
   namespace fs = std::filesystem;
   switch (what) {
     case AtTemp::LinkToVictim: fs::create_symlink(victim, at); break;
@@ -334,30 +339,35 @@ TEST_F(SaveTest, ALinkOrFifoAtTempIsRefusedAndNothingIsWritten) {
   // the open file and whatever a link leads to.
   namespace fs = std::filesystem;
   const std::string old = patientFile(3, "OLD");
-  const fs::path victim = env.dir.path().parent_path() / (env.dir.path().filename().string() + "-victim");
+  const fs::path victim =
+      env.dir.path().parent_path() / (env.dir.path().filename().string() + "-victim");
   struct Case {
     const char* keys;
     const char* target;
-  } saves[] = {{"OPEN\rY", "OPEN.BAB"}, {"X\rOY", "X.BAB"}, {"X\rA", "X.BAB"}, {"NEWB\r", "NEWB.BAB"}};
-  for (AtTemp planted : {AtTemp::LinkToVictim, AtTemp::DanglingLink, AtTemp::Fifo, AtTemp::LinkToDevice,
-                         AtTemp::Folder}) {
+  } saves[] = {
+      {"OPEN\rY", "OPEN.BAB"}, {"X\rOY", "X.BAB"}, {"X\rA", "X.BAB"}, {"NEWB\r", "NEWB.BAB"}};
+  for (AtTemp planted : {AtTemp::LinkToVictim, AtTemp::DanglingLink, AtTemp::Fifo,
+                         AtTemp::LinkToDevice, AtTemp::Folder}) {
     for (const char* temp : {"TEMP", "temp"}) {
       for (const Case& c : saves) {
-        SCOPED_TRACE(testing::Message() << "planted " << int(planted) << " as " << temp << " keys " << c.keys);
+        SCOPED_TRACE(testing::Message()
+                     << "planted " << int(planted) << " as " << temp << " keys " << c.keys);
         test::writeHost(victim, "notes\n");
         env.dir.write("X.BAB", old);
         fs::remove(env.dir / "NEWB.BAB");
         plantAtTemp(planted, env.dir / temp, victim);
         select({2, 7});
         save(std::string(c.keys) + "\r");  // the Enter answers PRESS 'RETURN'
-        EXPECT_TRUE(test::shows(env, "'TEMP' IS A LINK OR DEVICE, NOT A FILE: NOTHING WRITTEN")) << env.dump();
+        EXPECT_TRUE(test::shows(env, "'TEMP' IS A LINK OR DEVICE, NOT A FILE: NOTHING WRITTEN"))
+            << env.dump();
         EXPECT_EQ(test::readHost(victim), "notes\n");
         EXPECT_FALSE(fs::exists(victim.string() + ".none"));
         EXPECT_EQ(env.dir.read("OPEN.BAB"), twelve);
         EXPECT_EQ(env.dir.read("X.BAB"), old);
         EXPECT_FALSE(fs::exists(env.dir / "NEWB.BAB"));
         EXPECT_FALSE(fs::is_symlink(env.dir / "OPEN.BAB"));
-        EXPECT_TRUE(fs::is_symlink(env.dir / temp) || fs::exists(env.dir / temp));  // left as it was
+        EXPECT_TRUE(fs::is_symlink(env.dir / temp) ||
+                    fs::exists(env.dir / temp));  // left as it was
         EXPECT_EQ(k.patients.count(), 12);
         EXPECT_TRUE(k.patients.isOpen());
         EXPECT_EQ(env.term.keysLeft(), 0u);
@@ -402,7 +412,8 @@ TEST_F(SaveTest, NoOtherSessionGetsTheFileWhileASaveReplacesIt) {
   std::vector<std::string> seen;
   env.seam.fail = [&](Op o, const std::string& name) {
     if (o == Op::Rename || (o == Op::Sync && name == "OPEN.BAB")) {
-      const int refused = test::failureOf([&] { RecordFile f = other.openRecords("OPEN.BAB", false); });
+      const int refused =
+          test::failureOf([&] { RecordFile f = other.openRecords("OPEN.BAB", false); });
       seen.push_back(std::to_string(int(o)) + ":" + std::to_string(refused));
     }
     return 0;
@@ -414,7 +425,8 @@ TEST_F(SaveTest, NoOtherSessionGetsTheFileWhileASaveReplacesIt) {
   for (const std::string& s : seen) EXPECT_TRUE(s.ends_with(":55")) << s;
   EXPECT_EQ(env.dir.read("OPEN.BAB"), expected({5, 6}));
   EXPECT_EQ(k.patients.count(), 2);
-  EXPECT_EQ(test::failureOf([&] { RecordFile f = other.openRecords("OPEN.BAB", false); }), kFileAlreadyOpen);
+  EXPECT_EQ(test::failureOf([&] { RecordFile f = other.openRecords("OPEN.BAB", false); }),
+            kFileAlreadyOpen);
 }
 
 }  // namespace

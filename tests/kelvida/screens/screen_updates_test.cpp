@@ -53,8 +53,7 @@ Watched watch(const std::string& keys) {
   env.term.type(" \r" + keys);
   try {
     runKelvida(env.con, env.fs, Launch{ProgramId::Kelvida, {}, {"WARD"}});
-  } catch (const ScriptEnded&) {
-  }
+  } catch (const ScriptEnded&) {}
   return w;
 }
 
@@ -95,7 +94,8 @@ TEST(ScreenUpdates, SortingShowsEachDotAsItsPassEnds) {
   std::vector<std::string> sorting;
   for (const std::string& screen : w.presented) {
     const size_t at = screen.find("SORTING ");
-    if (at != std::string::npos) sorting.push_back(screen.substr(at, screen.find(' ', at + 8) - at));
+    if (at != std::string::npos)
+      sorting.push_back(screen.substr(at, screen.find(' ', at + 8) - at));
   }
   ASSERT_GE(sorting.size(), 2u);
   EXPECT_EQ(sorting.front(), "SORTING ") << "shown before the first pass";
@@ -108,7 +108,8 @@ TEST(ScreenUpdates, EachPatientLineOfASummaryShowsAsItIsDone) {
   bool first_alone = false, first_name_alone = false;
   for (const std::string& screen : w.presented) {
     const bool second = screen.find("SECOND, TWO") != std::string::npos;
-    if (!second && screen.find("FIRST, ONE        new file") != std::string::npos) first_alone = true;
+    if (!second && screen.find("FIRST, ONE        new file") != std::string::npos)
+      first_alone = true;
     if (!second && screen.find("FIRST, ONE") != std::string::npos &&
         screen.find("new file") == std::string::npos)
       first_name_alone = true;

@@ -3,8 +3,8 @@
 
 #include <chrono>
 
-#include "kelvida/screens/patient_list.h"
 #include "kelvida/records/selection.h"
+#include "kelvida/screens/patient_list.h"
 #include "kelvida/ui/kelvida.h"
 #include "support/test_env.h"
 
@@ -16,10 +16,10 @@ TEST(ExpandRanges, RewritesRangesInPlace) {
     const char* entry;
     const char* expanded;
   };
-  for (const Case& c : {Case{"3-5", "3,4,5"}, Case{"5-3", "3"}, Case{"4-4", "4"},
-                        Case{"1,3-5,8", "1,3,4,5,8"}, Case{"1-3-5", "1,2,3,4,5"},
-                        Case{"2,2", "2,2"}, Case{"9-11,2", "9,10,11,2"},
-                        Case{"1--3", "-3"}, Case{"", ""}}) {
+  for (const Case& c :
+       {Case{"3-5", "3,4,5"}, Case{"5-3", "3"}, Case{"4-4", "4"}, Case{"1,3-5,8", "1,3,4,5,8"},
+        Case{"1-3-5", "1,2,3,4,5"}, Case{"2,2", "2,2"}, Case{"9-11,2", "9,10,11,2"},
+        Case{"1--3", "-3"}, Case{"", ""}}) {
     EXPECT_EQ(expandRanges(c.entry), c.expanded) << c.entry;
   }
 }

@@ -16,7 +16,8 @@ namespace {
 using test::TestEnv;
 
 struct Study {
-  Study(std::string n, int q, std::string d = "") : name(std::move(n)), qb(static_cast<int16_t>(q)), date(std::move(d)) {}
+  Study(std::string n, int q, std::string d = "")
+      : name(std::move(n)), qb(static_cast<int16_t>(q)), date(std::move(d)) {}
   std::string name;
   int16_t qb;
   std::string date;
@@ -45,7 +46,8 @@ TEST(SortProgram, SortByFlowThenTheListShowsTheSortedOrder) {
   env.term.type("\r");  // every patient selected
   env.term.type("7").then([](const Screen& s) {
     EXPECT_EQ(s.rowText(1).substr(0, 37), "        LIST OF VARIABLES FOR SORTING");
-    EXPECT_EQ(s.rowText(24).substr(0, 56), "SELECT VARIABLE TO SORT; PRESS 'RETURN' FOR MAIN MENU ? ");
+    EXPECT_EQ(s.rowText(24).substr(0, 56),
+              "SELECT VARIABLE TO SORT; PRESS 'RETURN' FOR MAIN MENU ? ");
   });
   env.term.type("10\r");
   // The two flows of 200 end as the passes leave them: C before B.
@@ -55,7 +57,8 @@ TEST(SortProgram, SortByFlowThenTheListShowsTheSortedOrder) {
 *   2     C
 *   3     B
 *   4     A
-)", {.top = 3, .bottom = 6, .left = 1, .right = 30}));
+)",
+                                  {.top = 3, .bottom = 6, .left = 1, .right = 30}));
   });
   env.term.type("\rQ");
   EXPECT_FALSE(runKelvida(env.con, env.fs, Launch{ProgramId::Kelvida, {}, {"S.BAB"}}).has_value());
@@ -80,7 +83,8 @@ struct SortTest : ::testing::Test {
   }
   std::vector<int> order() const {
     std::vector<int> records;
-    for (int p = 1; p <= k.patients.selectionCount(); ++p) records.push_back(k.patients.selected(p));
+    for (int p = 1; p <= k.patients.selectionCount(); ++p)
+      records.push_back(k.patients.selected(p));
     return records;
   }
 };
@@ -124,7 +128,8 @@ SELECT VARIABLE TO SORT; PRESS 'RETURN' FOR MAIN MENU ?
     EXPECT_EQ(s.rowText(1).substr(0, 37), "        LIST OF VARIABLES FOR SORTING");
     EXPECT_EQ(foreground(s, 1, 9), 6);
     EXPECT_EQ(s.rowText(22).substr(0, 27), "19)  IDEAL PRE-DIALYSIS BUN");
-    EXPECT_EQ(s.rowText(24).substr(0, 56), "SELECT VARIABLE TO SORT; PRESS 'RETURN' FOR MAIN MENU ? ");
+    EXPECT_EQ(s.rowText(24).substr(0, 56),
+              "SELECT VARIABLE TO SORT; PRESS 'RETURN' FOR MAIN MENU ? ");
   });
   env.term.type("\r");
   sortSelectedPatients(k);
@@ -156,11 +161,24 @@ TEST_F(SortTest, OrdersAndDots) {
   const Case cases[] = {
       {"one patient", {{"A", 5}}, {1}, "10\r", {1}, "."},
       {"equal flows keep their order", {{"X", 250}, {"Y", 250}}, {2, 1}, "10\r", {2, 1}, ".."},
-      {"1987 before 1988", {{"NEW", 0, "01/02/88"}, {"OLD", 0, "12/31/87"}}, {1, 2}, "5\r", {2, 1}, ".."},
-      {"a repeated record twice, side by side", {{"M", 2}, {"N", 1}, {"O", 3}}, {1, 3, 1, 2}, "10\r",
-       {2, 1, 1, 3}, "..."},
-      {"names by byte, from the name table", {{"b", 0}, {"Z", 0}, {"A", 0}}, {1, 2, 3}, "1\r",
-       {3, 2, 1}, ".."},
+      {"1987 before 1988",
+       {{"NEW", 0, "01/02/88"}, {"OLD", 0, "12/31/87"}},
+       {1, 2},
+       "5\r",
+       {2, 1},
+       ".."},
+      {"a repeated record twice, side by side",
+       {{"M", 2}, {"N", 1}, {"O", 3}},
+       {1, 3, 1, 2},
+       "10\r",
+       {2, 1, 1, 3},
+       "..."},
+      {"names by byte, from the name table",
+       {{"b", 0}, {"Z", 0}, {"A", 0}},
+       {1, 2, 3},
+       "1\r",
+       {3, 2, 1},
+       ".."},
       {"a fraction that rounds to a variable", {{"B", 2}, {"A", 1}}, {1, 2}, "9.6\r", {2, 1}, ".."},
   };
   for (const Case& c : cases) {

@@ -16,14 +16,14 @@
 
 #include "kelvida/model/forward_study.h"
 #include "kelvida/recalc/export_csv.h"
-#include "kelvida/reports/individual_report.h"
 #include "kelvida/records/packed_single.h"
+#include "kelvida/reports/individual_report.h"
 #include "kelvida/reports/summary_reports.h"
 #include "kelvida/screens/load_file.h"
-#include "kelvida/screens/summary_files.h"
-#include "kelvida/shell/main_menu.h"
 #include "kelvida/screens/prescription.h"
+#include "kelvida/screens/summary_files.h"
 #include "kelvida/screens/view_change.h"
+#include "kelvida/shell/main_menu.h"
 #include "patient_form_env.h"
 
 namespace kv::test {
@@ -87,7 +87,8 @@ bool impossibleMidweekTarget(const PatientRecord& r) {
 // midweek target lies below the time-averaged one.
 std::optional<double> predictedSpKtV(const Study& s) {
   const PatientRecord& r = s.r;
-  if (r.vd == 0 || std::string(s.words) != "CALCULATED" || impossibleMidweekTarget(r)) return std::nullopt;
+  if (r.vd == 0 || std::string(s.words) != "CALCULATED" || impossibleMidweekTarget(r))
+    return std::nullopt;
   const double pre = r.pre_trgt * 100.0, post = 2 * r.tac_trgt * 100.0 - pre;
   const double W = ((double(r.wt1) - r.wt2) + (double(r.wt3) - r.wt2)) / 2;
   return spKtV(pre, post, r.t_trgt, W, r.wt2);
@@ -218,20 +219,23 @@ TEST_F(StudyStatesTest, PrescriptionRowsAfterF10) {
     open({s.r});
     // A flag of the table's own making recalculates as the adult it was made from.
     const bool made_by_hand = std::string(s.r.name) == "UNREACHABLE" ||
-                              std::string(s.r.name) == "CHECK BUN" || std::string(s.r.name) == "CYCLE";
+                              std::string(s.r.name) == "CHECK BUN" ||
+                              std::string(s.r.name) == "CYCLE";
     const Study& trial = made_by_hand ? adult : s;
     bool seen = false;
     env.term.key(kF10).then([&](const Screen& screen) {
       seen = true;
       if (s.refused_on_f10) {
-        EXPECT_EQ(screen.rowText(24).substr(0, 50), "RE-EXAMINE ENTERED DATA FOR ERRORS, PRESS 'RETURN'");
+        EXPECT_EQ(screen.rowText(24).substr(0, 50),
+                  "RE-EXAMINE ENTERED DATA FOR ERRORS, PRESS 'RETURN'");
         return;
       }
       EXPECT_EQ(trimmed(screen.rowText(18).substr(35, 8)),
                 screenNumber(std::round(shownMinutes(trial.r) / 6.0) / 10));
       EXPECT_EQ(trimmed(screen.rowText(19).substr(35, 8)),
-                impossibleMidweekTarget(trial.r) ? "--"
-                                                 : std::to_string(std::lround(trial.r.pre_trgt * 100.0)));
+                impossibleMidweekTarget(trial.r)
+                    ? "--"
+                    : std::to_string(std::lround(trial.r.pre_trgt * 100.0)));
       const std::string sp = shownSpKtV(predictedSpKtV(trial), trial.r.n_wk);
       EXPECT_EQ(screen.rowText(20).substr(35, 7 + sp.size() + 1), "spKt/V " + sp + " ")
           << screen.rowText(20);
@@ -259,7 +263,8 @@ std::vector<std::string> pageLines(const PatientRecord& r) {
   }
   std::vector<std::string> lines;
   std::istringstream in(env.printer.jobs.at(0));
-  for (std::string l; std::getline(in, l);) lines.push_back(l.ends_with('\r') ? l.substr(0, l.size() - 1) : l);
+  for (std::string l; std::getline(in, l);)
+    lines.push_back(l.ends_with('\r') ? l.substr(0, l.size() - 1) : l);
   return lines;
 }
 
@@ -284,12 +289,14 @@ TEST_F(StudyStatesTest, IndividualPage) {
       continue;
     }
     const int minutes = shownMinutes(s.r);
-    EXPECT_TRUE(hasLine(lines, "     Ideal time on dialysis:     " + std::to_string(minutes / 60) + " hrs " +
-                                   std::to_string(minutes % 60) + " min" + (shortSession(s.r) ? "*" : "")))
+    EXPECT_TRUE(hasLine(lines, "     Ideal time on dialysis:     " + std::to_string(minutes / 60) +
+                                   " hrs " + std::to_string(minutes % 60) + " min" +
+                                   (shortSession(s.r) ? "*" : "")))
         << all;
-    const std::string pre = impossibleMidweekTarget(s.r)
-                                ? " -- "
-                                : " " + std::to_string(int(std::lround(s.r.pre_trgt * 100.0))) + " ";
+    const std::string pre =
+        impossibleMidweekTarget(s.r)
+            ? " -- "
+            : " " + std::to_string(int(std::lround(s.r.pre_trgt * 100.0))) + " ";
     EXPECT_TRUE(hasLine(lines, "     Midweek pre-dialysis BUN:  " + pre + "mg/dl")) << all;
     EXPECT_TRUE(all.find("     Dose at that time:          spKt/V " +
                          shownSpKtV(predictedSpKtV(s), s.r.n_wk) + " ") != std::string::npos)
@@ -345,8 +352,8 @@ TEST_F(StudyStatesTest, ShortAndCompleteSummaries) {
     if (s.r.vd != 0 && !marked(s)) hours_sum += minutes / 60.0, ++hours_count;
   }
   std::string mean;
-  for (const std::string& l :
-       printedLines(completeSummaryPrintout(records(), SamplingOrder::kPrePostPre, "", "01-02-2027")))
+  for (const std::string& l : printedLines(
+           completeSummaryPrintout(records(), SamplingOrder::kPrePostPre, "", "01-02-2027")))
     if (l.starts_with("  MEAN VALUES")) mean = l;
   ASSERT_GT(mean.size(), 132u);
   ASSERT_EQ(hours_count, 3);
@@ -420,7 +427,8 @@ TEST_F(StudyStatesTest, SummaryFile) {
     r.name = "TABLE";
     r.date = "01/0" + std::to_string(i + 1) + "/24";  // a study a day: none is the same study again
     const RecordBytes b = packRecord(r);
-    (i + 1 < table.size() ? individual : current).append(reinterpret_cast<const char*>(b.data()), b.size());
+    (i + 1 < table.size() ? individual : current)
+        .append(reinterpret_cast<const char*>(b.data()), b.size());
     if (r.vd != 0 && !marked(table[i])) hours_sum += r.t_trgt / 60.0, ++hours_count;
   }
   env.dir.write("TABLE.BAB", individual);

@@ -21,7 +21,8 @@ namespace {
 
 // Study i of patient SMITH: Wt-2 = 35 + 5i kg with VD at Wt-2 per cent of
 // it, QB = 200 + 10i, KD = 150 + 10i, dated 01/0i/24; the rest the same.
-PatientRecord study(int i, const std::string& name = "SMITH, JOHN", const std::string& unit = "U123") {
+PatientRecord study(int i, const std::string& name = "SMITH, JOHN",
+                    const std::string& unit = "U123") {
   PatientRecord r;
   r.name = name;
   r.unitno = unit;
@@ -153,8 +154,10 @@ TEST_F(SummaryTest, AskingForFewerThanTwoRecordsRingsAndAsksAgain) {
   open(bytesOf(study(6)));
   prepare("1X2S\rNNN");
   // The answer replaces the second blank; a refused one rings the bell.
-  const std::string question = "ENTER MAXIMUM NUMBER OF RECORDS TO BE SUMMED FOR EACH PATIENT (2-9): ";
-  for (const char* answer : {"1 ", "X ", "2 "}) EXPECT_TRUE(shows(env, question + answer)) << answer;
+  const std::string question =
+      "ENTER MAXIMUM NUMBER OF RECORDS TO BE SUMMED FOR EACH PATIENT (2-9): ";
+  for (const char* answer : {"1 ", "X ", "2 "})
+    EXPECT_TRUE(shows(env, question + answer)) << answer;
   EXPECT_EQ(env.term.tones.size(), 2u);
   EXPECT_EQ(summary().substr(25, 16), "01/04/2401/05/24");  // m = 2: records 4 and 5
 }
@@ -177,7 +180,8 @@ TEST_F(SummaryTest, EachQuestionIsFollowedByAnEmptyLine) {
     EXPECT_EQ(env.row(m_row + 1), std::string(80, ' '));
     const int update_row = rowOf("UPDATE EACH PATIENT FILE? (Y/N) N");
     ASSERT_GT(update_row, 0) << env.dump();
-    EXPECT_EQ(rowOf("REPLACE ESTIMATED VD WITH AVERAGE OF VD'S? (Y/N) N"), update_row + 2) << env.dump();
+    EXPECT_EQ(rowOf("REPLACE ESTIMATED VD WITH AVERAGE OF VD'S? (Y/N) N"), update_row + 2)
+        << env.dump();
     EXPECT_EQ(rowOf("SMITH, JOHN"), update_row + 4) << env.dump();
     EXPECT_EQ(rowOf("WOULD YOU LIKE A HARDCOPY"), update_row + 6) << env.dump();
   });
@@ -195,7 +199,8 @@ TEST_F(SummaryTest, AnIndividualFileWithoutAWholeRecordIsLeftAsItIs) {
   // Adding off, then on (the second run overwrites S.SUM).
   for (const char* keys : {"3S\rNN", "3S\rOYN"}) {
     env.term.type(keys).then([&](const Screen&) {
-      EXPECT_TRUE(shows(env, "JONES, AL         no whole record, file left as it is")) << env.dump();
+      EXPECT_TRUE(shows(env, "JONES, AL         no whole record, file left as it is"))
+          << env.dump();
     });
     prepare("N");
     EXPECT_EQ(env.dir.read("JONES.BAB"), torn) << keys;
@@ -207,9 +212,8 @@ TEST_F(SummaryTest, AnIndividualFileWithoutAWholeRecordIsLeftAsItIs) {
 
 TEST_F(SummaryTest, AFirstStudyStartsTheFileAndPrintsOneMeanLine) {
   open(bytesOf(study(6)));
-  env.term.type("3S\rYN").then([&](const Screen&) {
-    EXPECT_TRUE(shows(env, "SMITH, JOHN       new file"));
-  });
+  env.term.type("3S\rYN").then(
+      [&](const Screen&) { EXPECT_TRUE(shows(env, "SMITH, JOHN       new file")); });
   prepare("Y");
   EXPECT_EQ(env.dir.read("SMITH.BAB"), bytesOf(study(6)));
   const std::string s = summary();
@@ -230,9 +234,9 @@ TEST_F(SummaryTest, AFirstStudyStartsTheFileAndPrintsOneMeanLine) {
       "    KR   TAC APRE  PCR   VD     ----IDEAL----\r\n"
       "                             DATE       DATE      WK    ----Kg----   --hrs---  "
       "----ml/min----   -mg/dl-   g/kg  %BW    TAC  PRE  hrs\r\n" +
-      underline + "\r\n\r\n" +
-      "SMITH, JOHN       U123      01/06/24  01/06/24    " + values + "\r\n" + "\r\n" + underline +
-      "\r\n" + "  MEAN CENTER VALUES" + std::string(30, ' ') + values + "<FF><NP>";  // no line end before the form feed
+      underline + "\r\n\r\n" + "SMITH, JOHN       U123      01/06/24  01/06/24    " + values +
+      "\r\n" + "\r\n" + underline + "\r\n" + "  MEAN CENTER VALUES" + std::string(30, ' ') +
+      values + "<FF><NP>";  // no line end before the form feed
   ASSERT_EQ(env.printer.jobs.size(), 1u);
   EXPECT_EQ(env.printer.jobs[0], expected);
   EXPECT_EQ(env.row(12).substr(9, 40), "PRINTING HARDCOPY OF SUMMARY FILE S.SUM ");
@@ -281,7 +285,8 @@ TEST_F(SummaryTest, RefusedStudiesStayOutAndFlaggedOnesGiveAllButTheirTargets) {
   flagged.t_trgt = -60;  // residual clearance 1.5 alone reaches the target
   flagged.tac_trgt = 0.8f;
   flagged.pre_trgt = 0.9f;
-  env.dir.write("SMITH.BAB", studies(1, 2) + bytesOf(refused(3)) + bytesOf(flagged) + studies(5, 5));
+  env.dir.write("SMITH.BAB",
+                studies(1, 2) + bytesOf(refused(3)) + bytesOf(flagged) + studies(5, 5));
   const std::string before = bytesOf(study(6));
   open(before);
   prepare("5S\rYYN");  // records 2 to 6 of the file: 2, refused 3, flagged 4, 5, 6
@@ -292,7 +297,7 @@ TEST_F(SummaryTest, RefusedStudiesStayOutAndFlaggedOnesGiveAllButTheirTargets) {
   const std::string mean = s.substr(0, 128), sd = s.substr(128);
   EXPECT_EQ(mean.substr(25, 16), "01/02/2401/06/24");
   EXPECT_EQ(sd.substr(17, 16), "     ( 4 files )");
-  EXPECT_EQ(valueAt(mean, 2), (45.0f + 55 + 60 + 65) / 4);  // Wt-2 without the refused one
+  EXPECT_EQ(valueAt(mean, 2), (45.0f + 55 + 60 + 65) / 4);   // Wt-2 without the refused one
   EXPECT_EQ(valueAt(mean, 12), (45.0f + 55 + 60 + 65) / 4);  // VD %: its 0 left out
   EXPECT_EQ(valueAt(mean, 13), 50.0f) << "the flagged target of 80 left out";
   EXPECT_EQ(valueAt(mean, 14), 75.0f);
@@ -321,7 +326,8 @@ TEST_F(SummaryTest, APatientWithOnlyRefusedStudiesIsNotCalculated) {
 }
 
 TEST_F(SummaryTest, SkippedPatientsWriteNothingAndAnEmptySummaryGoes) {
-  env.dir.write("SMITH.BAB", studies(1, 3) + bytesOf(study(4, "SMITH, ANN", "U999")) + studies(5, 5));
+  env.dir.write("SMITH.BAB",
+                studies(1, 3) + bytesOf(study(4, "SMITH, ANN", "U999")) + studies(5, 5));
   env.dir.write("JONES.BAB", "");
   const std::string smith = env.dir.read("SMITH.BAB");
   open(bytesOf(study(6, "JONES, AL")) + bytesOf(study(6, "BROWN, B")) + bytesOf(study(6)));
@@ -417,11 +423,13 @@ TEST_F(SummaryTest, AProtectedTargetStopsTheRunBeforeAnyPatientIsHandled) {
   // summary, open file or individual file is found before the first
   // individual file is made or the first volume replaced.
   std::string ward;
-  for (int i = 1; i <= 12; ++i) ward += bytesOf(study(6, "PAT" + std::to_string(i) + ", X", "U" + std::to_string(i)));
+  for (int i = 1; i <= 12; ++i)
+    ward += bytesOf(study(6, "PAT" + std::to_string(i) + ", X", "U" + std::to_string(i)));
   struct Case {
     const char* what;
     const char* protect;
-  } cases[] = {{"summary", "S.SUM"}, {"open file", "WARD.BAB"}, {"last individual file", "PAT12.BAB"}};
+  } cases[] = {
+      {"summary", "S.SUM"}, {"open file", "WARD.BAB"}, {"last individual file", "PAT12.BAB"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     TestEnv env;
@@ -455,7 +463,8 @@ TEST_F(SummaryTest, ALinkAtAnIndividualFileIsRefusedAndItsTargetUntouched) {
     fs::create_symlink(victim, env.dir / "SMITH.BAB");
     open(bytesOf(study(6)));
     prepare(std::string("3S\r") + (adding ? "O" : "") + (adding ? "YNN" : "NNN") + "\r");
-    EXPECT_TRUE(shows(env, "'SMITH.BAB' IS A LINK OR DEVICE, NOT A FILE: NOTHING WRITTEN")) << env.dump();
+    EXPECT_TRUE(shows(env, "'SMITH.BAB' IS A LINK OR DEVICE, NOT A FILE: NOTHING WRITTEN"))
+        << env.dump();
     EXPECT_EQ(env.dir.read("victim"), studies(1, 5));
     EXPECT_TRUE(fs::is_symlink(env.dir / "SMITH.BAB"));
   }
@@ -482,16 +491,13 @@ TEST(PrintOldSummary, EmptyFileGoesThenTheOtherPrints) {
   env.term.type("G\r").then([&](const Screen& s) {
     EXPECT_EQ(s.rowText(22).substr(33, 12), "SELECTION = ");  // back in the reports menu
   });
-  env.term.type("5X\r").then([&](const Screen&) {
-    EXPECT_TRUE(shows(env, "SUMMARY FILE X.SUM NOT FOUND"));
-  });
-  env.term.type("\r").then([&](const Screen& s) {
-    EXPECT_EQ(s.rowText(3).substr(34, 9), "MAIN MENU");
-  });
+  env.term.type("5X\r").then(
+      [&](const Screen&) { EXPECT_TRUE(shows(env, "SUMMARY FILE X.SUM NOT FOUND")); });
+  env.term.type("\r").then(
+      [&](const Screen& s) { EXPECT_EQ(s.rowText(3).substr(34, 9), "MAIN MENU"); });
   try {
     runKelvida(env.con, env.fs, Launch{ProgramId::Kelvida, {}, {}});
-  } catch (const ScriptEnded&) {
-  }
+  } catch (const ScriptEnded&) {}
   EXPECT_FALSE(std::filesystem::exists(env.dir / "EMPTY.SUM"));
   ASSERT_EQ(env.printer.jobs.size(), 1u);
   std::string problem;
@@ -499,7 +505,8 @@ TEST(PrintOldSummary, EmptyFileGoesThenTheOtherPrints) {
   const std::string& job = env.printer.jobs[0];
   const std::string start = config.printer.margin_col0 + config.printer.compressed_print;
   EXPECT_EQ(job.substr(0, start.size()), start);
-  EXPECT_EQ(job.substr(job.size() - config.printer.normal_print.size()), config.printer.normal_print);
+  EXPECT_EQ(job.substr(job.size() - config.printer.normal_print.size()),
+            config.printer.normal_print);
   EXPECT_NE(job.find("SMITH, JOHN       U123"), std::string::npos);
 }
 

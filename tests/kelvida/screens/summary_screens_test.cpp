@@ -32,7 +32,8 @@ std::vector<PatientRecord> threeStudies() {
   a.pre_mean = .78f, a.g = 8, a.vd = 40000, a.v_est = 42000, a.tac_trgt = .55f, a.pre_trgt = .85f;
   a.t_trgt = 248;
   PatientRecord b = study("BRAVO", "U2", "02/20/93", "CA170");
-  b.n_wk = 2, b.wt2 = 80, b.wt3 = 83.6f, b.td_mean = 276, b.t_intrvl = 4080, b.qb = 350, b.kr = 1.6f;
+  b.n_wk = 2, b.wt2 = 80, b.wt3 = 83.6f, b.td_mean = 276, b.t_intrvl = 4080, b.qb = 350,
+  b.kr = 1.6f;
   b.kd = 220, b.kd_est = 211, b.bun1 = .90f, b.bun2 = .36f, b.bun3 = .95f, b.tac = .60f;
   b.pre_mean = .92f, b.g = 10, b.vd = 48000, b.v_est = 44800, b.tac_trgt = .61f, b.pre_trgt = .95f;
   b.t_trgt = 300;
@@ -56,8 +57,8 @@ std::string fileOf(const std::vector<PatientRecord>& records) {
 // A printer whose controls read as their names in the printed bytes.
 void readablePrinter(TestEnv& env) {
   Configuration c;
-  c.printer = {"TEST PRINTER", "<FF>", "<CP>", "<EP>", "<EO>", "<UD>", "<BI>",
-               "<MI>", "<M0>", "<M5>", "<M10>", "<NP>"};
+  c.printer = {"TEST PRINTER", "<FF>", "<CP>", "<EP>", "<EO>",  "<UD>",
+               "<BI>",         "<MI>", "<M0>", "<M5>", "<M10>", "<NP>"};
   c.parameters = {"0.40", "0.10"};
   env.dir.write("KELVIDA.DTA", formatConfiguration(c));
 }
@@ -102,8 +103,7 @@ void toReportsMenu(TestEnv& env, const std::string& selection) {
 void run(TestEnv& env, const std::string& file) {
   try {
     runKelvida(env.con, env.fs, Launch{ProgramId::Kelvida, {}, {file}});
-  } catch (const ScriptEnded&) {
-  }
+  } catch (const ScriptEnded&) {}
 }
 
 TEST(CompleteSummary, ThreePatientsWithMeanAndSdRows) {
@@ -148,9 +148,8 @@ TEST(CompleteSummary, PrinterNotReadyEndsAtTheMainMenu) {
     EXPECT_EQ(s.rowText(12).substr(9, 42), "PRINTING COMPLETE REPORT FOR FILE WARD.BAB");
     EXPECT_TRUE(shows(env, "PRINTER NOT READY")) << env.dump();
   });
-  env.term.type("\r").then([&](const Screen& s) {
-    EXPECT_EQ(s.rowText(3).substr(34, 9), "MAIN MENU") << env.dump();
-  });
+  env.term.type("\r").then(
+      [&](const Screen& s) { EXPECT_EQ(s.rowText(3).substr(34, 9), "MAIN MENU") << env.dump(); });
   env.printer.fail_number = kDeviceTimeout;
   run(env, "WARD");
   EXPECT_FALSE(env.printer.in_job);
@@ -176,9 +175,8 @@ TEST(ShortSummary, ScreenListingInSelectionOrderAndNoCopyWithoutY) {
     EXPECT_EQ(s.row(), 11);
     EXPECT_EQ(s.col(), 17);
   });
-  env.term.type("X").then([&](const Screen& s) {
-    EXPECT_EQ(s.rowText(3).substr(16, 20), "PATIENT REPORTS MENU");
-  });
+  env.term.type("X").then(
+      [&](const Screen& s) { EXPECT_EQ(s.rowText(3).substr(16, 20), "PATIENT REPORTS MENU"); });
   run(env, "WARD");
   EXPECT_TRUE(env.printer.jobs.empty());
 }
@@ -188,9 +186,8 @@ TEST(ShortSummary, PrintedCopyOfThree) {
   readablePrinter(env);
   env.dir.write("WARD.BAB", fileOf(threeStudies()));
   toReportsMenu(env, "");
-  env.term.type("1Y").then([&](const Screen& s) {
-    EXPECT_EQ(s.rowText(3).substr(16, 20), "PATIENT REPORTS MENU");
-  });
+  env.term.type("1Y").then(
+      [&](const Screen& s) { EXPECT_EQ(s.rowText(3).substr(16, 20), "PATIENT REPORTS MENU"); });
   run(env, "WARD");
   ASSERT_EQ(env.printer.jobs.size(), 1u) << env.dump();
   EXPECT_EQ(env.printer.jobs[0], golden("short_summary_three.txt"));

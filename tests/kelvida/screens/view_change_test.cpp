@@ -6,9 +6,9 @@
 #include <filesystem>
 
 #include "kelvida/model/dialyzer_clearance.h"
+#include "patient_form_env.h"
 #include "support/golden_screen.h"
 #include "text/numtext.h"
-#include "patient_form_env.h"
 
 namespace kv {
 namespace {
@@ -55,7 +55,8 @@ BUN BEFORE 1ST DIALYSIS:           80       mg/dl
 BUN AFTER  1ST DIALYSIS:           30       mg/dl
 BUN BEFORE 2ND DIALYSIS:           75       mg/dl
 ESTIMATED VD:                      60       % body wt = 42.0 liters
-)", {.top = 1, .bottom = 21}));
+)",
+                            {.top = 1, .bottom = 21}));
     EXPECT_EQ(s.rowText(24).substr(14, 17), " ESC = Main Menu ");
     EXPECT_EQ(s.rowText(24).substr(44, 20), " F-10 = Recalculate ");
     EXPECT_EQ(s.at(24, 15).attr, 0x70);
@@ -120,7 +121,8 @@ TEST_F(ViewChangeTest, AFileReplacedUnderTheSessionIsAskedAboutAndNothingGoesInt
     std::string told;
     retype("DOE, JANE");
     env.term.type("\r").key(kPgDn).then([&](const Screen&) {
-      asked = shows(env, "FILE " + file_name + " WAS REPLACED: WRITE THIS STUDY INTO IT AS IT IS NOW? (Y/N) N");
+      asked = shows(env, "FILE " + file_name +
+                             " WAS REPLACED: WRITE THIS STUDY INTO IT AS IT IS NOW? (Y/N) N");
     });
     env.term.type(c.answer).then([&](const Screen&) { told = env.row(24); });
     env.term.type("\r").key(kEscKey);
@@ -131,10 +133,12 @@ TEST_F(ViewChangeTest, AFileReplacedUnderTheSessionIsAskedAboutAndNothingGoesInt
       EXPECT_NE(told.find("NOTHING WRITTEN"), std::string::npos) << told;
       continue;
     }
-    EXPECT_NE(told.find("STUDY WRITTEN AS RECORD " + std::to_string(c.written_at) + " OF " + file_name),
-              std::string::npos)
+    EXPECT_NE(
+        told.find("STUDY WRITTEN AS RECORD " + std::to_string(c.written_at) + " OF " + file_name),
+        std::string::npos)
         << told;
-    EXPECT_EQ(bytes().size(), (c.written_at == 1 ? c.replacement.size() : c.replacement.size() + 1) * 128);
+    EXPECT_EQ(bytes().size(),
+              (c.written_at == 1 ? c.replacement.size() : c.replacement.size() + 1) * 128);
     EXPECT_EQ(stored(c.written_at).name.substr(0, 9), "DOE, JANE");
     // The other records of the file as it now is stay as they are.
     EXPECT_EQ(c.written_at == 1 ? bytes().substr(128) : bytes().substr(0, 128),
@@ -166,7 +170,8 @@ TEST_F(ViewChangeTest, NewWeightAfterTheFirstDialysisKeepsThePercentage) {
   open({example});
   toField(14);
   retype("75");
-  env.term.type("\r").then([&](const Screen& s) { EXPECT_EQ(s.rowText(21).substr(56, 11), "45.0 liters"); });
+  env.term.type("\r").then(
+      [&](const Screen& s) { EXPECT_EQ(s.rowText(21).substr(56, 11), "45.0 liters"); });
   env.term.key(kEscKey);
   runScreen();
   EXPECT_FLOAT_EQ(stored(1).v_est, 45000);
@@ -329,7 +334,8 @@ stdKt/V(no KR) =  1.95
     eKt/V(art) =  1.00
            URR = 62.50* %
    stdKt/V(KR) =  1.95
-)", {.top = 9, .bottom = 15, .left = 52, .right = 80}));
+)",
+                            {.top = 9, .bottom = 15, .left = 52, .right = 80}));
     EXPECT_EQ(s.at(12, 70).attr & 0x0F, 15);
     EXPECT_EQ(s.at(11, 70).attr & 0x0F, 12);
     EXPECT_EQ(s.rowText(12).substr(35, 1), "3") << "the fields stay where they are";
@@ -362,9 +368,8 @@ TEST_F(ViewChangeTest, HomeToAnotherPatientWritesTheChangedOne) {
     EXPECT_EQ(env.beeps(), 1) << "3 is outside the selection";
     EXPECT_EQ(s.rowText(13).substr(19, 23), "ENTER PATIENT NUMBER ? ");
   });
-  env.term.type("2\r").then([](const Screen& s) {
-    EXPECT_EQ(s.rowText(3).substr(35, 6), "SECOND");
-  });
+  env.term.type("2\r").then(
+      [](const Screen& s) { EXPECT_EQ(s.rowText(3).substr(35, 6), "SECOND"); });
   env.term.key(kEscKey);
   runScreen();
   EXPECT_EQ(stored(1).name.substr(0, 6), "MOVED ");
@@ -404,7 +409,8 @@ WEIGHT AFTER  2ND DIALYSIS:        69.5     kg
 BUN AFTER  1ST DIALYSIS:           30       mg/dl
 BUN BEFORE 2ND DIALYSIS:           75       mg/dl
 BUN AFTER  2ND DIALYSIS:           28       mg/dl
-)", {.top = 15, .bottom = 20, .left = 1, .right = 50}));
+)",
+                            {.top = 15, .bottom = 20, .left = 1, .right = 50}));
   });
   env.term.key(kEscKey);
   runScreen();
@@ -431,12 +437,12 @@ TEST_F(ViewChangeTest, ValuesARecordCannotHoldAreRefusedAtTheField) {
     float wt2;
   };
   const Case cases[] = {
-      {5, "40000", 70},   // QB beyond a whole number
-      {12, "-33000", 70}, // KD below a whole number
-      {8, "600", 70},     // 36000 minutes
-      {13, "2E38", 70},   // a weight beyond a packed single
-      {16, "1E39", 70},   // a BUN beyond single precision
-      {19, "60", 0},      // a percentage of no body weight
+      {5, "40000", 70},    // QB beyond a whole number
+      {12, "-33000", 70},  // KD below a whole number
+      {8, "600", 70},      // 36000 minutes
+      {13, "2E38", 70},    // a weight beyond a packed single
+      {16, "1E39", 70},    // a BUN beyond single precision
+      {19, "60", 0},       // a percentage of no body weight
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.typed);

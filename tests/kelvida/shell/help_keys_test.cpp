@@ -36,8 +36,8 @@ void expectSameScreen(const Screen& now, const Screen& before, const std::string
 
 // Types `keys`, then F1 and another key at the wait the keys lead to: the
 // overlay titled `title` with its first key line, then the same screen.
-void pressF1(TestEnv& env, const std::string& keys, const std::string& title, const std::string& first_line,
-             Screen& before, bool& shown) {
+void pressF1(TestEnv& env, const std::string& keys, const std::string& title,
+             const std::string& first_line, Screen& before, bool& shown) {
   env.term.type(keys).then([&](const Screen& s) { before = s; });
   env.term.key(kF1).then([&, title, first_line](const Screen& s) {
     const int r = titleRow(s, title);
@@ -86,8 +86,7 @@ TEST(HelpKeys, EveryScreenOfTheMainProgramShowsItsKeys) {
     pressF1(env, c.keys, c.title, c.first, before, shown);
     try {
       runKelvida(env.con, env.fs, Launch{ProgramId::Kelvida, {}, {"EXAMPLE"}});
-    } catch (const ScriptEnded&) {
-    }
+    } catch (const ScriptEnded&) {}
     EXPECT_TRUE(shown);
     EXPECT_EQ(env.term.keysLeft(), 0u);
   }
@@ -119,8 +118,7 @@ TEST(HelpKeys, EveryScreenOfTheUtilitiesShowsItsKeys) {
     pressF1(env, c.keys, c.title, c.first, before, shown);
     try {
       runKvTool(env.con, env.fs, {}, options);
-    } catch (const ScriptEnded&) {
-    }
+    } catch (const ScriptEnded&) {}
     EXPECT_TRUE(shown);
     EXPECT_EQ(env.term.keysLeft(), 0u);
   }
@@ -140,8 +138,7 @@ TEST(HelpKeys, F1NeverReachesTheScreenBelow) {
   });
   try {
     runKelvida(env.con, env.fs, Launch{ProgramId::Kelvida, {}, {"EXAMPLE"}});
-  } catch (const ScriptEnded&) {
-  }
+  } catch (const ScriptEnded&) {}
   EXPECT_TRUE(shown);
 
   // In the utilities' typed line: F1 and the key that ends the overlay
@@ -150,12 +147,12 @@ TEST(HelpKeys, F1NeverReachesTheScreenBelow) {
   KvToolOptions options;
   options.pagers.clear();
   tool.term.type("1").key(kF1).key('X').type("2\r").then([&](const Screen&) {
-    EXPECT_NE(tool.dump().find("UREA KINETIC MODELLING IN HAEMODIALYSIS"), std::string::npos) << tool.dump();
+    EXPECT_NE(tool.dump().find("UREA KINETIC MODELLING IN HAEMODIALYSIS"), std::string::npos)
+        << tool.dump();
   });
   try {
     runKvTool(tool.con, tool.fs, {}, options);
-  } catch (const ScriptEnded&) {
-  }
+  } catch (const ScriptEnded&) {}
 }
 
 }  // namespace

@@ -2,8 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "config/config_file.h"
-#include "kelvida/ui/error_handler.h"
 #include "kelvida/shell/main_menu.h"
+#include "kelvida/ui/error_handler.h"
 #include "support/golden_screen.h"
 #include "support/test_env.h"
 
@@ -21,7 +21,8 @@ TEST(StartUp, BannerThenMenuWithNoFile) {
   env.term.then([&](const Screen& s) {
     EXPECT_EQ(s.rowText(1).substr(0, 7), "     \xDB\xDB");
     EXPECT_EQ(s.at(1, 6).attr & 0x0F, 3);
-    EXPECT_NE(s.rowText(10).find("A PROGRAM FOR ANALYSIS OF HEMODIALYSIS KELVIDA"), std::string::npos);
+    EXPECT_NE(s.rowText(10).find("A PROGRAM FOR ANALYSIS OF HEMODIALYSIS KELVIDA"),
+              std::string::npos);
     EXPECT_EQ(s.at(10, 13).attr & 0x0F, 2);
     EXPECT_EQ(s.rowText(15).substr(0, 44), "                             (Video = COLOR)");
     EXPECT_EQ(s.rowText(25).substr(12, 43), "................ press any key to continue ");
@@ -52,7 +53,8 @@ TEST(StartUp, BannerThenMenuWithNoFile) {
 ║──────────────────────────────────────────────────────────────────────────────║
 ║                                SELECTION =                                   ║
 ╚══════════════════════════════════════════════════════════════════════════════╝
-)", {.top = 2, .bottom = 24}));
+)",
+                                  {.top = 2, .bottom = 24}));
     EXPECT_EQ(s.at(10, 50).attr, 0x70);
     EXPECT_EQ(s.at(24, 80).attr & 0x0F, 4);
     EXPECT_EQ(s.at(23, 34).attr & 0x0F, 6);
@@ -86,7 +88,8 @@ TEST(StartUp, KeysWithoutAnEntryOnlyRewriteThePrompt) {
   for (int key : {int{'X'}, int{'0'}, 27}) {
     env.term.key(key).then([&, key](const Screen& s) {
       for (int r = 1; r <= 25; ++r)
-        for (int c = 1; c <= 80; ++c) ASSERT_EQ(s.at(r, c), before.at(r, c)) << char(key) << " " << r << "," << c;
+        for (int c = 1; c <= 80; ++c)
+          ASSERT_EQ(s.at(r, c), before.at(r, c)) << char(key) << " " << r << "," << c;
       EXPECT_EQ(s.row(), 23);
       EXPECT_EQ(s.col(), 46);
     });
@@ -102,9 +105,8 @@ TEST(StartUp, ReentryShowsNoBannerAndKeepsTheHandedOverDirectory) {
     for (int r = 1; r <= 24; ++r) EXPECT_EQ(s.rowText(r), std::string(80, ' ')) << r;
     EXPECT_NE(s.rowText(25).find("press any key"), std::string::npos);
   });
-  env.term.type(" ").then([&](const Screen& s) {
-    EXPECT_EQ(s.rowText(7).substr(49, 10), " C:\\DATA\\ ");
-  });
+  env.term.type(" ").then(
+      [&](const Screen& s) { EXPECT_EQ(s.rowText(7).substr(49, 10), " C:\\DATA\\ "); });
   env.term.type("Q");
   run(env, HandOverBlock{"", 1, "C:\\DATA\\"});
 }
@@ -145,7 +147,8 @@ TEST(StartUp, MonoChangesOnlyRowOneColour) {
   EXPECT_EQ(color_menu.at(1, 2).attr & 0x0F, 1);
   EXPECT_EQ(mono_menu.at(1, 2).attr & 0x0F, 2);
   for (int r = 2; r <= 25; ++r)
-    for (int c = 1; c <= 80; ++c) ASSERT_EQ(color_menu.at(r, c), mono_menu.at(r, c)) << r << "," << c;
+    for (int c = 1; c <= 80; ++c)
+      ASSERT_EQ(color_menu.at(r, c), mono_menu.at(r, c)) << r << "," << c;
 }
 
 TEST(StartUp, KeyNineHandsOverToTheUtilities) {
@@ -179,7 +182,8 @@ TEST(StartUp, MissingOrDamagedConfigurationEndsTheStart) {
 // The installed file with its dialyzer table grown to `count` entries.
 std::string withDialyzers(const std::string& dta, size_t count) {
   std::string out = dta;
-  for (size_t n = parseConfiguration(dta, kToolDialyzerPlaces, nullptr).dialyzers.size() + 1; n <= count; ++n)
+  for (size_t n = parseConfiguration(dta, kToolDialyzerPlaces, nullptr).dialyzers.size() + 1;
+       n <= count; ++n)
     out += "\"X" + std::to_string(n) + "\"," + std::to_string(300 + n) + "\r\n";
   return out;
 }
@@ -195,13 +199,14 @@ TEST(StartUp, AcceptsWhatTheUtilitiesKeep) {
   for (const auto& c : cases) {
     TestEnv env;
     const std::string dist = env.dir.read("KELVIDA.DTA");
-    const size_t installed = parseConfiguration(dist, kToolDialyzerPlaces, nullptr).dialyzers.size();
+    const size_t installed =
+        parseConfiguration(dist, kToolDialyzerPlaces, nullptr).dialyzers.size();
     env.dir.write("KELVIDA.DTA", withDialyzers(dist, c.dialyzers) + c.extra);
     Kelvida k(env.con, env.fs);
     env.term.then([&](const Screen& s) {
-      const std::string notice = "KELVIDA.DTA holds more than 40 dialyzers: KELVIDA uses the first 40";
-      EXPECT_EQ(s.rowText(24).substr(0, notice.size()) == notice, c.notice)
-          << env.dump();
+      const std::string notice =
+          "KELVIDA.DTA holds more than 40 dialyzers: KELVIDA uses the first 40";
+      EXPECT_EQ(s.rowText(24).substr(0, notice.size()) == notice, c.notice) << env.dump();
     });
     env.term.type(" ");
     startUp(k);
@@ -271,8 +276,9 @@ TEST(MainErrorHandler, MessagesAndOutcomes) {
     env.term.key(c.key);
     EXPECT_EQ(mainErrorHandler(k, Failure(c.number, 7)), c.outcome) << c.number;
     EXPECT_EQ(env.row(6).substr(0, c.message.size()), c.message) << c.number;
-    std::string next = c.number == 71 || c.number == 76 ? "PRESS 'RETURN' TO TRY AGAIN, 'ESC' FOR MAIN MENU "
-                                      : "PRESS 'RETURN'";
+    std::string next = c.number == 71 || c.number == 76
+                           ? "PRESS 'RETURN' TO TRY AGAIN, 'ESC' FOR MAIN MENU "
+                           : "PRESS 'RETURN'";
     EXPECT_EQ(env.row(7).substr(0, next.size()), next) << c.number;
   }
 }

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "kelvida/screens/file_prompt.h"
-#include "kelvida/ui/kelvida.h"
 #include "kelvida/screens/patient_files.h"
+#include "kelvida/ui/kelvida.h"
 
 namespace kv {
 namespace {
@@ -140,7 +140,8 @@ TEST_F(MenuFilesTest, ExistenceCheckAtStartIsInvisible) {
 
 TEST_F(MenuFilesTest, PromptChecksAndIllegalNames) {
   bool drive = false, dir = false, ext = false;
-  env.term.key(' ').type("2B:X\r").then([&](const Screen&) { drive = seen("OMIT DISK DRIVE PREFIX"); });
+  env.term.key(' ').type("2B:X\r").then(
+      [&](const Screen&) { drive = seen("OMIT DISK DRIVE PREFIX"); });
   env.term.type("DATA\\X\r").then([&](const Screen&) { dir = seen("OMIT DIRECTORY PREFIX"); });
   env.term.type("X.ABA\r").then([&](const Screen&) { ext = seen("INVALID EXTENSION"); });
   // Insert mode lets a name grow past 8 characters: refused.
@@ -174,10 +175,11 @@ TEST_F(MenuFilesTest, DataDirectoryEntries) {
   run("Lc:\\data\r");
   EXPECT_EQ(menuRow(7).substr(49, 10), " C:\\DATA\\ ");
   bool drive = false, colon = false, slash = false;
-  env.term.key(' ').type("L1:\\X\r").then([&](const Screen&) { drive = seen("VALID DISK DRIVES: A - Z"); });
-  env.term.type("C\r").then([&](const Screen&) {
-    colon = seen("PLEASE INCLUDE COLON (:) AFTER DISK DRIVE");
+  env.term.key(' ').type("L1:\\X\r").then([&](const Screen&) {
+    drive = seen("VALID DISK DRIVES: A - Z");
   });
+  env.term.type("C\r").then(
+      [&](const Screen&) { colon = seen("PLEASE INCLUDE COLON (:) AFTER DISK DRIVE"); });
   env.term.type("C:DATA\r").then([&](const Screen&) {
     slash = seen("PLEASE PRECEDE DIRECTORY NAME WITH (\\)");
   });
@@ -190,7 +192,9 @@ TEST_F(MenuFilesTest, DataDirectoryEntries) {
 
 TEST_F(MenuFilesTest, DataDirectoryRefusesADoubleQuote) {
   // KELVIDA.DTA cannot carry it, and the directory travels there via KV-TOOL.
-  run("LC:\\A\"B\r" "\x19" "C:\\AB\r");
+  run("LC:\\A\"B\r"
+      "\x19"
+      "C:\\AB\r");
   EXPECT_EQ(env.beeps(), 1);
   EXPECT_EQ(menuRow(7).substr(49, 8), " C:\\AB\\ ");
 }
@@ -214,9 +218,8 @@ TEST_F(MenuFilesTest, FormatChange) {
   EXPECT_EQ(menuRow(3).substr(57, 12), "pre-post-pre");
   EXPECT_EQ(menuRow(10).substr(49, 7), " A.BAB ");
   bool closing = false;
-  env.term.key(' ').type("\rF").then([&](const Screen&) {
-    closing = env.row(12).substr(9, 26) == "FILE A.BAB WILL BE CLOSED ";
-  });
+  env.term.key(' ').type("\rF").then(
+      [&](const Screen&) { closing = env.row(12).substr(9, 26) == "FILE A.BAB WILL BE CLOSED "; });
   env.term.type("Y");
   env.term.then([this](const Screen&) { menu = env.dump(); }).type("Q");
   runKelvida(env.con, env.fs, Launch{ProgramId::Kelvida, block, args});
@@ -228,9 +231,8 @@ TEST_F(MenuFilesTest, FormatChange) {
 TEST_F(MenuFilesTest, DeleteRefusesTheOpenFile) {
   args = {"A"};
   bool open = false;
-  env.term.key(' ').type("\rDA\rY").then([&](const Screen&) {
-    open = seen("FILE 'A.BAB' IS CURRENTLY OPEN");
-  });
+  env.term.key(' ').type("\rDA\rY").then(
+      [&](const Screen&) { open = seen("FILE 'A.BAB' IS CURRENTLY OPEN"); });
   env.term.type("\rDEXAMPLE\rNDEXAMPLE\rY");
   env.term.type("Q");
   runKelvida(env.con, env.fs, Launch{ProgramId::Kelvida, block, args});

@@ -73,9 +73,9 @@ struct TypedCase {
 };
 
 TEST_F(KeysTest, BlanksInsideFields) {
-  for (const TypedCase& c : {TypedCase{kShortField, "AB CD\r", "AB"},
-                             TypedCase{kLongField, "AB CD \r", "AB CD"},
-                             TypedCase{kPlainField, "AB CD \r", "AB CD"}}) {
+  for (const TypedCase& c :
+       {TypedCase{kShortField, "AB CD\r", "AB"}, TypedCase{kLongField, "AB CD \r", "AB CD"},
+        TypedCase{kPlainField, "AB CD \r", "AB CD"}}) {
     env.term.type(c.keys);
     EXPECT_EQ(edit(c.kind, 0, "").text, c.result) << c.kind;
   }
@@ -185,7 +185,8 @@ TEST_F(KeysTest, CommandKeyRunsInsideTheWaitAndEditingResumes) {
     env.con.locate(24, 1);
     env.con.print("RECALCULATED");
   });
-  env.term.keys({'A', 'B', extended(scan::Ins), extended(scan::Left), extended(scan::F10), 'X', 13});
+  env.term.keys(
+      {'A', 'B', extended(scan::Ins), extended(scan::Left), extended(scan::F10), 'X', 13});
   auto r = edit(kLongField, 10, "");
   EXPECT_EQ(seen_text, "AB ");
   EXPECT_EQ(seen_pos, 2);
