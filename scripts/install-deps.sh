@@ -15,10 +15,11 @@ packages=(
   dpkg-dev file                # cpack -G DEB: dpkg-shlibdeps and file
   lintian                      # the package's check
 )
-# --fuzz: also what the fuzz targets need (libFuzzer and the sanitizers'
-# runtime), which a unit running the programs does not.
+# --fuzz: also what CI alone needs (libFuzzer and the sanitizers' runtime for
+# the fuzz targets, clang-format for the format check), which a unit running
+# the programs does not.
 if [ "${1:-}" = "--fuzz" ]; then
-  packages+=(clang libclang-rt-14-dev)
+  packages+=(clang libclang-rt-14-dev clang-format)
 fi
 
 if ! command -v dpkg-query >/dev/null; then
