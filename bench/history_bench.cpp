@@ -5,8 +5,8 @@
 
 #include <cstdio>
 
-#include "kelvida/model/kinetic_model.h"
 #include "kelvida/reports/patient_history.h"
+#include "model/kinetic_model.h"
 #include "print/pdf_document.h"
 #include "support/worked_example.h"
 

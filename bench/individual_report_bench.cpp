@@ -4,8 +4,8 @@
 
 #include "console/console.h"
 #include "console/scripted_terminal.h"
-#include "kelvida/model/kinetic_model.h"
 #include "kelvida/reports/individual_report.h"
+#include "model/kinetic_model.h"
 #include "support/worked_example.h"
 
 namespace {

@@ -8,11 +8,11 @@
 
 #include <string>
 
-#include "kelvida/records/patient_file.h"
 #include "kelvida/screens/save_file.h"
-#include "kelvida/ui/error_handler.h"
-#include "kelvida/ui/journal_writes.h"
-#include "kelvida/ui/kelvida.h"
+#include "kelvida/state/error_handler.h"
+#include "kelvida/state/journal_writes.h"
+#include "kelvida/state/kelvida.h"
+#include "records/patient_file.h"
 #include "support/test_env.h"
 #include "support/worked_example.h"
 

@@ -1,7 +1,7 @@
 // Time of one complete study calculation (three ten-pass iterations).
 #include <benchmark/benchmark.h>
 
-#include "kelvida/model/kinetic_model.h"
+#include "model/kinetic_model.h"
 #include "support/worked_example.h"
 
 namespace {

@@ -11,12 +11,12 @@
 #include <cstdlib>
 #include <optional>
 
-#include "console/terminal_ncurses.h"
-#include "kelvida/model/kinetic_model.h"
+#include "curses_terminal/terminal_ncurses.h"
 #include "kelvida/screens/patient_tables.h"
 #include "kelvida/screens/view_change.h"
-#include "kelvida/ui/error_handler.h"
-#include "kelvida/ui/kelvida.h"
+#include "kelvida/state/error_handler.h"
+#include "kelvida/state/kelvida.h"
+#include "model/kinetic_model.h"
 #include "support/test_env.h"
 #include "support/worked_example.h"
 

@@ -1,7 +1,7 @@
 #include "console/scripted_terminal.h"
 
 #include "base/failure.h"
-#include "console/cp437.h"
+#include "text/cp437.h"
 
 namespace kv {
 

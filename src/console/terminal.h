@@ -1,8 +1,10 @@
 #pragma once
 // What a console backend (a real terminal, or a script in tests) provides.
+#include <cstdint>
 #include <string_view>
 
 #include "platform/printer_port.h"
+#include "text/cp437.h"
 
 namespace kv {
 
@@ -20,6 +22,14 @@ constexpr int F1 = 59, F9 = 67, F10 = 68, Home = 71, Up = 72, PgUp = 73, Left = 
 }
 constexpr int extended(int scan_code) { return kExtendedKey + scan_code; }
 constexpr int pcLetter(int code) { return kPcLetter + code; }
+
+// The raw key of a character typed beyond ASCII (Unicode `c`): a letter as
+// pcCodeOfTypedLetter gives it (pcLetter(code) from 128 on, a plain letter
+// as itself), 0 for any other character.
+inline int typedLetterKey(char32_t c) {
+  const uint8_t code = pcCodeOfTypedLetter(c);
+  return code >= 128 ? pcLetter(code) : code;
+}
 
 class Terminal {
  public:

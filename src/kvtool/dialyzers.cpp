@@ -4,9 +4,9 @@
 #include <string>
 
 #include "config/config_file.h"
-#include "kelvida/records/record_fields.h"
 #include "kvtool/error_report.h"
 #include "kvtool/tool.h"
+#include "records/record_fields.h"
 #include "text/numtext.h"
 
 namespace kv {

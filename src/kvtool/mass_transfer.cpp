@@ -1,9 +1,9 @@
 // Menu entry 5: a dialyzer's urea mass transfer coefficient from one
 // clearance at known blood and dialysate flows.
 #include "base/places.h"
-#include "kelvida/model/dialyzer_clearance.h"
 #include "kvtool/error_report.h"
 #include "kvtool/tool.h"
+#include "model/dialyzer_clearance.h"
 #include "text/numtext.h"
 
 namespace kv {

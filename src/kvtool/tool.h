@@ -6,9 +6,9 @@
 #include "base/text_helpers.h"
 #include "config/config.h"
 #include "console/console.h"
-#include "console/cp437.h"
 #include "kvtool/kvtool.h"
 #include "platform/dosfs.h"
+#include "text/cp437.h"
 
 namespace kv {
 

@@ -10,8 +10,8 @@
 #include <system_error>
 
 #include "base/failure.h"
-#include "console/cp437.h"
 #include "print/pdf_chart.h"
+#include "text/cp437.h"
 #include "text/utf8.h"
 
 namespace kv {

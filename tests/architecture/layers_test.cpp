@@ -29,6 +29,12 @@ std::vector<std::string> layerFolders() {
   const std::regex line(R"re(\nkv_layer\(\S+ \S+ ([^)]+)\))re");
   for (std::sregex_iterator it(cmake.begin(), cmake.end(), line), end; it != end; ++it)
     out.push_back((*it)[1]);
+  // The terminal backend is a library of its own over the console.
+  for (size_t i = 0; i < out.size(); ++i)
+    if (out[i] == "console") {
+      out.insert(out.begin() + static_cast<long>(i) + 1, "curses_terminal");
+      break;
+    }
   return out;
 }
 
@@ -94,12 +100,12 @@ TEST(Layers, NoFileIncludesAHigherLayer) {
 
 TEST(Layers, OnlyTheTerminalBackendSeesCurses) {
   const std::regex curses(R"(#include\s+<n?cursesw?[/.])");
-  const std::regex backend(R"(#include\s+"console/terminal_ncurses\.h")");
+  const std::regex backend(R"(#include\s+"curses_terminal/terminal_ncurses\.h")");
   for (const auto& f : sources()) {
     // The backend: the terminal and its key decoding.
-    if (f.path.rfind("console/terminal_ncurses.", 0) == 0 ||
-        f.path.rfind("console/terminal_type.", 0) == 0 ||
-        f.path.rfind("console/key_decode.", 0) == 0)
+    if (f.path.rfind("curses_terminal/terminal_ncurses.", 0) == 0 ||
+        f.path.rfind("curses_terminal/terminal_type.", 0) == 0 ||
+        f.path.rfind("curses_terminal/key_decode.", 0) == 0)
       continue;
     EXPECT_FALSE(std::regex_search(f.text, curses)) << f.path << " includes curses";
     if (f.path.rfind("runner/", 0) != 0) {

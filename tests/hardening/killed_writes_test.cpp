@@ -34,8 +34,8 @@
 #include <thread>
 #include <vector>
 
-#include "kelvida/records/patient_record.h"
 #include "platform/journal.h"
+#include "records/patient_record.h"
 #include "smoke/tmux_run.h"
 #include "support/temp_dir.h"
 

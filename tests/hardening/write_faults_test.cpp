@@ -9,12 +9,12 @@
 #include <sstream>
 
 #include "config/config_file.h"
-#include "kelvida/recalc/export_csv.h"
-#include "kelvida/recalc/import_csv.h"
-#include "kelvida/recalc/recalculate.h"
-#include "kelvida/records/patient_record.h"
-#include "kelvida/ui/kelvida.h"
+#include "kelvida/headless/export_csv.h"
+#include "kelvida/headless/import_csv.h"
+#include "kelvida/headless/recalculate.h"
+#include "kelvida/state/kelvida.h"
 #include "kvtool/kvtool.h"
+#include "records/patient_record.h"
 #include "support/fault_sweep.h"
 #include "support/temp_dir.h"
 #include "support/worked_example.h"

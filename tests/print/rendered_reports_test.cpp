@@ -8,7 +8,6 @@
 #include <functional>
 #include <set>
 
-#include "kelvida/records/summary_file.h"
 #include "kelvida/reports/entry_sheets.h"
 #include "kelvida/reports/individual_report.h"
 #include "kelvida/reports/summary_file_printout.h"
@@ -16,6 +15,7 @@
 #include "print/page_writer.h"
 #include "print/pdf_check.h"
 #include "print/pdf_document.h"
+#include "records/summary_file.h"
 #include "support/test_env.h"
 #include "support/worked_example.h"
 

@@ -6,10 +6,10 @@
 #include <string>
 
 #include "config/config_file.h"
-#include "kelvida/model/dialyzer_clearance.h"
-#include "kelvida/model/kinetic_model.h"
-#include "kelvida/records/patient_record.h"
 #include "kelvida/shell/main_menu.h"
+#include "model/dialyzer_clearance.h"
+#include "model/kinetic_model.h"
+#include "records/patient_record.h"
 #include "runner/program_runner.h"
 #include "support/test_env.h"
 

@@ -11,7 +11,7 @@
 #include <filesystem>
 #include <string>
 
-#include "kelvida/records/patient_record.h"
+#include "records/patient_record.h"
 #include "support/test_env.h"
 #include "support/worked_example.h"
 

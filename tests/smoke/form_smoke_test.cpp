@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "kelvida/records/patient_record.h"
+#include "records/patient_record.h"
 #include "smoke/tmux_run.h"
 
 namespace kv {

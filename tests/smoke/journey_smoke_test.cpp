@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "kelvida/records/patient_record.h"
+#include "records/patient_record.h"
 #include "smoke/tmux_run.h"
 
 namespace kv {

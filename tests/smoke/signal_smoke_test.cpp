@@ -14,8 +14,8 @@
 #include <thread>
 #include <vector>
 
-#include "kelvida/records/patient_record.h"
 #include "platform/journal.h"
+#include "records/patient_record.h"
 #include "smoke/tmux_run.h"
 
 namespace kv {

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "console/cp437.h"
+#include "text/cp437.h"
 
 namespace kv::test {
 namespace {

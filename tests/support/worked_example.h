@@ -2,7 +2,7 @@
 // The worked example study of the model: three dialyses a week, 240 min,
 // 2640 min between, KD 200, weights 72/70/72 kg, BUN 80/30/75 mg/dl,
 // V-est 42 l. Expected: VD ~41.87 l, G ~7.71 mg/min, KD-est 201, T-trgt 248.
-#include "kelvida/records/patient_record.h"
+#include "records/patient_record.h"
 
 namespace kv::test {
 

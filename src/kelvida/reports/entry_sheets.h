@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "kelvida/records/patient_record.h"
-#include "kelvida/records/sampling_format.h"
+#include "records/patient_record.h"
+#include "records/sampling_format.h"
 
 namespace kv {
 

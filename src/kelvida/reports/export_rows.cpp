@@ -2,8 +2,8 @@
 
 #include <array>
 
-#include "kelvida/model/pcr.h"
-#include "kelvida/records/field_values.h"
+#include "model/pcr.h"
+#include "records/field_values.h"
 #include "text/numtext.h"
 
 namespace kv {

@@ -5,8 +5,8 @@
 #include <string>
 #include <string_view>
 
-#include "kelvida/records/patient_record.h"
-#include "kelvida/records/sampling_format.h"
+#include "records/patient_record.h"
+#include "records/sampling_format.h"
 
 namespace kv {
 

@@ -6,9 +6,9 @@
 #include <ostream>
 
 #include "base/failure.h"
-#include "kelvida/recalc/patient_file_argument.h"
+#include "kelvida/headless/patient_file_argument.h"
 #include "kelvida/reports/patient_history.h"
-#include "kelvida/ui/system_date.h"
+#include "platform/system_date.h"
 #include "print/pdf_document.h"
 
 namespace kv {

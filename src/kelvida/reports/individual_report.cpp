@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "kelvida/model/dose.h"
-#include "kelvida/model/target_flag.h"
+#include "model/dose.h"
+#include "model/target_flag.h"
 #include "print/printer_control.h"
 #include "text/numtext.h"
 

@@ -6,9 +6,9 @@
 #include <string_view>
 
 #include "config/config.h"
-#include "kelvida/records/patient_record.h"
-#include "kelvida/records/sampling_format.h"
 #include "print/page_writer.h"
+#include "records/patient_record.h"
+#include "records/sampling_format.h"
 
 namespace kv {
 

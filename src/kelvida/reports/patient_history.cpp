@@ -7,11 +7,11 @@
 #include <optional>
 
 #include "base/failure.h"
-#include "kelvida/model/adequacy.h"
-#include "kelvida/model/dose.h"
-#include "kelvida/model/pcr.h"
-#include "kelvida/model/target_flag.h"
-#include "kelvida/recalc/export_csv.h"
+#include "kelvida/headless/export_csv.h"
+#include "model/adequacy.h"
+#include "model/dose.h"
+#include "model/pcr.h"
+#include "model/target_flag.h"
 #include "text/numtext.h"
 
 namespace kv {

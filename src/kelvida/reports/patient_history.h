@@ -7,10 +7,10 @@
 #include <string_view>
 #include <vector>
 
-#include "kelvida/records/patient_record.h"
-#include "kelvida/records/sampling_format.h"
 #include "kelvida/reports/summary_reports.h"
 #include "print/print_job.h"
+#include "records/patient_record.h"
+#include "records/sampling_format.h"
 
 namespace kv {
 

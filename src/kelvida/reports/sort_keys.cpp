@@ -3,8 +3,8 @@
 #include <cstddef>
 #include <utility>
 
-#include "kelvida/model/pcr.h"
-#include "kelvida/records/field_values.h"
+#include "model/pcr.h"
+#include "records/field_values.h"
 #include "text/numtext.h"
 
 namespace kv {

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "kelvida/records/patient_record.h"
+#include "records/patient_record.h"
 
 namespace kv {
 

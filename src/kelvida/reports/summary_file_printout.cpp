@@ -3,7 +3,7 @@
 #include <array>
 #include <ctime>
 
-#include "kelvida/records/summary_file.h"
+#include "records/summary_file.h"
 #include "text/numtext.h"
 
 namespace kv {

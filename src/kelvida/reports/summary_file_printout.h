@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "kelvida/records/patient_record.h"
 #include "print/page_writer.h"
+#include "records/patient_record.h"
 
 namespace kv {
 

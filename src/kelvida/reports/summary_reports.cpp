@@ -5,8 +5,8 @@
 #include <optional>
 
 #include "base/failure.h"
-#include "kelvida/model/pcr.h"
-#include "kelvida/model/target_flag.h"
+#include "model/pcr.h"
+#include "model/target_flag.h"
 #include "text/numtext.h"
 
 namespace kv {

@@ -7,8 +7,8 @@
 #include "base/places.h"
 #include "kelvida/reports/export_rows.h"
 #include "kelvida/screens/patient_list.h"
-#include "kelvida/ui/error_handler.h"
-#include "kelvida/ui/kelvida.h"
+#include "kelvida/state/error_handler.h"
+#include "kelvida/state/kelvida.h"
 #include "text/numtext.h"
 
 namespace kv {

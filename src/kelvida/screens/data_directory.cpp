@@ -1,7 +1,7 @@
 #include "kelvida/screens/file_commands.h"
 
 #include "config/data_directory.h"
-#include "kelvida/ui/kelvida.h"
+#include "kelvida/state/kelvida.h"
 
 namespace kv {
 

@@ -7,17 +7,17 @@
 #include <optional>
 
 #include "base/checked_math.h"
-#include "kelvida/model/dialyzer_clearance.h"
-#include "kelvida/model/kinetic_model.h"
-#include "kelvida/model/target_flag.h"
-#include "kelvida/records/entry_rules.h"
-#include "kelvida/records/record_fields.h"
 #include "kelvida/screens/patient_list.h"
 #include "kelvida/screens/patient_tables.h"
-#include "kelvida/ui/error_handler.h"
-#include "kelvida/ui/journal_writes.h"
-#include "kelvida/ui/kelvida.h"
-#include "kelvida/ui/screen_model_ui.h"
+#include "kelvida/state/error_handler.h"
+#include "kelvida/state/journal_writes.h"
+#include "kelvida/state/kelvida.h"
+#include "kelvida/state/screen_model_ui.h"
+#include "model/dialyzer_clearance.h"
+#include "model/kinetic_model.h"
+#include "model/target_flag.h"
+#include "records/entry_rules.h"
+#include "records/record_fields.h"
 #include "text/numtext.h"
 
 namespace kv {

@@ -1,9 +1,9 @@
 #include "base/places.h"
 #include "kelvida/screens/file_commands.h"
 #include "kelvida/screens/file_prompt.h"
-#include "kelvida/ui/error_handler.h"
-#include "kelvida/ui/journal_writes.h"
-#include "kelvida/ui/kelvida.h"
+#include "kelvida/state/error_handler.h"
+#include "kelvida/state/journal_writes.h"
+#include "kelvida/state/kelvida.h"
 
 namespace kv {
 

@@ -3,9 +3,9 @@
 #include "kelvida/screens/file_prompt.h"
 #include "kelvida/screens/patient_tables.h"
 #include "kelvida/screens/save_file.h"
-#include "kelvida/ui/error_handler.h"
-#include "kelvida/ui/journal_writes.h"
-#include "kelvida/ui/kelvida.h"
+#include "kelvida/state/error_handler.h"
+#include "kelvida/state/journal_writes.h"
+#include "kelvida/state/kelvida.h"
 #include "text/numtext.h"
 
 namespace kv {

@@ -5,8 +5,8 @@
 #include "kelvida/reports/entry_sheets.h"
 #include "kelvida/screens/printing.h"
 #include "kelvida/screens/selected_patients.h"
-#include "kelvida/ui/error_handler.h"
-#include "kelvida/ui/kelvida.h"
+#include "kelvida/state/error_handler.h"
+#include "kelvida/state/kelvida.h"
 #include "print/page_writer.h"
 
 namespace kv {

@@ -1,8 +1,8 @@
 #include "kelvida/screens/file_prompt.h"
 
 #include "base/places.h"
-#include "kelvida/ui/error_handler.h"
-#include "kelvida/ui/kelvida.h"
+#include "kelvida/state/error_handler.h"
+#include "kelvida/state/kelvida.h"
 
 namespace kv {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "kelvida/records/sampling_format.h"
+#include "records/sampling_format.h"
 
 namespace kv {
 

@@ -1,5 +1,5 @@
 #include "kelvida/screens/file_commands.h"
-#include "kelvida/ui/kelvida.h"
+#include "kelvida/state/kelvida.h"
 
 namespace kv {
 

@@ -2,14 +2,14 @@
 
 #include <algorithm>
 
-#include "kelvida/recalc/patient_file_argument.h"
-#include "kelvida/records/summary_file.h"
+#include "kelvida/headless/patient_file_argument.h"
 #include "kelvida/reports/patient_history.h"
 #include "kelvida/screens/printing.h"
 #include "kelvida/screens/selected_patients.h"
-#include "kelvida/ui/error_handler.h"
-#include "kelvida/ui/kelvida.h"
-#include "kelvida/ui/keys.h"
+#include "kelvida/state/error_handler.h"
+#include "kelvida/state/kelvida.h"
+#include "kelvida/state/keys.h"
+#include "records/summary_file.h"
 
 namespace kv {
 

@@ -2,12 +2,12 @@
 
 #include "base/guarded.h"
 #include "base/places.h"
-#include "kelvida/records/record_journal.h"
 #include "kelvida/reports/individual_report.h"
 #include "kelvida/screens/printing.h"
-#include "kelvida/ui/error_handler.h"
-#include "kelvida/ui/journal_writes.h"
-#include "kelvida/ui/kelvida.h"
+#include "kelvida/state/error_handler.h"
+#include "kelvida/state/journal_writes.h"
+#include "kelvida/state/kelvida.h"
+#include "records/record_journal.h"
 
 #include <algorithm>
 

@@ -4,11 +4,11 @@
 #include <vector>
 
 #include "base/guarded.h"
-#include "kelvida/records/patient_file.h"
-#include "kelvida/records/record_fields.h"
 #include "kelvida/screens/patient_tables.h"
-#include "kelvida/ui/error_handler.h"
-#include "kelvida/ui/kelvida.h"
+#include "kelvida/state/error_handler.h"
+#include "kelvida/state/kelvida.h"
+#include "records/patient_file.h"
+#include "records/record_fields.h"
 #include "text/numtext.h"
 
 namespace kv {

@@ -9,8 +9,8 @@
 #include <string_view>
 #include <vector>
 
-#include "kelvida/records/patient_record.h"
-#include "kelvida/records/record_fields.h"
+#include "records/patient_record.h"
+#include "records/record_fields.h"
 
 namespace kv {
 

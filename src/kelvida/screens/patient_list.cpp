@@ -4,9 +4,9 @@
 #include <vector>
 
 #include "base/places.h"
-#include "kelvida/records/selection.h"
-#include "kelvida/ui/error_handler.h"
-#include "kelvida/ui/kelvida.h"
+#include "kelvida/state/error_handler.h"
+#include "kelvida/state/kelvida.h"
+#include "records/selection.h"
 #include "text/numtext.h"
 
 namespace kv {

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "kelvida/ui/kelvida.h"
+#include "kelvida/state/kelvida.h"
 #include "text/numtext.h"
 
 namespace kv {

@@ -1,8 +1,8 @@
 #pragma once
 // The screen side of the open file's tables: the patient-limit notice, and
 // record copies between files.
-#include "kelvida/records/patient_file.h"
 #include "platform/dosfs.h"
+#include "records/patient_file.h"
 
 namespace kv {
 

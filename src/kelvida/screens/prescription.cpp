@@ -2,12 +2,12 @@
 
 #include <optional>
 
-#include "kelvida/model/dose.h"
-#include "kelvida/model/kinetic_model.h"
-#include "kelvida/model/prescription_targets.h"
-#include "kelvida/model/target_flag.h"
-#include "kelvida/ui/kelvida.h"
-#include "kelvida/ui/screen_model_ui.h"
+#include "kelvida/state/kelvida.h"
+#include "kelvida/state/screen_model_ui.h"
+#include "model/dose.h"
+#include "model/kinetic_model.h"
+#include "model/prescription_targets.h"
+#include "model/target_flag.h"
 #include "text/numtext.h"
 
 namespace kv {

@@ -1,8 +1,8 @@
 #include "kelvida/screens/printing.h"
 
-#include "kelvida/ui/error_handler.h"
-#include "kelvida/ui/kelvida.h"
-#include "kelvida/ui/keys.h"
+#include "kelvida/state/error_handler.h"
+#include "kelvida/state/kelvida.h"
+#include "kelvida/state/keys.h"
 
 namespace kv {
 

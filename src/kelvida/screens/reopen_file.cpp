@@ -4,8 +4,8 @@
 #include "base/text_helpers.h"
 #include "kelvida/screens/file_prompt.h"
 #include "kelvida/screens/load_file.h"
-#include "kelvida/ui/error_handler.h"
-#include "kelvida/ui/kelvida.h"
+#include "kelvida/state/error_handler.h"
+#include "kelvida/state/kelvida.h"
 
 namespace kv {
 

@@ -10,10 +10,10 @@
 #include "kelvida/screens/patient_list.h"
 #include "kelvida/screens/summary_files.h"
 #include "kelvida/screens/summary_screens.h"
-#include "kelvida/ui/error_handler.h"
-#include "kelvida/ui/help_pages.h"
-#include "kelvida/ui/kelvida.h"
-#include "kelvida/ui/keys.h"
+#include "kelvida/state/error_handler.h"
+#include "kelvida/state/help_pages.h"
+#include "kelvida/state/kelvida.h"
+#include "kelvida/state/keys.h"
 
 namespace kv {
 

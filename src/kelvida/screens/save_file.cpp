@@ -6,9 +6,9 @@
 #include "kelvida/screens/load_file.h"
 #include "kelvida/screens/patient_list.h"
 #include "kelvida/screens/patient_tables.h"
-#include "kelvida/ui/error_handler.h"
-#include "kelvida/ui/journal_writes.h"
-#include "kelvida/ui/kelvida.h"
+#include "kelvida/state/error_handler.h"
+#include "kelvida/state/journal_writes.h"
+#include "kelvida/state/kelvida.h"
 #include "text/numtext.h"
 
 namespace kv {

@@ -1,7 +1,7 @@
 #include "kelvida/screens/selected_patients.h"
 
-#include "kelvida/ui/error_handler.h"
-#include "kelvida/ui/kelvida.h"
+#include "kelvida/state/error_handler.h"
+#include "kelvida/state/kelvida.h"
 
 namespace kv {
 

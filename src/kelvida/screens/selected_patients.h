@@ -2,7 +2,7 @@
 // The selected studies as the printed reports read them.
 #include <vector>
 
-#include "kelvida/records/patient_record.h"
+#include "records/patient_record.h"
 
 namespace kv {
 

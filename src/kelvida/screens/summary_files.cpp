@@ -7,18 +7,18 @@
 
 #include "base/guarded.h"
 #include "base/places.h"
-#include "kelvida/model/pcr.h"
-#include "kelvida/model/target_flag.h"
-#include "kelvida/records/packed_single.h"
-#include "kelvida/records/record_fields.h"
 #include "kelvida/reports/summary_file_printout.h"
 #include "kelvida/screens/file_prompt.h"
 #include "kelvida/screens/open_file_write.h"
 #include "kelvida/screens/printing.h"
-#include "kelvida/ui/error_handler.h"
-#include "kelvida/ui/journal_writes.h"
-#include "kelvida/ui/kelvida.h"
+#include "kelvida/state/error_handler.h"
+#include "kelvida/state/journal_writes.h"
+#include "kelvida/state/kelvida.h"
+#include "model/pcr.h"
+#include "model/target_flag.h"
 #include "print/page_writer.h"
+#include "records/packed_single.h"
+#include "records/record_fields.h"
 
 namespace kv {
 

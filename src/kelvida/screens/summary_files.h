@@ -1,9 +1,9 @@
 #pragma once
 // Reports-menu choices 4 and 5: the individual patient files and a new
 // mean and SD summary file, and the printout of an earlier summary file.
-#include "kelvida/records/patient_record.h"
-#include "kelvida/records/summary_file.h"
 #include "kelvida/screens/reports_menu.h"
+#include "records/patient_record.h"
+#include "records/summary_file.h"
 
 namespace kv {
 

@@ -6,8 +6,8 @@
 #include "kelvida/reports/summary_reports.h"
 #include "kelvida/screens/printing.h"
 #include "kelvida/screens/selected_patients.h"
-#include "kelvida/ui/error_handler.h"
-#include "kelvida/ui/kelvida.h"
+#include "kelvida/state/error_handler.h"
+#include "kelvida/state/kelvida.h"
 
 namespace kv {
 

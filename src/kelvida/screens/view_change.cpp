@@ -5,9 +5,9 @@
 #include <optional>
 #include <string>
 
-#include "kelvida/model/adequacy.h"
-#include "kelvida/model/dose.h"
-#include "kelvida/ui/kelvida.h"
+#include "kelvida/state/kelvida.h"
+#include "model/adequacy.h"
+#include "model/dose.h"
 #include "text/numtext.h"
 
 namespace kv {

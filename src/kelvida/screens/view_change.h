@@ -3,8 +3,8 @@
 // fields changed in place, recalculated with F10 and written back when left.
 #include <vector>
 
-#include "kelvida/records/sampling_format.h"
 #include "kelvida/screens/patient_form.h"
+#include "records/sampling_format.h"
 
 namespace kv {
 

@@ -16,9 +16,9 @@
 #include "kelvida/screens/save_file.h"
 #include "kelvida/screens/sort_patients.h"
 #include "kelvida/screens/view_change.h"
-#include "kelvida/ui/error_handler.h"
-#include "kelvida/ui/help_pages.h"
-#include "kelvida/ui/journal_writes.h"
+#include "kelvida/state/error_handler.h"
+#include "kelvida/state/help_pages.h"
+#include "kelvida/state/journal_writes.h"
 
 namespace kv {
 

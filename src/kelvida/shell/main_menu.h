@@ -1,5 +1,5 @@
 #pragma once
-#include "kelvida/ui/kelvida.h"
+#include "kelvida/state/kelvida.h"
 
 namespace kv {
 

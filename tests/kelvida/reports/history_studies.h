@@ -6,9 +6,9 @@
 #include <cstdio>
 #include <string>
 
-#include "kelvida/model/kinetic_model.h"
-#include "kelvida/model/model_ui.h"
-#include "kelvida/records/patient_record.h"
+#include "model/kinetic_model.h"
+#include "model/model_ui.h"
+#include "records/patient_record.h"
 #include "support/worked_example.h"
 
 namespace kv::test {

@@ -7,8 +7,8 @@
 
 #include <algorithm>
 
-#include "kelvida/model/adequacy.h"
 #include "kelvida/reports/history_studies.h"
+#include "model/adequacy.h"
 #include "print/printed_pages.h"
 #include "text/numtext.h"
 

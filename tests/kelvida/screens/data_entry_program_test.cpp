@@ -5,8 +5,8 @@
 #include <string>
 
 #include "console/scripted_terminal.h"
-#include "kelvida/records/patient_record.h"
 #include "kelvida/shell/main_menu.h"
+#include "records/patient_record.h"
 #include "support/test_env.h"
 
 namespace kv {

@@ -9,11 +9,11 @@
 #include <vector>
 
 #include "config/config_file.h"
-#include "kelvida/model/dialyzer_clearance.h"
-#include "kelvida/model/kinetic_model.h"
-#include "kelvida/records/packed_single.h"
-#include "kelvida/ui/error_handler.h"
-#include "kelvida/ui/kelvida.h"
+#include "kelvida/state/error_handler.h"
+#include "kelvida/state/kelvida.h"
+#include "model/dialyzer_clearance.h"
+#include "model/kinetic_model.h"
+#include "records/packed_single.h"
 #include "support/golden_screen.h"
 #include "support/test_env.h"
 

@@ -6,10 +6,10 @@
 #include <functional>
 #include <vector>
 
-#include "kelvida/model/kinetic_model.h"
-#include "kelvida/model/target_flag.h"
 #include "kelvida/screens/prescription.h"
 #include "kelvida/screens/view_change.h"
+#include "model/kinetic_model.h"
+#include "model/target_flag.h"
 #include "patient_form_env.h"
 #include "text/numtext.h"
 

@@ -6,7 +6,7 @@
 #include "kelvida/screens/individual_reports.h"
 #include "kelvida/screens/patient_files.h"
 #include "kelvida/shell/main_menu.h"
-#include "kelvida/ui/journal_writes.h"
+#include "kelvida/state/journal_writes.h"
 #include "support/test_env.h"
 
 namespace kv::test {

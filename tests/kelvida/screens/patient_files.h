@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
-#include "kelvida/records/patient_record.h"
-#include "kelvida/ui/error_handler.h"
-#include "kelvida/ui/kelvida.h"
+#include "kelvida/state/error_handler.h"
+#include "kelvida/state/kelvida.h"
+#include "records/patient_record.h"
 #include "support/test_env.h"
 
 namespace kv::test {

@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "config/config_file.h"
-#include "kelvida/model/kinetic_model.h"
 #include "kelvida/screens/patient_tables.h"
-#include "kelvida/ui/kelvida.h"
+#include "kelvida/state/kelvida.h"
+#include "model/kinetic_model.h"
 #include "patient_files.h"
 #include "support/test_env.h"
 #include "support/worked_example.h"

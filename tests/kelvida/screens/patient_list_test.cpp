@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "kelvida/screens/patient_list.h"
-#include "kelvida/ui/kelvida.h"
+#include "kelvida/state/kelvida.h"
 #include "support/golden_screen.h"
 #include "support/test_env.h"
 

@@ -3,9 +3,9 @@
 
 #include <gtest/gtest.h>
 
-#include "kelvida/model/dialyzer_clearance.h"
-#include "kelvida/model/prescription_targets.h"
 #include "kelvida/screens/view_change.h"
+#include "model/dialyzer_clearance.h"
+#include "model/prescription_targets.h"
 #include "patient_form_env.h"
 #include "support/golden_screen.h"
 #include "text/numtext.h"

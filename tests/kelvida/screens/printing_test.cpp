@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "kelvida/screens/printing.h"
-#include "kelvida/ui/kelvida.h"
+#include "kelvida/state/kelvida.h"
 #include "support/test_env.h"
 
 namespace kv::test {

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "kelvida/model/kinetic_model.h"
 #include "kelvida/screens/patient_files.h"
 #include "kelvida/shell/main_menu.h"
+#include "model/kinetic_model.h"
 #include "support/test_env.h"
 #include "support/worked_example.h"
 

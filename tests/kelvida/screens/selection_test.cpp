@@ -3,9 +3,9 @@
 
 #include <chrono>
 
-#include "kelvida/records/selection.h"
 #include "kelvida/screens/patient_list.h"
-#include "kelvida/ui/kelvida.h"
+#include "kelvida/state/kelvida.h"
+#include "records/selection.h"
 #include "support/test_env.h"
 
 namespace kv {

@@ -14,9 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "kelvida/model/forward_study.h"
-#include "kelvida/recalc/export_csv.h"
-#include "kelvida/records/packed_single.h"
+#include "kelvida/headless/export_csv.h"
 #include "kelvida/reports/individual_report.h"
 #include "kelvida/reports/summary_reports.h"
 #include "kelvida/screens/load_file.h"
@@ -24,7 +22,9 @@
 #include "kelvida/screens/summary_files.h"
 #include "kelvida/screens/view_change.h"
 #include "kelvida/shell/main_menu.h"
+#include "model/forward_study.h"
 #include "patient_form_env.h"
+#include "records/packed_single.h"
 
 namespace kv::test {
 namespace {

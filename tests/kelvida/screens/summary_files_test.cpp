@@ -11,10 +11,10 @@
 #include <filesystem>
 
 #include "config/config_file.h"
-#include "kelvida/records/packed_single.h"
 #include "kelvida/screens/load_file.h"
 #include "kelvida/screens/patient_files.h"
 #include "kelvida/shell/main_menu.h"
+#include "records/packed_single.h"
 
 namespace kv::test {
 namespace {

@@ -5,7 +5,7 @@
 
 #include <filesystem>
 
-#include "kelvida/model/dialyzer_clearance.h"
+#include "model/dialyzer_clearance.h"
 #include "patient_form_env.h"
 #include "support/golden_screen.h"
 #include "text/numtext.h"

@@ -3,7 +3,7 @@
 
 #include "config/config_file.h"
 #include "kelvida/shell/main_menu.h"
-#include "kelvida/ui/error_handler.h"
+#include "kelvida/state/error_handler.h"
 #include "support/golden_screen.h"
 #include "support/test_env.h"
 

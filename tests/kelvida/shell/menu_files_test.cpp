@@ -4,7 +4,7 @@
 
 #include "kelvida/screens/file_prompt.h"
 #include "kelvida/screens/patient_files.h"
-#include "kelvida/ui/kelvida.h"
+#include "kelvida/state/kelvida.h"
 
 namespace kv {
 namespace {

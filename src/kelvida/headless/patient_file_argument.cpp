@@ -1,0 +1,146 @@
+#include "kelvida/headless/patient_file_argument.h"
+
+#include <climits>
+#include <cwchar>
+#include <filesystem>
+#include <ostream>
+
+#include "base/text_helpers.h"
+#include "config/config_file.h"
+#include "text/cp437.h"
+#include "text/failure_messages.h"
+
+namespace kv {
+
+std::string printable(std::string s) {
+  for (char& c : s)
+    if (c < 0x20 || c > 0x7e) c = '?';
+  return s;
+}
+
+std::string inLocaleCharacters(const std::string& pc) {
+  std::string out;
+  for (char c : pc) {
+    const auto b = static_cast<unsigned char>(c);
+    if (b < 0x20 || b == 0x7f) {
+      out += '?';
+    } else if (b < 0x80) {
+      out += c;
+    } else {
+      char bytes[MB_LEN_MAX];
+      std::mbstate_t state{};
+      const size_t n = std::wcrtomb(bytes, static_cast<wchar_t>(cp437ToUnicode(b)), &state);
+      out += n == static_cast<size_t>(-1) ? std::string("?") : std::string(bytes, n);
+    }
+  }
+  return out;
+}
+
+std::optional<CommandConfig> readCommandConfig(FileSystem& fs, std::ostream& err) {
+  try {
+    // The files the interactive program starts on: more dialyzers than it
+    // keeps is no damage, and a parameter that reads as 0 is named.
+    const ConfigRead read = scanConfigurationFile(fs, kMainDialyzerPlaces);
+    if (!read.problem.empty() && !read.more_dialyzers) {
+      err << "kelvida: KELVIDA.DTA is damaged: " << printable(read.problem) << "\n";
+      return std::nullopt;
+    }
+    const std::string zero = parametersWithoutNumber(read.config.parameters);
+    if (!zero.empty())
+      err << "kelvida: KELVIDA.DTA: no " << printable(zero) << ": targets derived now use 0\n";
+    return CommandConfig{modelParameters(read.config.parameters), read.config.data_directory,
+                         read.config.dialyzers};
+  } catch (const Failure& f) {
+    err << "kelvida: "
+        << (f.number == kFileNotFound
+                ? kConfigMissing
+                : "cannot read KELVIDA.DTA (failure " + std::to_string(f.number) + ")")
+        << "\n";
+    return std::nullopt;
+  }
+}
+
+NamedFile nameOnCommandLine(FileSystem& fs, const std::string& given,
+                            const std::string& data_directory) {
+  NamedFile file;
+  file.files = &fs;
+  if (given.find('/') != std::string::npos) {
+    std::filesystem::path path(given);
+    if (path.is_relative()) path = fs.drives().working_dir / path;
+    file.host = std::make_unique<FileSystem>(DriveMap(path.parent_path()));
+    file.files = file.host.get();
+    file.name = upperLetters(path.filename().string());
+  } else {
+    file.name = upperLetters(given);
+    const bool rooted =
+        (file.name.size() >= 2 && file.name[1] == ':') || file.name.starts_with("\\");
+    if (!rooted) file.name = data_directory + file.name;
+  }
+  return file;
+}
+
+namespace {
+
+// The last component of a DOS name (after the drive and directories).
+std::string lastComponent(const std::string& dos_name) {
+  const auto cut = dos_name.find_last_of("\\:");
+  return cut == std::string::npos ? dos_name : dos_name.substr(cut + 1);
+}
+
+}  // namespace
+
+std::optional<SamplingFormat> completePatientFileName(NamedFile& file, const std::string& given,
+                                                      const std::string& action, std::string& why) {
+  const std::string shown = printable(given);
+  if (lastComponent(file.name).find('.') == std::string::npos) {
+    const bool bab = file.files->exists(file.name + ".BAB");
+    const bool aba = file.files->exists(file.name + ".ABA");
+    if (bab && aba) {
+      why =
+          shown + ": both " + shown + ".BAB and " + shown + ".ABA exist; name the one to " + action;
+      return std::nullopt;
+    }
+    file.name += aba ? ".ABA" : ".BAB";
+  }
+  if (file.name.ends_with(".BAB")) return prePostPre();
+  if (file.name.ends_with(".ABA")) return postPrePost();
+  why = shown + ": a patient file ends in .BAB or .ABA";
+  return std::nullopt;
+}
+
+std::string patientFileFailure(const Failure& f, const std::string& name,
+                               const std::string& given) {
+  // The journal could not be written: the change was refused for it.
+  if (!f.file.empty())
+    return printable(f.file) + ": cannot be written " + failureInWords(f, printable(f.file)) +
+           "; nothing changed";
+  const std::string shown = printable(name);
+  switch (f.number) {
+    case kFileNotFound: return shown + " not found";
+    case kFileAlreadyOpen: return shown + " is open in another KELVIDA; close it there first";
+    case kBadFileName:
+      return printable(given) +
+             ": not a valid patient file name (give it as KELVIDA names it, "
+             "such as EXAMPLE.BAB or C:\\DATA\\EXAMPLE.BAB, or as a host path)";
+    case kNotPlainFile:
+      return shown +
+             ": not a regular file (a FIFO, a device, or a link to one): nothing read or written";
+    default: return shown + ": cannot be read or written " + failureInWords(f, shown);
+  }
+}
+
+int withOutputChecked(int status, std::ostream& out, std::ostream& err) {
+  out.flush();
+  if (out) return status;
+  err << "kelvida: the report could not be written to standard output"
+      << (status == 0 ? " (the command itself was done)" : "") << "\n";
+  return 2;
+}
+
+std::string failureInWords(const Failure& f, const std::string& shown) {
+  std::string why = failureMessage(Program::Kelvida, f.number, shown);
+  while (!why.empty() && (why.back() == ' ' || why.back() == ',')) why.pop_back();
+  return "(failure " + std::to_string(f.number) + (why.empty() ? "" : ": " + why) + ")";
+}
+
+}  // namespace kv

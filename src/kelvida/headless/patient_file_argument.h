@@ -1,0 +1,65 @@
+#pragma once
+// A patient file named on the command line of a headless command, found as
+// the interactive program finds it.
+#include <iosfwd>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "base/failure.h"
+#include "config/config.h"
+#include "platform/dosfs.h"
+#include "records/sampling_format.h"
+
+namespace kv {
+
+// Stored and typed texts reach the caller's terminal only as printable
+// ASCII (names are typed in ASCII; anything else would be a control).
+std::string printable(std::string s);
+// A stored text (PC code page) in the characters of the locale, for a line
+// on the terminal: MÜLLER in a UTF-8 locale; a character the locale cannot
+// show, and a control byte, as '?'.
+std::string inLocaleCharacters(const std::string& pc);
+
+// What the headless commands take from KELVIDA.DTA.
+struct CommandConfig {
+  ModelParameters line;
+  std::string data_directory;
+  DialyzerTable dialyzers;
+};
+// Reads KELVIDA.DTA from the working directory; when it cannot be used, a
+// one-line message on `err` and nothing.
+std::optional<CommandConfig> readCommandConfig(FileSystem& fs, std::ostream& err);
+
+struct NamedFile {
+  std::unique_ptr<FileSystem> host;  // a host path: its folder as working directory
+  FileSystem* files = nullptr;       // where `name` is found
+  std::string name;                  // a DOS name on `files`
+};
+
+// A host path (holding a "/") is taken as it is; any other name is a DOS
+// name, in the data directory unless it has a drive or starts at the root.
+NamedFile nameOnCommandLine(FileSystem& fs, const std::string& given,
+                            const std::string& data_directory);
+
+// NAME, NAME.BAB or NAME.ABA (NAME alone: .BAB when it exists, else .ABA).
+// The sampling format, or nothing after the message in `why`. May raise the
+// file system's failures (a bad name, a missing directory).
+// `action` completes "name the one to ...".
+std::optional<SamplingFormat> completePatientFileName(NamedFile& file, const std::string& given,
+                                                      const std::string& action, std::string& why);
+
+// The one-line message for a failure on the file `name` (typed as `given`).
+std::string patientFileFailure(const Failure& f, const std::string& name, const std::string& given);
+
+// "(failure 70: DISK OR FILE IS WRITE PROTECTED)": the number and, where the
+// program has them, its words for it, for a file shown as `shown`.
+std::string failureInWords(const Failure& f, const std::string& shown);
+
+// A headless command's exit status once its report on `out` is flushed: 2,
+// with a line on `err`, when the report could not be written (a full disk,
+// a closed pipe), since whoever reads it would take silence for nothing
+// done.
+int withOutputChecked(int status, std::ostream& out, std::ostream& err);
+
+}  // namespace kv

@@ -1,0 +1,36 @@
+#include "kelvida/state/screen_model_ui.h"
+
+#include "text/numtext.h"
+
+namespace kv {
+
+void ScreenModelUi::progressStart() {
+  kb_.clearStatusRows();
+  con_.print("CALCULATING DIALYSIS PARAMETERS ");
+}
+
+void ScreenModelUi::progressDot() {
+  // The line never wraps: a wrap on row 24 would scroll the whole screen.
+  if (con_.screen().pendingWrap()) return;
+  con_.print(".");
+}
+
+void ScreenModelUi::adjustmentNotice(float old_mgdl, float new_mgdl) {
+  con_.locate(24, 1);
+  con_.print("CANNOT ACHIEVE TIME-AVERAGED BUN OF " + picture("###", old_mgdl) +
+             " mg/dl.  TIME-AVERAGED BUN");
+  con_.locate(25, 1);
+  con_.print("           RE-ADJUSTED TO " + picture("###", new_mgdl) + " mg/dl; PRESS 'RETURN'");
+  kb_.readKey();
+  kb_.clearStatusRows();
+}
+
+void ScreenModelUi::showDialyzerClearance(int16_t kd) {
+  con_.locate(14, 35);
+  con_.print("    ");
+  con_.locate(14, 35);
+  con_.color(15);
+  con_.print(plainNumber(static_cast<int>(kd)));
+}
+
+}  // namespace kv
