@@ -21,4 +21,18 @@ struct Launch {
 // What a program answers when it ends: nothing (quit) or the other to start.
 using NextProgram = std::optional<Launch>;
 
+// What a menu entry of either program leaves behind: the menu again (the
+// default), or the end of the program and what runs after it.
+struct MenuOutcome {
+  bool ends = false;
+  NextProgram next;
+};
+
+// An entry's step that comes back to the menu.
+template <class Context, void (*Step)(Context&)>
+MenuOutcome backToMenu(Context& context) {
+  Step(context);
+  return {};
+}
+
 }  // namespace kv

@@ -1,13 +1,12 @@
 // The utilities' menu cycle: read KELVIDA.DTA, show the menu, run the chosen
 // entry, and start over.
-#include <array>
-#include <functional>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "base/places.h"
 #include "config/config_file.h"
+#include "config/launch.h"
+#include "console/menu.h"
 #include "kvtool/error_report.h"
 #include "kvtool/help_pages.h"
 #include "kvtool/kvtool.h"
@@ -22,27 +21,8 @@ constexpr int kPlaceReadConfig = place::kToolReadConfig;
 constexpr int kPlaceWriteConfig = place::kToolWriteConfig;
 constexpr int kPlaceMenu = place::kToolMenu;
 
-// What an entry leaves behind: the menu again (the default), or the end of
-// the cycle and what runs after it.
-struct MenuOutcome {
-  bool ends = false;
-  NextProgram next;
-};
-
-// One menu entry, drawn from column 10 of its row.
-struct ToolMenuEntry {
-  std::string_view key;
-  std::string_view label;
-  int row;
-  MenuOutcome (*action)(KvTool&);
-};
-
-// A screen that comes back to the menu.
-template <void (*Screen)(KvTool&)>
-MenuOutcome backToMenu(KvTool& tool) {
-  Screen(tool);
-  return {};
-}
+// The menu's entries, drawn from column 10 of their rows.
+using ToolMenu = Menu<MenuOutcome (*)(KvTool&)>;
 
 // U: KELVIDA starts with the block and the data directory of this program.
 MenuOutcome startKelvida(KvTool& tool) {
@@ -53,41 +33,50 @@ MenuOutcome startKelvida(KvTool& tool) {
 
 MenuOutcome quit(KvTool&) { return {true, std::nullopt}; }
 
-// The menu, drawn and dispatched from this one table. The numbered entries
-// come first and in order: entry n is kMenu[n - 1], and its failures are
-// reported at place kPlaceMenu + n.
-constexpr int kNumberedEntries = 12;
-constexpr std::array<ToolMenuEntry, kNumberedEntries + 2> kMenu = {{
-    {"1", "SET DISK DRIVE\\directory FOR DATA FILES", 9, backToMenu<dataDirectoryScreen>},
-    {"2", "SELECT PRINTER DRIVER", 10, backToMenu<printerDriverScreen>},
-    {"3", "LIST DIALYZERS", 11, backToMenu<listDialyzers>},
-    {"4", "ENTER NEW DIALYZERS", 12, backToMenu<enterDialyzers>},
-    {"5", "ESTIMATE DIALYZER MASS TRANSFER COEFFICIENTS", 13, backToMenu<massTransferScreen>},
-    {"6", "PRINT NURSE/TECH INSTRUCTION SHEET", 14, backToMenu<nurseInstructionSheet>},
-    {"7", "PRINT CLEARANCE/REFLOW INSTRUCTIONS", 15, backToMenu<clearanceInstructions>},
-    {"8", "CALCULATE UREA NITROGEN REMOVAL DURING A SINGLE DIALYSIS", 16,
-     backToMenu<ureaRemovalCalculator>},
-    {"9", "CALCULATE VD FROM PRE AND POST-DIALYSIS BUN", 17, backToMenu<volumeCalculator>},
-    {"10", "CALCULATE AVERAGE BLOOD FLOW RATE", 18, backToMenu<bloodFlowCalculator>},
-    {"11", "CHANGE MODEL PARAMETERS", 19, backToMenu<modelParameterScreen>},
-    {"12", "SEE HANDBOOK", 20, backToMenu<handbookScreen>},
-    {"U", "GO TO KELVIDA PROGRAM", 22, startKelvida},
-    {"Q", "QUIT", 23, quit},
-}};
-
 // "12)  ", " 1)  ", "U)  ": one-digit numbers line up on the last digit of
 // the two-digit ones, the letters on their first.
-std::string keyText(std::string_view key) {
+std::string keyText(const std::string& key) {
   const bool one_digit = key.size() == 1 && key[0] >= '0' && key[0] <= '9';
-  return (one_digit ? " " : "") + std::string(key) + ")  ";
+  return (one_digit ? " " : "") + key + ")  ";
+}
+
+// The menu, drawn and dispatched from this one table. The numbered entries
+// come first and in order: entry n is the table's n-th, and its failures
+// are reported at place kPlaceMenu + n.
+constexpr int kNumberedEntries = 12;
+const ToolMenu& toolMenu() {
+  static const ToolMenu menu(
+      {
+          {"1", "SET DISK DRIVE\\directory FOR DATA FILES", 9,
+           backToMenu<KvTool, dataDirectoryScreen>},
+          {"2", "SELECT PRINTER DRIVER", 10, backToMenu<KvTool, printerDriverScreen>},
+          {"3", "LIST DIALYZERS", 11, backToMenu<KvTool, listDialyzers>},
+          {"4", "ENTER NEW DIALYZERS", 12, backToMenu<KvTool, enterDialyzers>},
+          {"5", "ESTIMATE DIALYZER MASS TRANSFER COEFFICIENTS", 13,
+           backToMenu<KvTool, massTransferScreen>},
+          {"6", "PRINT NURSE/TECH INSTRUCTION SHEET", 14,
+           backToMenu<KvTool, nurseInstructionSheet>},
+          {"7", "PRINT CLEARANCE/REFLOW INSTRUCTIONS", 15,
+           backToMenu<KvTool, clearanceInstructions>},
+          {"8", "CALCULATE UREA NITROGEN REMOVAL DURING A SINGLE DIALYSIS", 16,
+           backToMenu<KvTool, ureaRemovalCalculator>},
+          {"9", "CALCULATE VD FROM PRE AND POST-DIALYSIS BUN", 17,
+           backToMenu<KvTool, volumeCalculator>},
+          {"10", "CALCULATE AVERAGE BLOOD FLOW RATE", 18, backToMenu<KvTool, bloodFlowCalculator>},
+          {"11", "CHANGE MODEL PARAMETERS", 19, backToMenu<KvTool, modelParameterScreen>},
+          {"12", "SEE HANDBOOK", 20, backToMenu<KvTool, handbookScreen>},
+          {"U", "GO TO KELVIDA PROGRAM", 22, startKelvida},
+          {"Q", "QUIT", 23, quit},
+      },
+      10, keyText);
+  return menu;
 }
 
 // The entry an answer chooses: a key as typed in either case, or a number
 // from 1 to 12 rounded to the nearest entry; none for anything else.
-const ToolMenuEntry* chosenEntry(const std::string& answer) {
-  const std::string said = upperCase(answer);
-  for (const ToolMenuEntry& entry : kMenu)
-    if (entry.key == said) return &entry;
+const ToolMenu::Entry* chosenEntry(const std::string& answer) {
+  const ToolMenu& menu = toolMenu();
+  if (const ToolMenu::Entry* entry = menu.entryFor(upperCase(answer))) return entry;
   double choice = 0;
   try {
     choice = numericValue(answer);
@@ -95,7 +84,7 @@ const ToolMenuEntry* chosenEntry(const std::string& answer) {
     return nullptr;  // beyond single precision: far outside 1 to 12
   }
   if (choice < 1 || choice > kNumberedEntries) return nullptr;
-  return &kMenu[roundWhole(choice) - 1];
+  return &menu.entries()[roundWhole(choice) - 1];
 }
 
 // What is wrong with the file just read, in the words of the menu's notice
@@ -172,10 +161,7 @@ void showMenu(KvTool& tool) {
   }
   c.locate(7, 1);
   c.print("                         MENU");
-  for (const ToolMenuEntry& entry : kMenu) {
-    c.locate(entry.row, 10);
-    c.print(keyText(entry.key) + std::string(entry.label));
-  }
+  toolMenu().draw(c);
 }
 
 // One turn of the cycle: the menu and the chosen entry. True to go on.
@@ -187,25 +173,28 @@ bool menuTurn(KvTool& tool, NextProgram* next) {
   c.cursor(true);
   readConfig(tool);
   showMenu(tool);
-  for (;;) {
-    c.locate(24, 1);
-    c.print(std::string(78, ' '));
-    c.locate(24, 1);
-    std::string answer = c.inputLine("                       SELECTION = ", false, true);
-    const ToolMenuEntry* entry = chosenEntry(answer);
-    if (entry == nullptr) continue;
-    const int number = static_cast<int>(entry - kMenu.data()) + 1;
-    MenuOutcome outcome;
-    Console::HelpScope entry_help(c, toolEntryHelp(number));
-    try {
-      outcome = entry->action(tool);
-    } catch (const Failure& f) {
-      // An arithmetic failure that no step handles: reported, then restart.
-      errorReport(tool, f, kPlaceMenu + number);
-    }
-    if (outcome.ends) *next = outcome.next;
-    return !outcome.ends;
-  }
+  const ToolMenu& menu = toolMenu();
+  const ToolMenu::Entry& entry = menu.choose(
+      [&] {
+        c.locate(24, 1);
+        c.print(std::string(78, ' '));
+        c.locate(24, 1);
+        return c.inputLine("                       SELECTION = ", false, true);
+      },
+      chosenEntry);
+  const int number = static_cast<int>(menu.indexOf(entry)) + 1;
+  MenuOutcome outcome =
+      menu.runEntry(c, toolEntryHelp(number), entry, [&](const ToolMenu::Entry& e) {
+        try {
+          return e.action(tool);
+        } catch (const Failure& f) {
+          // An arithmetic failure that no step handles: reported, then restart.
+          errorReport(tool, f, kPlaceMenu + number);
+          return MenuOutcome{};
+        }
+      });
+  if (outcome.ends) *next = outcome.next;
+  return !outcome.ends;
 }
 
 }  // namespace

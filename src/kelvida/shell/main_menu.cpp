@@ -1,10 +1,11 @@
 #include "kelvida/shell/main_menu.h"
 
-#include <algorithm>
 #include <utility>
 #include <vector>
 
 #include "config/config_file.h"
+#include "config/launch.h"
+#include "console/menu.h"
 #include "kelvida/screens/data_entry.h"
 #include "kelvida/screens/entry_mode.h"
 #include "kelvida/screens/file_commands.h"
@@ -125,28 +126,10 @@ void startUp(Kelvida& k) {
 
 namespace {
 
-// What a key's step leaves behind: the menu again (the default), or the end
-// of the program and what runs after it.
-struct MenuOutcome {
-  bool ends = false;
-  NextProgram next;
-};
-
-// One main-menu key: drawn as "   K)  LABEL" at the start of its row. A key
-// without an action is drawn but only rewrites the prompt, as any other key.
-struct MainMenuEntry {
-  int key;
-  std::string label;
-  int row;
-  MenuOutcome (*action)(Kelvida&);
-};
-
-// A step that comes back to the menu.
-template <void (*Step)(Kelvida&)>
-MenuOutcome backToMenu(Kelvida& k) {
-  Step(k);
-  return {};
-}
+// The main menu's entries: one key each, drawn as "   K)  LABEL" from
+// column 1 of its row. A key without an action is drawn but only rewrites
+// the prompt, as any other key.
+using MainMenu = Menu<MenuOutcome (*)(Kelvida&)>;
 
 void enterData(Kelvida& k) {
   if (auto start = entryModeChoice(k)) patientDataEntry(k, start->mode, start->first_record);
@@ -172,25 +155,36 @@ MenuOutcome quit(Kelvida& k) {
   return {true, std::nullopt};
 }
 
+std::string mainKeyText(const std::string& key) { return "   " + key + ")  "; }
+
 // The main menu, drawn and dispatched from this one table; only F's label
 // changes, with the sampling format.
-std::vector<MainMenuEntry> mainMenuEntries(const Kelvida& k) {
-  return {
-      {'1', "ENTER DATA FROM KEYBOARD", 6, backToMenu<enterData>},
-      {'2', "LOAD FILE FROM DISK", 7, backToMenu<loadFileChoice>},
-      {'3', "SAVE SELECTED PATIENTS TO DISK", 8, backToMenu<saveSelectedPatients>},
-      {'4', "LIST AND SELECT PATIENTS", 10, backToMenu<listAndSelect>},
-      {'5', "VIEW/CHANGE PATIENT DATA", 11, backToMenu<viewChangeScreen>},
-      {'6', "ALTER DIALYSIS PRESCRIPTION", 12, backToMenu<prescriptionScreen>},
-      {'7', "SORT SELECTED PATIENTS", 13, backToMenu<sortSelectedPatients>},
-      {'8', "PATIENT REPORTS", 15, backToMenu<reportsMenu>},
-      {'9', "INSTALL & UTILITIES", 16, startKvTool},
-      {'D', "DELETE FILE", 18, backToMenu<deletePatientFile>},
-      {'F', "FORMAT CHANGE TO `" + k.format.other_name + "' DIALYSIS", 19,
-       backToMenu<changeSamplingFormat>},
-      {'L', "LOG (set) DISK\\directory FOR DATA FILES", 20, backToMenu<changeDataDirectory>},
-      {'Q', "QUIT", 21, quit},
-  };
+MainMenu mainMenuOf(const Kelvida& k) {
+  return {{
+              {"1", "ENTER DATA FROM KEYBOARD", 6, backToMenu<Kelvida, enterData>},
+              {"2", "LOAD FILE FROM DISK", 7, backToMenu<Kelvida, loadFileChoice>},
+              {"3", "SAVE SELECTED PATIENTS TO DISK", 8, backToMenu<Kelvida, saveSelectedPatients>},
+              {"4", "LIST AND SELECT PATIENTS", 10, backToMenu<Kelvida, listAndSelect>},
+              {"5", "VIEW/CHANGE PATIENT DATA", 11, backToMenu<Kelvida, viewChangeScreen>},
+              {"6", "ALTER DIALYSIS PRESCRIPTION", 12, backToMenu<Kelvida, prescriptionScreen>},
+              {"7", "SORT SELECTED PATIENTS", 13, backToMenu<Kelvida, sortSelectedPatients>},
+              {"8", "PATIENT REPORTS", 15, backToMenu<Kelvida, reportsMenu>},
+              {"9", "INSTALL & UTILITIES", 16, startKvTool},
+              {"D", "DELETE FILE", 18, backToMenu<Kelvida, deletePatientFile>},
+              {"F", "FORMAT CHANGE TO `" + k.format.other_name + "' DIALYSIS", 19,
+               backToMenu<Kelvida, changeSamplingFormat>},
+              {"L", "LOG (set) DISK\\directory FOR DATA FILES", 20,
+               backToMenu<Kelvida, changeDataDirectory>},
+              {"Q", "QUIT", 21, quit},
+          },
+          1,
+          mainKeyText};
+}
+
+// The entry a key names: keys read as codes, the table's keys are ASCII.
+const MainMenu::Entry* entryForKey(const MainMenu& menu, int key) {
+  if (key <= 0 || key >= 128) return nullptr;
+  return menu.entryFor(std::string(1, static_cast<char>(key)));
 }
 
 void prompt(Console& con) {
@@ -236,8 +230,7 @@ void drawMainMenu(Kelvida& k) {
   line(13, std::string(50, ' ') + "printer");
   con.locate(14, 50);
   box(" " + k.config.printer.printer_name + " ");
-  for (const MainMenuEntry& entry : mainMenuEntries(k))
-    line(entry.row, "   " + std::string(1, static_cast<char>(entry.key)) + ")  " + entry.label);
+  mainMenuOf(k).draw(con);
 
   con.color(4);
   const std::string rule(78, '\xC4');
@@ -266,21 +259,17 @@ NextProgram mainMenu(Kelvida& k) {
   for (;;) {
     try {
       drawMainMenu(k);
-      prompt(k.con);
-      const std::vector<MainMenuEntry> entries = mainMenuEntries(k);
-      for (;;) {
-        const int key = k.kb.readKey();
-        auto entry = std::find_if(entries.begin(), entries.end(),
-                                  [key](const MainMenuEntry& e) { return e.key == key; });
-        if (entry == entries.end() || entry->action == nullptr) {
-          prompt(k.con);
-          continue;
-        }
-        Console::HelpScope entry_help(k.con, mainMenuEntryHelp(key));
-        MenuOutcome outcome = entry->action(k);
-        if (outcome.ends) return outcome.next;
-        break;  // the menu is drawn again
-      }
+      const MainMenu menu = mainMenuOf(k);
+      const MainMenu::Entry& entry = menu.choose(
+          [&] {
+            prompt(k.con);
+            return k.kb.readKey();
+          },
+          [&](int key) { return entryForKey(menu, key); });
+      MenuOutcome outcome = menu.runEntry(k.con, mainMenuEntryHelp(entry.key[0]), entry,
+                                          [&](const MainMenu::Entry& e) { return e.action(k); });
+      if (outcome.ends) return outcome.next;
+      // the menu is drawn again
     } catch (const ToMenu&) {
     } catch (const Failure& f) {
       // A failure no step guarded: reported, then the menu returns.
