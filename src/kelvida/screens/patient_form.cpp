@@ -28,8 +28,7 @@ namespace {
 constexpr int kPlaceFormRead = place::kFormRead;
 constexpr int kPlaceFormWrite = place::kFormWrite;
 
-constexpr int kValueColumn = 36;
-constexpr std::size_t kValueWidth = 8;  // a blank before the unit at column 45
+constexpr std::size_t kValueWidth = 8;  // a blank before the unit column
 
 // The number text of a value, in fewer digits of exponent form when the
 // field cannot hold it: a stored value near the top of the single range
@@ -79,6 +78,13 @@ std::optional<int16_t> whole(std::optional<double> v) {
 std::optional<double> times(std::optional<double> v, double factor) {
   if (!v) return std::nullopt;
   return *v * factor;
+}
+
+// q, V-est in ml per kg of Wt-2; 0 without a body weight or out of range.
+float volumePerWeight(const PatientRecord& r) {
+  if (r.wt2 == 0) return 0.0f;
+  const float q = r.v_est / r.wt2;
+  return checked::inRange(q) ? q : 0.0f;
 }
 
 // W from the three weights: the weight lost on the modelled dialysis and the
@@ -160,6 +166,25 @@ std::string PatientForm::shownText(int f) const {
   return "";
 }
 
+void PatientForm::drawFields() {
+  Console& con = k_.con;
+  for (int f = 1; f <= static_cast<int>(mode_.fields.size()); ++f) {
+    const FormField& field = mode_.fields[f - 1];
+    const int row = mode_.row_offset + f;
+    con.color(2);
+    con.locate(row, kFormLabelColumn);
+    con.print(field.label);
+    con.color(3);
+    con.locate(row, kFormValueColumn);
+    con.printStored(shownText(f));  // stored data: control bytes as glyphs
+    if (!field.unit.empty()) {
+      con.color(6);
+      con.locate(row, kFormUnitColumn);
+      con.print(field.unit);
+    }
+  }
+}
+
 void PatientForm::keyBar() {
   Console& con = k_.con;
   con.color(0, 7);
@@ -215,11 +240,7 @@ void PatientForm::run() {
 void PatientForm::load() {
   record_number_ = selectedRecord(k_, p_);
   rec_ = readRecord(k_, record_number_);
-  q_ = 0;
-  if (rec_.wt2 != 0) {
-    const float q = rec_.v_est / rec_.wt2;
-    q_ = checked::inRange(q) ? q : 0.0f;
-  }
+  q_ = volumePerWeight(rec_);
   w_ = averageWeightGain(rec_, k_.format.order);
 }
 
@@ -259,20 +280,10 @@ void PatientForm::fieldLoop() {
     bool changed = false;
     EditResult e;
     for (;;) {
-      k_.con.locate(mode_.row_offset + f_, kValueColumn);
-      e = k_.kb.editField(f_, kValueColumn - 1, text, shown, changed);
-      if (e.text == shown) {
-        // Back to the text of the start: the record as it was then.
-        if (stored_in_edit_) putBack();
-        break;
-      }
-      // The value F10 left in the field is stored already; storing its text
-      // again would only round it to what the field shows.
-      if (text_after_f10_ && *text_after_f10_ == e.text) break;
-      if (!e.changed) break;
-      if (store(f_, e.text)) break;
+      k_.con.locate(mode_.row_offset + f_, kFormValueColumn);
+      e = k_.kb.editField(fieldKindOf(f_), kFormValueColumn - 1, text, shown, changed);
+      if (finishEdit(e.text, e.changed)) break;
       // Refused: the field again with the text as typed, the key not taken.
-      k_.kb.errorBeep();
       text = e.text;
       changed = true;
     }
@@ -300,8 +311,9 @@ void PatientForm::redrawField(int f, std::size_t old_length, int colour) {
   std::string cell = text;
   cell.resize(std::max({text.size(), old_length, kValueWidth}), ' ');
   k_.con.color(colour);
-  k_.con.locate(mode_.row_offset + f, kValueColumn);
-  k_.con.printStored(cell.substr(0, static_cast<std::size_t>(Screen::kCols - kValueColumn + 1)));
+  k_.con.locate(mode_.row_offset + f, kFormValueColumn);
+  k_.con.printStored(
+      cell.substr(0, static_cast<std::size_t>(Screen::kCols - kFormValueColumn + 1)));
 }
 
 void PatientForm::putBack() {
@@ -349,13 +361,6 @@ bool PatientForm::store(int f, const std::string& text) {
     case FormValue::kSingle: {
       const auto v = single(number);
       if (!v) return false;
-      if (rf->single == &PatientRecord::wt2) {
-        // The estimated volume keeps its percentage of body weight.
-        const auto volume = single(static_cast<double>(q_) * *v);
-        if (!volume) return false;
-        rec_.v_est = *volume;
-        showEstimatedVolume(k_, rec_);
-      }
       rec_.*(rf->single) = *v;
       break;
     }
@@ -369,10 +374,7 @@ bool PatientForm::store(int f, const std::string& text) {
       if (rec_.wt2 == 0) return false;  // no body weight to take a percentage of
       const auto v = single(times(number, static_cast<double>(rec_.wt2) * 10));
       if (!v) return false;
-      rec_.v_est = *v;
-      const float q = rec_.v_est / rec_.wt2;
-      q_ = checked::inRange(q) ? q : 0.0f;
-      showEstimatedVolume(k_, rec_);
+      rec_.*(rf->single) = *v;
       break;
     }
     case FormValue::kWeightGain: {
@@ -382,35 +384,68 @@ bool PatientForm::store(int f, const std::string& text) {
       break;
     }
   }
-  if (field.looks_up_dialyzer) {
-    ScreenModelUi ui(k_.con, k_.kb);
-    try {
-      lookUpDialyzer(rec_, k_.config.dialyzers, ui);
-    } catch (const Failure&) {
-      rec_ = before;  // no clearance for these flows: the value is refused
-      return false;
-    }
+  if (!derive(field)) {
+    rec_ = before;  // what the value derives cannot be held: the value is refused
+    return false;
   }
   if (mode_.keeps_changes) {
     modified_ = true;
-    if (f > 3) needs_calculation_ = true;  // name, unit number and date need none
+    if (field.needs_calculation) needs_calculation_ = true;
   }
+  return true;
+}
+
+bool PatientForm::derive(const FormField& field) {
+  switch (field.derives) {
+    case FormDerives::kNothing: return true;
+    case FormDerives::kDialyzerClearance: {
+      ScreenModelUi ui(k_.con, k_.kb);
+      try {
+        lookUpDialyzer(rec_, k_.config.dialyzers, ui);
+      } catch (const Failure&) {
+        return false;  // no clearance for these flows
+      }
+      return true;
+    }
+    case FormDerives::kVolumeAtRatio: {
+      // The estimated volume keeps its percentage of body weight.
+      const auto volume = single(static_cast<double>(q_) * rec_.wt2);
+      if (!volume) return false;
+      rec_.v_est = *volume;
+      showEstimatedVolume(k_, rec_);
+      return true;
+    }
+    case FormDerives::kVolumeRatio:
+      q_ = volumePerWeight(rec_);
+      showEstimatedVolume(k_, rec_);
+      return true;
+  }
+  return true;
+}
+
+bool PatientForm::finishEdit(const std::string& text, bool changed) {
+  if (text == shown_at_start_) {
+    // Back to the text of the start: the record as it was then.
+    if (stored_in_edit_) putBack();
+    return true;
+  }
+  // The value F10 left in the field is stored already; storing its text
+  // again would only round it to what the field shows.
+  if (text_after_f10_ && *text_after_f10_ == text) return true;
+  if (!changed) return true;
+  if (!store(f_, text)) {
+    k_.kb.errorBeep();
+    return false;
+  }
+  stored_in_edit_ = true;
   return true;
 }
 
 void PatientForm::onF10(const EditorView& view) {
   if (view.text == nullptr) return;  // no field is being edited
-  const std::string text = finishedEditText(f_, *view.text);
-  if (text == shown_at_start_) {
-    // Put back before F10: the calculation starts from the record of then.
-    if (stored_in_edit_) putBack();
-  } else if (view.changed && (!text_after_f10_ || *text_after_f10_ != text)) {
-    if (!store(f_, text)) {
-      k_.kb.errorBeep();  // nothing calculated on a value the record cannot hold
-      return;
-    }
-    stored_in_edit_ = true;
-  }
+  // Put back before F10, the calculation starts from the record of then;
+  // nothing is calculated on a value the record cannot hold.
+  if (!finishEdit(finishedEditText(fieldKindOf(f_), *view.text), view.changed)) return;
   k_.kb.clearStatusRows();
   mode_.on_f10(*this);
   if (mode_.keeps_changes) {

@@ -28,13 +28,32 @@ enum class FormValue {
   kWeightGain,     // the form's W in kg, shown nint(W x 10) / 10
 };
 
+// What storing a field derives beside its own value.
+enum class FormDerives {
+  kNothing,
+  kDialyzerClearance,  // KD looked up for the dialyzer and flows; the value refused when none is
+  kVolumeAtRatio,      // Wt-2: V-est keeps its ml per kg (the form's q), shown in litres
+  kVolumeRatio,        // V-est: the form's q from the new V-est, shown in litres
+};
+
+// The form's columns: a field's label, its value (where it is edited) and
+// its unit, on the field's row.
+constexpr int kFormLabelColumn = 1;
+constexpr int kFormValueColumn = 36;
+constexpr int kFormUnitColumn = 45;
+
 struct FormField {
   std::string label;
-  std::string unit;  // written at column 45; empty: nothing
+  std::string unit;  // written at the unit column; empty: nothing
   FormValue value;
-  const RecordField* field;        // the record field; nullptr for the weight gain
-  bool looks_up_dialyzer = false;  // a new dialyzer or flow recomputes KD
+  const RecordField* field;  // the record field; nullptr for the weight gain
+  FormDerives derives = FormDerives::kNothing;
+  bool needs_calculation = true;  // a stored change leaves the record's results to recalculate
 };
+
+// The editor's field kind of form field f: the field's number, so field 1
+// is edited as a long field and every other as a short one.
+constexpr int fieldKindOf(int f) { return f; }
 
 class PatientForm;
 
@@ -71,6 +90,8 @@ class PatientForm {
 
   // A field's value as the form shows it.
   std::string shownText(int f) const;
+  // Every field on its row: label, value as shown and unit.
+  void drawFields();
   // The key bar on row 24 after the status rows are cleared.
   void keyBar();
   // calculatePatient with the progress line; the screen reaction on failure.
@@ -87,9 +108,19 @@ class PatientForm {
   bool showPatient();
   void load();
   void fieldLoop();
-  // Stores a typed text as the field table says; false when the record
-  // cannot hold the value (nothing changed then).
+  // The end of an edit of the current field with `text`, by a key that
+  // ends it (the editor's text) or by F10 (its live text, cut the same way):
+  // the text shown at its start puts back the record of then; the value an
+  // F10 left in the field, or a text not changed, is stored already; any
+  // other text is stored. False, after a beep, when the record cannot hold
+  // it (nothing changed then).
+  bool finishEdit(const std::string& text, bool changed);
+  // Stores a typed text as the field table says, with what the field
+  // derives; false when the record cannot hold the value (nothing changed
+  // then).
   bool store(int f, const std::string& text);
+  // What storing field f derives; false when the record cannot hold it.
+  bool derive(const FormField& field);
   void onF10(const EditorView& view);
   // Recalculated if needed (the results shown when the form is on the
   // screen), written back if modified.

@@ -15,10 +15,12 @@ namespace kv {
 std::vector<FormField> prescriptionFields() {
   using R = PatientRecord;
   using V = FormValue;
+  using D = FormDerives;
   return {
-      {"    DIALYZER TYPE:", "", V::kText, &recordField(&R::dialyzer), true},
-      {"    BLOOD FLOW RATE:", "ml/min", V::kWhole, &recordField(&R::qb), true},
-      {"    DIALYSATE FLOW RATE:", "ml/min", V::kWhole, &recordField(&R::qd), true},
+      {"    DIALYZER TYPE:", "", V::kText, &recordField(&R::dialyzer), D::kDialyzerClearance},
+      {"    BLOOD FLOW RATE:", "ml/min", V::kWhole, &recordField(&R::qb), D::kDialyzerClearance},
+      {"    DIALYSATE FLOW RATE:", "ml/min", V::kWhole, &recordField(&R::qd),
+       D::kDialyzerClearance},
       {"    NUMBER OF DIALYSES/WK:", " ", V::kWhole, &recordField(&R::n_wk)},
       {"    RESIDUAL CLEARANCE:", "ml/min", V::kSingle, &recordField(&R::kr)},
       {"    DIALYZER CLEARANCE:", "ml/min", V::kWhole, &recordField(&R::kd)},
@@ -86,7 +88,7 @@ void showDose(PatientForm& form) {
   con.color(2);
   con.locate(kDoseRow, 1);
   con.print("    DOSE AT THE PREDICTED TIME:" + std::string(49, ' '));
-  con.locate(kDoseRow, 36);
+  con.locate(kDoseRow, kFormValueColumn);
   con.color(colour);
   con.print("spKt/V ");
   printIndex(con, d.indices.sp_ktv, 2, spKtVBelowMinimum(d.indices.sp_ktv, r.n_wk), colour);
@@ -108,10 +110,10 @@ void showDose(PatientForm& form) {
                               indexText(t.dose, 1) + ":";
     con.print(label + std::string(80 - label.size(), ' '));
     con.color(colour);
-    con.locate(row, 36);
+    con.locate(row, kFormValueColumn);
     con.print(t.targets ? roundedText(t.targets->t_trgt, 1.0 / 6, 10) : "--");
     con.color(6);
-    con.locate(row, 45);
+    con.locate(row, kFormUnitColumn);
     con.print(t.targets ? "hrs" : "NOT REACHABLE");
     con.color(colour);
   }
@@ -121,7 +123,6 @@ void draw(PatientForm& form) {
   Kelvida& k = form.kelvida();
   Console& con = k.con;
   const PatientRecord& r = form.record();
-  const FormMode& mode = form.mode();
   con.cls();
   con.color(6);
   con.locate(1, 1);
@@ -143,30 +144,16 @@ void draw(PatientForm& form) {
   con.print("            G = " + picture("##.##", r.g) + " mg/min");
   if (r.vd > 1) con.print("    (pcr = " + picture("#.##", shownPCR(r.g, r.vd)) + " gm/kg NBW/day)");
 
-  for (int f = 1; f <= static_cast<int>(mode.fields.size()); ++f) {
-    const FormField& field = mode.fields[f - 1];
-    const int row = kRowOffset + f;
-    con.color(2);
-    con.locate(row, 1);
-    con.print(field.label);
-    con.color(3);
-    con.locate(row, 36);
-    con.printStored(form.shownText(f));
-    if (!field.unit.empty()) {
-      con.color(6);
-      con.locate(row, 45);
-      con.print(field.unit);
-    }
-  }
+  form.drawFields();
   for (const ShownLine& line : kPredictions) {
     con.color(2);
-    con.locate(line.row, 1);
+    con.locate(line.row, kFormLabelColumn);
     con.print(line.label);
     con.color(3);
-    con.locate(line.row, 36);
+    con.locate(line.row, kFormValueColumn);
     con.print(predictionText(r, line.row));
     con.color(6);
-    con.locate(line.row, 45);
+    con.locate(line.row, kFormUnitColumn);
     con.print(line.unit);
   }
   con.color(2);
@@ -197,9 +184,9 @@ void predict(PatientForm& form) {
 void showResults(PatientForm& form) {
   Console& con = form.kelvida().con;
   for (int row = 16; row <= 19; ++row) {
-    con.locate(row, 36);
-    con.print(std::string(9, ' '));  // the whole field, up to the unit at column 45
-    con.locate(row, 36);
+    con.locate(row, kFormValueColumn);
+    con.print(std::string(9, ' '));  // the whole field, up to the unit column
+    con.locate(row, kFormValueColumn);
     con.print(row == 16 ? form.shownText(8) : predictionText(form.record(), row));
   }
   showDose(form);

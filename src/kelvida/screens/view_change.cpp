@@ -15,6 +15,9 @@ namespace kv {
 std::vector<FormField> viewChangeFields(const SamplingFormat& format) {
   using R = PatientRecord;
   using V = FormValue;
+  using D = FormDerives;
+  // Name, unit number and date are stored as typed; no result depends on them.
+  constexpr bool kNoCalculation = false;
   // The samples in time order: pre-post-pre 1, 2, 3; post-pre-post 2, 3, 1.
   const bool ppp = format.order == SamplingOrder::kPrePostPre;
   const std::array<float R::*, 3> weights =
@@ -22,12 +25,12 @@ std::vector<FormField> viewChangeFields(const SamplingFormat& format) {
   const std::array<float R::*, 3> buns =
       ppp ? std::array{&R::bun1, &R::bun2, &R::bun3} : std::array{&R::bun2, &R::bun3, &R::bun1};
   std::vector<FormField> fields = {
-      {"PATIENT NAME:", "", V::kText, &recordField(&R::name)},
-      {"UNIT NUMBER:", "", V::kText, &recordField(&R::unitno)},
-      {"DATE OF STUDY:", "", V::kText, &recordField(&R::date)},
-      {"DIALYZER TYPE:", "", V::kText, &recordField(&R::dialyzer), true},
-      {"BLOOD FLOW RATE:", "ml/min", V::kWhole, &recordField(&R::qb), true},
-      {"DIALYSATE FLOW RATE:", "ml/min", V::kWhole, &recordField(&R::qd), true},
+      {"PATIENT NAME:", "", V::kText, &recordField(&R::name), D::kNothing, kNoCalculation},
+      {"UNIT NUMBER:", "", V::kText, &recordField(&R::unitno), D::kNothing, kNoCalculation},
+      {"DATE OF STUDY:", "", V::kText, &recordField(&R::date), D::kNothing, kNoCalculation},
+      {"DIALYZER TYPE:", "", V::kText, &recordField(&R::dialyzer), D::kDialyzerClearance},
+      {"BLOOD FLOW RATE:", "ml/min", V::kWhole, &recordField(&R::qb), D::kDialyzerClearance},
+      {"DIALYSATE FLOW RATE:", "ml/min", V::kWhole, &recordField(&R::qd), D::kDialyzerClearance},
       {"TIME BETWEEN DIALYSES:", "hrs", V::kHours, &recordField(&R::t_intrvl)},
       {"TIME ON THIS DIALYSIS:", "hrs", V::kHours, &recordField(&R::t_dial)},
       {"AVERAGE TIME ON DIALYSIS:", "hrs", V::kHours, &recordField(&R::td_mean)},
@@ -36,12 +39,14 @@ std::vector<FormField> viewChangeFields(const SamplingFormat& format) {
       {"DIALYZER CLEARANCE:", "ml/min", V::kWhole, &recordField(&R::kd)},
   };
   for (int i = 0; i < 3; ++i)
-    fields.push_back(
-        {"WEIGHT " + format.labels[i] + " DIALYSIS:", "kg", V::kSingle, &recordField(weights[i])});
+    fields.push_back({"WEIGHT " + format.labels[i] + " DIALYSIS:", "kg", V::kSingle,
+                      &recordField(weights[i]),
+                      weights[i] == &R::wt2 ? D::kVolumeAtRatio : D::kNothing});
   for (int i = 0; i < 3; ++i)
     fields.push_back(
         {"BUN " + format.labels[i] + " DIALYSIS:", "mg/dl", V::kHundredths, &recordField(buns[i])});
-  fields.push_back({"ESTIMATED VD:", "% body wt =", V::kVolumePercent, &recordField(&R::v_est)});
+  fields.push_back({"ESTIMATED VD:", "% body wt =", V::kVolumePercent, &recordField(&R::v_est),
+                    D::kVolumeRatio});
   fields.push_back(
       {"DESIRED TIME-AVERAGED BUN:", "mg/dl", V::kHundredths, &recordField(&R::tac_trgt)});
   return fields;
@@ -126,27 +131,12 @@ void draw(PatientForm& form) {
   Kelvida& k = form.kelvida();
   Console& con = k.con;
   const PatientRecord& r = form.record();
-  const FormMode& mode = form.mode();
   con.color(4);
   con.cls();
   con.locate(1, 1);
   con.print("               VIEW/CHANGE DATA FOR PT # " + plainNumber(form.position()) +
             "       (" + plainNumber(form.recordNumber()) + ")");
-  for (int f = 1; f <= static_cast<int>(mode.fields.size()); ++f) {
-    const FormField& field = mode.fields[f - 1];
-    const int row = mode.row_offset + f;
-    con.color(2);
-    con.locate(row, 1);
-    con.print(field.label);
-    con.color(3);
-    con.locate(row, 36);
-    con.printStored(form.shownText(f));  // stored data: control bytes as glyphs
-    if (!field.unit.empty()) {
-      con.color(6);
-      con.locate(row, 45);
-      con.print(field.unit);
-    }
-  }
+  form.drawFields();
   static constexpr const char* kResultLabels[] = {"  g =", "pcr =", " VD =", "    =", " TB ="};
   for (int i = 0; i < 5; ++i) {
     con.color(2);
@@ -163,9 +153,9 @@ void draw(PatientForm& form) {
 void showResults(PatientForm& form) {
   Kelvida& k = form.kelvida();
   // Over the field as typed, which may have been wider.
-  k.con.locate(22, 35);
+  k.con.locate(22, kFormValueColumn - 1);
   k.con.print(std::string(10, ' '));
-  k.con.locate(22, 35);
+  k.con.locate(22, kFormValueColumn - 1);
   k.con.print(picture("###", form.record().tac_trgt * 100.0f));
   k.con.print(std::string(7, ' '));  // what was typed beyond it, up to the unit
   showResultsPanel(k, form.record());
