@@ -445,7 +445,7 @@ void PatientForm::onF10(const EditorView& view) {
   if (view.text == nullptr) return;  // no field is being edited
   // Put back before F10, the calculation starts from the record of then;
   // nothing is calculated on a value the record cannot hold.
-  if (!finishEdit(finishedEditText(fieldKindOf(f_), *view.text), view.changed)) return;
+  if (!finishEdit(view.finishedText(), view.changed)) return;
   k_.kb.clearStatusRows();
   mode_.on_f10(*this);
   if (mode_.keeps_changes) {

@@ -169,7 +169,7 @@ EditResult Keyboard::editField(int field_kind, int column_offset, std::string te
       con_.cursor(true);
     }
     position = true;
-    live_ = EditorView{&text, p, insert_mode_, changed};
+    live_ = EditorView{&text, p, insert_mode_, changed, field_kind};
     k = readKey();
     const int len = static_cast<int>(text.size());
     if (k == key::Enter || k == key::Esc || k == key::Down || k == key::Up || k == key::PgUp ||

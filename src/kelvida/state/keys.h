@@ -14,14 +14,6 @@ constexpr int Backspace = 8, Enter = 13, CtrlY = 25, Esc = 27, F10 = 128, Home =
               Del = 143;
 }
 
-// The live state of the field being edited, as a command-key action sees it.
-struct EditorView {
-  const std::string* text = nullptr;  // null when no field is being edited
-  int position = 1;                   // cursor position p, 1 = first character of the field
-  bool insert_mode = false;
-  bool changed = false;  // the edit has altered the text so far
-};
-
 // Field kinds of EditField.
 constexpr int kLongField = 1;
 constexpr int kShortField = 3;
@@ -30,6 +22,18 @@ constexpr int kPlainField = 0;
 // The text an edit of a field of `field_kind` ends with for the live text
 // `text`: a short field up to its first blank, no blanks at the end.
 std::string finishedEditText(int field_kind, std::string text);
+
+// The live state of the field being edited, as a command-key action sees it.
+struct EditorView {
+  const std::string* text = nullptr;  // null when no field is being edited
+  int position = 1;                   // cursor position p, 1 = first character of the field
+  bool insert_mode = false;
+  bool changed = false;  // the edit has altered the text so far
+  int field_kind = kPlainField;
+
+  // The text the edit would end with now, as a key that ends it gives it.
+  std::string finishedText() const { return finishedEditText(field_kind, *text); }
+};
 
 struct EditResult {
   std::string text;

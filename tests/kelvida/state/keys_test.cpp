@@ -196,6 +196,21 @@ TEST_F(KeysTest, CommandKeyRunsInsideTheWaitAndEditingResumes) {
   EXPECT_EQ(env.row(24).substr(0, 12), "RECALCULATED");
 }
 
+TEST_F(KeysTest, CommandKeySeesTheTextTheEditWouldEndWith) {
+  // F10 takes the live text as Enter would end the edit: a short field up
+  // to its first blank, any field without blanks at its end.
+  for (int kind : {kLongField, kShortField, kPlainField}) {
+    SCOPED_TRACE(kind);
+    std::string at_f10;
+    Keyboard::ScopedCommand scope(kb, [&](const EditorView& v) { at_f10 = v.finishedText(); });
+    env.term.type("12 34  ");
+    env.term.keys({extended(scan::F10), 13});
+    const EditResult r = edit(kind, 10, "");
+    EXPECT_EQ(at_f10, r.text);
+    EXPECT_EQ(r.text, kind == kShortField ? "12" : "12 34");
+  }
+}
+
 TEST_F(KeysTest, FunctionKeysTypeNothingIntoAField) {
   // F1 to F9 and Shift+Tab arrive as codes that look like characters
   // (F1 is 119, Shift+Tab 75); in a field they must not become text.
