@@ -30,14 +30,14 @@ struct Bench {
   Kelvida k{env.con, env.fs};
 
   Bench() {
-    k.params = ModelParameters{0.40f, 0.10f};
-    k.format = prePostPre();
+    k.setup.params = ModelParameters{0.40f, 0.10f};
+    k.session.format = prePostPre();
     k.patients.open(env.fs.openRecords("BENCH.BAB", true), "BENCH.BAB", NameList{});
     for (int i = 1; i <= 2; ++i) {
       PatientRecord r = test::workedExample();
       r.name = "PATIENT " + std::to_string(i);
       NullModelUi ui;
-      calculatePatient(r, k.format, k.params, ui);
+      calculatePatient(r, k.session.format, k.setup.params, ui);
       k.patients.write(i, packRecord(r), r.name);
     }
     k.patients.selectAll();

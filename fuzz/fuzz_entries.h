@@ -437,9 +437,9 @@ inline std::string individualUpdate(const uint8_t* data, size_t size) {
   Console con(term, printer);
   FileSystem fs{DriveMap(dir)};
   Kelvida k(con, fs);
-  k.format = format;
-  k.block.entered_file_name = open_name;
-  k.system_date = [] { return std::string("12-22-2026"); };
+  k.session.format = format;
+  k.setup.block.entered_file_name = open_name;
+  k.session.system_date = [] { return std::string("12-22-2026"); };
   RecordFile open_file = fs.openRecords(open_name, false);
   const NameList names = readNames(open_file);
   k.patients.open(std::move(open_file), open_name, names);

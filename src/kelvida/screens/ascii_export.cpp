@@ -30,7 +30,7 @@ void boxed(Console& con, const std::string& text) {
 }
 
 void showWritten(Kelvida& k, const std::string& source, const std::string& export_name) {
-  Console& con = k.con;
+  Console& con = k.io.con;
   con.color(7, 0);
   con.cls();
   con.locate(8, 1);
@@ -41,7 +41,7 @@ void showWritten(Kelvida& k, const std::string& source, const std::string& expor
   boxed(con, export_name);
   con.newline();
   con.print("ON DISK:\\directory ");
-  boxed(con, k.dataDirectory());
+  boxed(con, k.setup.dataDirectory());
   con.newline();
   con.newline();
   con.printLine("THIS FILE MAY BE ACCESSED BY A WORD PROCESSOR, SPREADSHEET PROGRAM");
@@ -50,7 +50,7 @@ void showWritten(Kelvida& k, const std::string& source, const std::string& expor
   boxed(con, source);
   con.newline();
   con.print("REMAINS INTACT ON DISK:\\directory ");
-  boxed(con, k.dataDirectory());
+  boxed(con, k.setup.dataDirectory());
   con.newline();
   con.newline();
   con.print("PRESS ANY KEY FOR MAIN MENU ");
@@ -59,12 +59,12 @@ void showWritten(Kelvida& k, const std::string& source, const std::string& expor
 }  // namespace
 
 AfterReport asciiExport(Kelvida& k) {
-  Console& con = k.con;
+  Console& con = k.io.con;
   if (k.patients.count() == 0) {
     con.cls();
     con.locate(12, 15);
     con.print("NO PATIENT FILES IN MEMORY, PRESS 'RETURN'");
-    k.kb.readKey();
+    k.io.kb.readKey();
     return AfterReport::MainMenu;
   }
   if (k.patients.selectionCount() == 0) {
@@ -81,22 +81,23 @@ AfterReport asciiExport(Kelvida& k) {
   con.print("DO YOU WISH TO GENERATE AN ASCII FILE FROM ");
   boxed(con, source);
   con.print("? (Y/N) N");
-  if (k.kb.askYesNo() != 'Y') return AfterReport::ReportsMenu;
+  if (k.io.kb.askYesNo() != 'Y') return AfterReport::ReportsMenu;
 
   std::string text = exportHeaderRows();
   for (int record : selectedRecords(k)) {
     guarded(k, [&] {
       atPlace(place::kExportRead,
-              [&] { text += exportRow(readPatient(k, record), k.format.order); });
+              [&] { text += exportRow(readPatient(k, record), k.session.format.order); });
     });
   }
   // In one piece through a temporary file: a failure leaves the earlier
   // export as it was, never half a file.
   guarded(k, [&] {
-    atPlace(place::kExportWrite, [&] { k.fs.writeAtomic(k.dataDirectory() + export_name, text); });
+    atPlace(place::kExportWrite,
+            [&] { k.fs.writeAtomic(k.setup.dataDirectory() + export_name, text); });
   });
   showWritten(k, source, export_name);
-  k.kb.readKey();
+  k.io.kb.readKey();
   return AfterReport::ReportsMenu;
 }
 

@@ -6,13 +6,13 @@
 namespace kv {
 
 void changeDataDirectory(Kelvida& k) {
-  Console& con = k.con;
+  Console& con = k.io.con;
   con.cls();
   con.locate(10, 1);
   con.newline();
   con.print("CURRENT DISK:\\directory  ");
   con.color(0, 7);
-  con.print(k.dataDirectory());
+  con.print(k.setup.dataDirectory());
   con.newline();
   con.newline();
   con.color(7, 0);
@@ -20,7 +20,7 @@ void changeDataDirectory(Kelvida& k) {
   for (;;) {
     con.printLine("ENTER NEW DISK DRIVE:\\directory (eg A:\\BASIC), 'RETURN' for main menu");
     con.newline();
-    const std::string typed = k.kb.editField(kLongField, 20, "", k.dataDirectory()).text;
+    const std::string typed = k.io.kb.editField(kLongField, 20, "", k.setup.dataDirectory()).text;
     con.newline();
     con.color(7);
     if (typed.empty()) return;
@@ -29,7 +29,7 @@ void changeDataDirectory(Kelvida& k) {
     // KELVIDA.DTA cannot carry a double quote, and the directory reaches it
     // through the utilities: refused with a beep, the prompt again.
     if (check.verdict == DirectoryVerdict::NotStorable) {
-      k.kb.errorBeep();
+      k.io.kb.errorBeep();
       continue;
     }
     con.print("\a");
@@ -39,14 +39,14 @@ void changeDataDirectory(Kelvida& k) {
   }
 
   const bool had_patients = k.patients.count() > 0;
-  const std::string old_file = k.dataDirectory() + k.patients.name();
+  const std::string old_file = k.setup.dataDirectory() + k.patients.name();
   k.patients.close();
   if (had_patients) {
     con.printLine("FILE " + old_file + " CLOSED; INSERT NEW DISK IF NECESSARY");
     con.newline();
   }
-  k.block.data_directory = check.directory;
-  k.block.entered_file_name.clear();
+  k.setup.block.data_directory = check.directory;
+  k.setup.block.entered_file_name.clear();
 }
 
 }  // namespace kv

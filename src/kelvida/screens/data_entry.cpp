@@ -173,11 +173,11 @@ struct Answer {
 // and checks name another one.
 class RecordEntry {
  public:
-  RecordEntry(Kelvida& k, bool edit, bool is_new, std::string& previous_date)
-      : k_(k), con_(k.con), rec_(k.current), edit_(edit), is_new_(is_new),
+  RecordEntry(Kelvida& k, PatientRecord& record, bool edit, bool is_new, std::string& previous_date)
+      : k_(k), con_(k.io.con), rec_(record), edit_(edit), is_new_(is_new),
         previous_date_(previous_date),
-        order_(k.format.order == SamplingOrder::kPrePostPre ? kPrePostPreOrder
-                                                            : kPostPrePostOrder) {
+        order_(k.session.format.order == SamplingOrder::kPrePostPre ? kPrePostPreOrder
+                                                                    : kPostPrePostOrder) {
     percentage_ = 60;
     if (rec_.wt2 != 0) {
       // A stored volume that gives no whole percentage falls back to the
@@ -201,7 +201,7 @@ class RecordEntry {
   }
 
  private:
-  bool ppp() const { return k_.format.order == SamplingOrder::kPrePostPre; }
+  bool ppp() const { return k_.session.format.order == SamplingOrder::kPrePostPre; }
   std::string byMode(const std::string& edit_default, const std::string& add_default) const {
     return edit_ ? edit_default : add_default;
   }
@@ -235,12 +235,12 @@ class RecordEntry {
     EditResult e;
     std::string text = default_text;
     for (;;) {
-      e = k_.kb.editField(kind, kFieldColumn - 1, text, restore ? *restore : default_text);
+      e = k_.io.kb.editField(kind, kFieldColumn - 1, text, restore ? *restore : default_text);
       text = e.text;
       if (e.ending_key == key::PgUp || e.ending_key == key::PgDn || e.ending_key == key::Home)
         continue;
       if (numeric && isNoNumber(text)) {
-        k_.kb.errorBeep();
+        k_.io.kb.errorBeep();
         continue;
       }
       break;
@@ -283,7 +283,7 @@ class RecordEntry {
   }
   void askAgain() { askAgainFrom(current_); }
   void refuse() {
-    k_.kb.errorBeep();
+    k_.io.kb.errorBeep();
     askAgain();
   }
   void screenHead() {
@@ -293,14 +293,14 @@ class RecordEntry {
     con_.print("PATIENT DATA ENTRY ROUTINE; PRESS 'ESC' TO EXIT");
     con_.newline();
     con_.newline();
-    con_.print("         file " + k_.dataDirectory() + k_.patients.name());
+    con_.print("         file " + k_.setup.dataDirectory() + k_.patients.name());
     con_.newline();
     con_.newline();
     con_.color(2);
   }
 
   void dialyzerList() {
-    const DialyzerTable& table = k_.config.dialyzers;
+    const DialyzerTable& table = k_.setup.config.dialyzers;
     for (size_t i = 0; i < table.size(); ++i) {
       const std::string item = plainNumber(static_cast<int>(i + 1)) + ") " + table[i].name;
       // An item that would run past column 80 starts a new row.
@@ -417,13 +417,13 @@ class RecordEntry {
     if (!a) return;
     con_.newline();
     const auto choice = whole(single(a->text));
-    const int entries = static_cast<int>(k_.config.dialyzers.size());
+    const int entries = static_cast<int>(k_.setup.config.dialyzers.size());
     if (!choice) return refuse();
     if (*choice < 0 || *choice > entries) return askAgain();
     chosen_ = *choice;
     const bool listed = chosen_ > 0;
     if (listed) {
-      const DialyzerEntry& entry = k_.config.dialyzers[chosen_ - 1];
+      const DialyzerEntry& entry = k_.setup.config.dialyzers[chosen_ - 1];
       rec_.dialyzer = entry.name;
       ka_ = entry.ka;
       goTo(Step::DialysateFlow);  // name and clearance come from the table
@@ -682,14 +682,14 @@ class RecordEntry {
   }
 
   void calculate() {
-    ScreenModelUi ui(con_, k_.kb);
+    ScreenModelUi ui(con_, k_.io.kb);
     try {
-      calculatePatient(rec_, k_.format, k_.params, ui);
+      calculatePatient(rec_, k_.session.format, k_.setup.params, ui);
       showTargetFlag();
     } catch (const CalculationFailure&) {
-      k_.kb.clearStatusRows();
+      k_.io.kb.clearStatusRows();
       con_.print("RE-EXAMINE ENTERED DATA FOR ERRORS, PRESS 'RETURN' ");
-      k_.kb.readKey();
+      k_.io.kb.readKey();
       clearResults(rec_);
     }
   }
@@ -738,7 +738,7 @@ PatientRecord blankRecord() {
 }  // namespace
 
 void enterRecords(Kelvida& k, EntryMode mode, int first_record) {
-  Console& con = k.con;
+  Console& con = k.io.con;
   bool edit = mode == EntryMode::Edit;
   int r = first_record - 1;
   for (;;) {
@@ -751,22 +751,23 @@ void enterRecords(Kelvida& k, EntryMode mode, int first_record) {
     // A record is counted only once it is on disk: a failure before that
     // leaves the patient count as it was and no hole in the file.
     const bool is_new = r > k.patients.count();
+    PatientRecord current;  // the record being entered
     if (is_new) {
-      k.current = blankRecord();
+      current = blankRecord();
     } else {
       RecordFile::Record bytes{};
       guarded(k, [&] { k.patients.file().read(r, bytes); });
-      k.current = unpackRecord(bytes.data());
+      current = unpackRecord(bytes.data());
     }
-    k.current.tac_trgt = 0;  // always derived from the PCR
+    current.tac_trgt = 0;  // always derived from the PCR
     con.color(2);
 
-    RecordEntry entry(k, edit, is_new, k.previous_date);
+    RecordEntry entry(k, current, edit, is_new, k.session.previous_date);
     if (entry.run()) {
       // Into the file as it now is when another session replaced it.
-      const RecordBytes bytes = packRecord(k.current);
+      const RecordBytes bytes = packRecord(current);
       const bool written = writeIntoOpenFile(k, r, bytes, [&](int at) {
-        journaledRecordWrite(k, journal_action::kDataEntry, at, bytes, k.current.name);
+        journaledRecordWrite(k, journal_action::kDataEntry, at, bytes, current.name);
       });
       if (!written && is_new) {
         --r;  // nothing on disk: the same record number is offered again
@@ -777,7 +778,7 @@ void enterRecords(Kelvida& k, EntryMode mode, int first_record) {
     con.newline();
     con.newline();
     con.print("ANOTHER PATIENT? (Y/N) N");
-    if (k.kb.askYesNo() != 'Y') return;
+    if (k.io.kb.askYesNo() != 'Y') return;
   }
 }
 

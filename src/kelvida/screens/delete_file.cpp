@@ -8,17 +8,17 @@
 namespace kv {
 
 void deletePatientFile(Kelvida& k) {
-  Console& con = k.con;
+  Console& con = k.io.con;
   con.cls();
   const std::string name = askExistingFile(k, "UNWANTED");
   con.newline();
-  con.print("DELETE FILE " + k.dataDirectory() + name + "? (Y/N) N");
-  if (k.kb.askYesNo() != 'Y') return;
+  con.print("DELETE FILE " + k.setup.dataDirectory() + name + "? (Y/N) N");
+  if (k.io.kb.askYesNo() != 'Y') return;
   guarded(k, [&] {
     // This platform would let an open file go; the open patient file never does.
     if (name == k.patients.name())
       throw Failure(kFileAlreadyOpen, place::kDeleteOpenFile, "file is open: " + name);
-    const std::string path = k.dataDirectory() + name;
+    const std::string path = k.setup.dataDirectory() + name;
     journaledFileChange(k, journal_action::kDeleteFile, path, std::nullopt,
                         [&] { k.fs.remove(path); });
   });

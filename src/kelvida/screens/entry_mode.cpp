@@ -15,13 +15,13 @@ namespace {
 // START EDITING AT: 0 goes back to the menu; a number outside the file
 // (negative ones included) is asked again.
 std::optional<EntryStart> startRecord(Kelvida& k) {
-  Console& con = k.con;
+  Console& con = k.io.con;
   for (;;) {
     con.print("NUMBER OF PATIENTS IN THIS FILE = " + plainNumber(k.patients.count()) +
               "  START EDITING AT: ");
     const int column = con.col();
     con.print("1");
-    const std::string text = k.kb.editField(kShortField, column - 1, "1", "1").text;
+    const std::string text = k.io.kb.editField(kShortField, column - 1, "1", "1").text;
     int n = -1;
     try {
       n = roundWhole(numericValue(text));
@@ -41,7 +41,7 @@ std::optional<EntryStart> newFile(Kelvida& k) {
     k.patients.close();
     throw;
   }
-  const std::string name = k.block.entered_file_name;
+  const std::string name = k.setup.block.entered_file_name;
   const bool same = k.patients.isOpen() && name == k.patients.name();
   RecordFile fresh;
   NameList names;
@@ -49,17 +49,17 @@ std::optional<EntryStart> newFile(Kelvida& k) {
     if (same) {
       // Emptying the open file goes through its own handle.
       if (decision == TargetDecision::Overwrite)
-        journaledFileChange(k, journal_action::kDataEntry, k.dataDirectory() + name, std::string(),
-                            [&] { k.patients.emptyFile(); });
+        journaledFileChange(k, journal_action::kDataEntry, k.setup.dataDirectory() + name,
+                            std::string(), [&] { k.patients.emptyFile(); });
       if (decision == TargetDecision::Add) names = readNames(k.patients.file());
       return;
     }
     // Tried again after a failure, the file is open already: a second open
     // would find it locked.
-    if (!fresh.isOpen()) fresh = k.fs.openRecords(k.dataDirectory() + name, true);
+    if (!fresh.isOpen()) fresh = k.fs.openRecords(k.setup.dataDirectory() + name, true);
     if (decision == TargetDecision::Overwrite)
-      journaledFileChange(k, journal_action::kDataEntry, k.dataDirectory() + name, std::string(),
-                          [&] { fresh.resize(0); });
+      journaledFileChange(k, journal_action::kDataEntry, k.setup.dataDirectory() + name,
+                          std::string(), [&] { fresh.resize(0); });
     if (decision == TargetDecision::Add) names = readNames(fresh);
   });
   if (same)
@@ -73,10 +73,10 @@ std::optional<EntryStart> newFile(Kelvida& k) {
 }  // namespace
 
 std::optional<EntryStart> entryModeChoice(Kelvida& k) {
-  Console& con = k.con;
+  Console& con = k.io.con;
   con.color(3);
   if (k.patients.count() == 0) return newFile(k);
-  const std::string file = k.dataDirectory() + k.patients.name();
+  const std::string file = k.setup.dataDirectory() + k.patients.name();
   for (;;) {
     con.cls();
     con.color(3);

@@ -16,9 +16,10 @@ namespace {
 // Each sheet starts with the screen saying what is printing and the printer
 // set to print in one direction, which keeps the rules straight.
 void startOfPrinting(Kelvida& k, PrintJob& job) {
-  k.con.cls();
-  k.con.locate(12, 10);
-  k.con.print("PRINTING ENTRY SHEET FOR FILE " + k.dataDirectory() + k.block.entered_file_name);
+  k.io.con.cls();
+  k.io.con.locate(12, 10);
+  k.io.con.print("PRINTING ENTRY SHEET FOR FILE " + k.setup.dataDirectory() +
+                 k.setup.block.entered_file_name);
   guarded(k, [&] { job.control(PrinterControl::Unidirectional); });
 }
 
@@ -30,21 +31,21 @@ void printPages(Kelvida& k, PageWriter& out, const std::vector<SheetPage>& pages
 }
 
 bool wantsSheet2(Kelvida& k) {
-  k.con.cls();
-  k.con.locate(12, 19);
-  k.con.print("WOULD YOU LIKE ENTRY SHEET #2? (Y/N) Y");
-  return k.kb.askYesNo() != 'N';  // the default is yes
+  k.io.con.cls();
+  k.io.con.locate(12, 19);
+  k.io.con.print("WOULD YOU LIKE ENTRY SHEET #2? (Y/N) Y");
+  return k.io.kb.askYesNo() != 'N';  // the default is yes
 }
 
 }  // namespace
 
 AfterReport entrySheets(Kelvida& k) {
-  if (!printerPreparation(k)) return AfterReport::ReportsMenu;
+  if (!printerPreparation(k.io)) return AfterReport::ReportsMenu;
   // Read before the job starts: a file that fails leaves nothing half printed.
   const std::vector<PatientRecord> patients = readSelectedPatients(k);
-  const std::string date = k.system_date();
+  const std::string date = k.session.system_date();
 
-  PrintJob job = startPrintJob(k, "SHEETS", "entry sheets", k.block.entered_file_name);
+  PrintJob job = startPrintJob(k.print, "SHEETS", "entry sheets", k.setup.block.entered_file_name);
   PageWriter out(job);
   startOfPrinting(k, job);
   guarded(k, [&] { job.control(PrinterControl::MarginCol10); });
@@ -54,9 +55,10 @@ AfterReport entrySheets(Kelvida& k) {
   if (wantsSheet2(k)) {
     // The margin stays where sheet #1 set it.
     startOfPrinting(k, job);
-    printPages(k, out, entrySheet2(static_cast<int>(patients.size()), k.format.order, date));
+    printPages(k, out,
+               entrySheet2(static_cast<int>(patients.size()), k.session.format.order, date));
   }
-  commonEndOfPrinting(k, job);
+  commonEndOfPrinting(k.errors, job);
   return AfterReport::ReportsMenu;
 }
 

@@ -19,7 +19,7 @@ NameCheck checkFileName(const std::string& typed, const SamplingFormat& format) 
 }
 
 int askKeyButtons(Kelvida& k, const std::vector<KeyButton>& buttons, int text_colour) {
-  Console& con = k.con;
+  Console& con = k.io.con;
   con.print("enter ");
   for (const KeyButton& b : buttons) {
     con.color(0, 4);
@@ -27,22 +27,22 @@ int askKeyButtons(Kelvida& k, const std::vector<KeyButton>& buttons, int text_co
     con.color(text_colour, 0);
     con.print(b.text);
   }
-  const int key = k.kb.readKey();
+  const int key = k.io.kb.readKey();
   if (key >= 32 && key < 127) con.print(std::string(1, static_cast<char>(key)));
   con.newline();
   return key;
 }
 
 void printListing(Kelvida& k, const std::vector<std::string>& names) {
-  for (const std::string& line : listingLines(names)) k.con.printLine(line);
+  for (const std::string& line : listingLines(names)) k.io.con.printLine(line);
 }
 
 namespace {
 
 [[noreturn]] void noDataFiles(Kelvida& k) {
-  k.con.newline();
-  k.con.print("THIS DISK:\\directory HAS NO '" + k.format.name + "' DATA FILES");
-  k.kb.readKey();
+  k.io.con.newline();
+  k.io.con.print("THIS DISK:\\directory HAS NO '" + k.session.format.name + "' DATA FILES");
+  k.io.kb.readKey();
   throw ToMenu{};
 }
 
@@ -50,18 +50,20 @@ namespace {
 
 std::string takeFileName(Kelvida& k, const std::optional<std::string>& name) {
   if (!name) throw ToMenu{};
-  k.block.entered_file_name = *name;
+  k.setup.block.entered_file_name = *name;
   return *name;
 }
 
 std::optional<std::string> askFileName(Kelvida& k, const std::string& word, bool from_prompt) {
-  Console& con = k.con;
+  Console& con = k.io.con;
   if (!from_prompt) {
     con.color(7);
-    con.printLine("* * * * *   PATIENT DATA FILES ON DRIVE " + k.dataDirectory() + "   * * * * *");
+    con.printLine("* * * * *   PATIENT DATA FILES ON DRIVE " + k.setup.dataDirectory() +
+                  "   * * * * *");
     con.newline();
     std::vector<std::string> names;
-    guarded(k, [&] { names = k.fs.list(k.dataDirectory() + "*" + k.format.extension); });
+    guarded(k,
+            [&] { names = k.fs.list(k.setup.dataDirectory() + "*" + k.session.format.extension); });
     if (names.empty() && word != "NEW") noDataFiles(k);
     printListing(k, names);
   }
@@ -69,14 +71,15 @@ std::optional<std::string> askFileName(Kelvida& k, const std::string& word, bool
     con.newline();
     con.newline();
     con.print("NAME OF " + word + " FILE (OMIT DISK:\\directory NAME & FILE EXTENSION): ");
-    const std::string typed = k.kb.editField(kShortField, 68, "", "").text;
+    const std::string typed = k.io.kb.editField(kShortField, 68, "", "").text;
     con.newline();
     con.color(7);
     if (typed.empty()) return std::nullopt;
-    const NameCheck check = checkFileName(typed, k.format);
+    const NameCheck check = checkFileName(typed, k.session.format);
     if (check.kind == NameCheck::Accepted) return check.text;
     if (check.kind == NameCheck::Illegal) {
-      mainErrorHandler(k, Failure(kBadFileName, place::kPromptFileName, "bad file name " + typed));
+      mainErrorHandler(k.errors,
+                       Failure(kBadFileName, place::kPromptFileName, "bad file name " + typed));
       throw ToMenu{};
     }
     con.newline();
@@ -86,25 +89,25 @@ std::optional<std::string> askFileName(Kelvida& k, const std::string& word, bool
 
 bool fileListed(Kelvida& k, const std::string& name, bool hidden) {
   std::vector<std::string> names;
-  guarded(k, [&] { names = k.fs.list(k.dataDirectory() + name); });
-  if (hidden) k.con.color(0, 0);
+  guarded(k, [&] { names = k.fs.list(k.setup.dataDirectory() + name); });
+  if (hidden) k.io.con.color(0, 0);
   printListing(k, names);
-  if (hidden) k.con.color(7);
+  if (hidden) k.io.con.color(7);
   return !names.empty();
 }
 
 std::string confirmFileExists(Kelvida& k, std::string name, const std::string& word, bool hidden) {
-  Console& con = k.con;
+  Console& con = k.io.con;
   for (;;) {
     con.newline();
     if (fileListed(k, name, hidden)) return name;
     hidden = false;
     con.color(7);
     con.newline();
-    con.printLine("FILE '" + name + "' NOT FOUND ON DISK:\\directory " + k.dataDirectory());
+    con.printLine("FILE '" + name + "' NOT FOUND ON DISK:\\directory " + k.setup.dataDirectory());
     con.newline();
     con.print("PRESS 'RETURN' ");
-    k.kb.readKey();
+    k.io.kb.readKey();
     con.cls();
     con.newline();
     name = takeFileName(k, askFileName(k, word));

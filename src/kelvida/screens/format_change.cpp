@@ -4,7 +4,7 @@
 namespace kv {
 
 void changeSamplingFormat(Kelvida& k) {
-  Console& con = k.con;
+  Console& con = k.io.con;
   con.cls();
   con.locate(12, 10);
   if (k.patients.count() > 0) {
@@ -21,14 +21,14 @@ void changeSamplingFormat(Kelvida& k) {
     con.color(7, 0);
   };
   con.print("CHANGING FORMAT FROM ");
-  shown(k.format.name);
+  shown(k.session.format.name);
   con.print(" TO ");
-  shown(k.format.other_name);
+  shown(k.session.format.other_name);
   con.print(", PROCEED? (Y/N) N");
-  if (k.kb.askYesNo() != 'Y') return;
+  if (k.io.kb.askYesNo() != 'Y') return;
   k.patients.close();
-  k.block.entered_file_name.clear();
-  k.format = other(k.format);
+  k.setup.block.entered_file_name.clear();
+  k.session.format = other(k.session.format);
 }
 
 }  // namespace kv

@@ -17,7 +17,8 @@ PatientHistory selectedPatientHistory(Kelvida& k, const PatientRecord& study) {
   PatientHistory h;
   h.name = study.name;
   h.unitno = study.unitno;
-  const std::string file = k.dataDirectory() + individualFileName(study.name, k.format);
+  const std::string file =
+      k.setup.dataDirectory() + individualFileName(study.name, k.session.format);
   const std::string shown = printable(file);
   std::string image;
   bool found = false;
@@ -42,7 +43,7 @@ PatientHistory selectedPatientHistory(Kelvida& k, const PatientRecord& study) {
         ++others;
         continue;
       }
-      addStudy(h, r, k.format.order);
+      addStudy(h, r, k.session.format.order);
     }
     if (others > 0)
       h.notes.push_back(shown + ": " + std::to_string(others) +
@@ -50,17 +51,18 @@ PatientHistory selectedPatientHistory(Kelvida& k, const PatientRecord& study) {
                         " of another patient (unit numbers differ) left out");
     h.files.push_back(shown);
   }
-  addStudy(h, study, k.format.order);  // the open file's copy stands
+  addStudy(h, study, k.session.format.order);  // the open file's copy stands
   orderByDate(h);
-  h.files.push_back(printable(k.dataDirectory() + k.block.entered_file_name));
+  h.files.push_back(printable(k.setup.dataDirectory() + k.setup.block.entered_file_name));
   return h;
 }
 
 AfterReport patientHistory(Kelvida& k) {
-  Console& con = k.con;
-  if (!printerPreparation(k)) return AfterReport::ReportsMenu;
+  Console& con = k.io.con;
+  if (!printerPreparation(k.io)) return AfterReport::ReportsMenu;
   con.cls();
-  con.printLine("PATIENT HISTORY FROM FILE " + k.dataDirectory() + k.block.entered_file_name);
+  con.printLine("PATIENT HISTORY FROM FILE " + k.setup.dataDirectory() +
+                k.setup.block.entered_file_name);
   con.newline();
   std::vector<PatientHistory> patients;
   bool trouble = false;
@@ -78,11 +80,12 @@ AfterReport patientHistory(Kelvida& k) {
     // pages name it too.
     con.newline();
     con.print("TROUBLE WITH FILES AS SHOWN; PRESS ANY KEY TO PRINT ");
-    k.kb.readKey();
+    k.io.kb.readKey();
   }
-  PrintJob job = startPrintJob(k, "HISTORY", "patient history", k.block.entered_file_name);
-  const Printout items = historyPrintout(patients, k.system_date(), job.draws());
-  printItems(k, job, items);
+  PrintJob job =
+      startPrintJob(k.print, "HISTORY", "patient history", k.setup.block.entered_file_name);
+  const Printout items = historyPrintout(patients, k.session.system_date(), job.draws());
+  printItems(k.errors, job, items);
   return AfterReport::ReportsMenu;
 }
 

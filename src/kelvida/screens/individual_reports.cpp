@@ -14,23 +14,25 @@
 namespace kv {
 
 AfterReport individualReports(Kelvida& k) {
-  Console& con = k.con;
-  if (!printerPreparation(k)) return AfterReport::ReportsMenu;
+  Console& con = k.io.con;
+  if (!printerPreparation(k.io)) return AfterReport::ReportsMenu;
 
   con.cls();
-  PrintJob job = startPrintJob(k, "INDIVIDUAL", "individual reports", k.block.entered_file_name);
+  PrintJob job =
+      startPrintJob(k.print, "INDIVIDUAL", "individual reports", k.setup.block.entered_file_name);
   guarded(k, [&] { job.control(PrinterControl::MarginCol5); });
   con.locate(12, 10);
-  con.print("PRINTING SINGLE PATIENT REPORTS FOR FILE " + k.dataDirectory() +
-            k.block.entered_file_name);
+  con.print("PRINTING SINGLE PATIENT REPORTS FOR FILE " + k.setup.dataDirectory() +
+            k.setup.block.entered_file_name);
 
   PageWriter page(job);
-  const std::vector<JournalStudy> changed = studiesChangedAfterEntry(readDataJournal(k));
+  const std::vector<JournalStudy> changed =
+      studiesChangedAfterEntry(readDataJournal(k.fs, k.setup.dataDirectory()));
   const int count = k.patients.selectionCount();
   for (int place = 1; place <= count; ++place) {
     RecordFile::Record bytes{};
     guarded(k, [&] { k.patients.file().read(k.patients.selected(place), bytes); });
-    k.current = unpackRecord(bytes.data());
+    const PatientRecord record = unpackRecord(bytes.data());
     const JournalStudy study = studyOf(bytes);
     const bool was_changed = std::any_of(
         changed.begin(), changed.end(),
@@ -38,19 +40,19 @@ AfterReport individualReports(Kelvida& k) {
     // A stored value no whole number holds: the error line names the page.
     guarded(k, [&] {
       atPlace(place::kIndividualPage, [&] {
-        printIndividualPage(page, k.current, k.format, k.config.printer, was_changed);
+        printIndividualPage(page, record, k.session.format, k.setup.config.printer, was_changed);
       });
     });
-    if (!k.stop_after_each_report || place == count) continue;
+    if (!k.session.stop_after_each_report || place == count) continue;
     con.newline();
     con.print("ANOTHER REPORT (Y/N) Y");
-    if (k.kb.askYesNo() == 'N') break;
+    if (k.io.kb.askYesNo() == 'N') break;
     con.newline();
     con.print("STOP AFTER EACH REPORT? (Y/N) Y");
-    k.stop_after_each_report = k.kb.askYesNo() != 'N';
+    k.session.stop_after_each_report = k.io.kb.askYesNo() != 'N';
   }
   guarded(k, [&] { job.control(PrinterControl::MarginCol0); });
-  commonEndOfPrinting(k, job);
+  commonEndOfPrinting(k.errors, job);
   return AfterReport::ReportsMenu;
 }
 

@@ -14,15 +14,15 @@
 namespace kv {
 
 void loadPatientFile(Kelvida& k) {
-  const std::string name = k.block.entered_file_name;
-  const std::string path = k.dataDirectory() + name;
+  const std::string name = k.setup.block.entered_file_name;
+  const std::string path = k.setup.dataDirectory() + name;
   // Loading the open file again reads it through the handle already held.
   const bool same = k.patients.isOpen() && name == k.patients.name();
   RecordFile fresh;
   if (!same) guarded(k, [&] { fresh = k.fs.openRecords(path, false); });
   const RecordFile& file = same ? k.patients.file() : fresh;
 
-  Console& con = k.con;
+  Console& con = k.io.con;
   con.newline();
   con.newline();
   con.newline();
@@ -64,7 +64,7 @@ void takeReplacement(Kelvida& k, RecordFile replaced) {
 // records added. The new file is locked before it takes the name, so no
 // other session opens the file in between.
 void appendWhole(Kelvida& k, const std::vector<RecordFile::Record>& added) {
-  const std::string path = k.dataDirectory() + k.patients.name();
+  const std::string path = k.setup.dataDirectory() + k.patients.name();
   std::string image;
   for (int n = 1; n <= k.patients.count(); ++n) {
     guarded(k, [&] {
@@ -88,16 +88,16 @@ void appendWhole(Kelvida& k, const std::vector<RecordFile::Record>& added) {
   });
   if (!replaced.isOpen()) return;  // given up: the open file as it was
   takeReplacement(k, std::move(replaced));
-  if (after_rename && mainErrorHandler(k, *after_rename) == Outcome::Menu) throw ToMenu{};
+  if (after_rename && mainErrorHandler(k.errors, *after_rename) == Outcome::Menu) throw ToMenu{};
 }
 
 }  // namespace
 
 void addPatientFile(Kelvida& k) {
-  const std::string name = k.block.entered_file_name;
+  const std::string name = k.setup.block.entered_file_name;
   const bool self = name == k.patients.name();
   RecordFile second;
-  if (!self) guarded(k, [&] { second = k.fs.openRecords(k.dataDirectory() + name, false); });
+  if (!self) guarded(k, [&] { second = k.fs.openRecords(k.setup.dataDirectory() + name, false); });
   const RecordFile& from = self ? k.patients.file() : second;
   // The open file grows while it is copied to itself: the count is taken
   // before the first record is appended.
@@ -138,7 +138,7 @@ void addPatientFile(Kelvida& k) {
 }
 
 void loadFileChoice(Kelvida& k) {
-  Console& con = k.con;
+  Console& con = k.io.con;
   con.cls();
   if (k.patients.count() == 0) {
     askExistingFile(k, "EXISTING");
@@ -146,7 +146,7 @@ void loadFileChoice(Kelvida& k) {
     return;
   }
   con.locate(10, 20);
-  con.print("FILE " + k.dataDirectory() + k.patients.name() + " CURRENTLY OPEN");
+  con.print("FILE " + k.setup.dataDirectory() + k.patients.name() + " CURRENTLY OPEN");
   con.locate(12, 7);
   const int key = askKeyButtons(
       k, {{" A ", " to add to it, "}, {" N ", " for new file, "}, {" RETURN ", " for main menu: "}},

@@ -40,10 +40,10 @@ bool reopenAsItIsNow(Kelvida& k) {
 }
 
 void tellAndWait(Kelvida& k, const std::string& text) {
-  k.con.locate(24, 1);
-  k.con.print(text);
-  k.kb.readKey();
-  k.kb.clearStatusRows();
+  k.io.con.locate(24, 1);
+  k.io.con.print(text);
+  k.io.kb.readKey();
+  k.io.kb.clearStatusRows();
 }
 
 }  // namespace
@@ -56,10 +56,10 @@ bool writeIntoOpenFile(Kelvida& k, int& record, const RecordFile::Record& bytes,
   if (in_place) return write(record);
 
   const std::string file = k.patients.file().dosName();
-  k.kb.clearStatusRows();
-  k.con.locate(23, 1);
-  k.con.print("FILE " + file + " WAS REPLACED: WRITE THIS STUDY INTO IT AS IT IS NOW? (Y/N) N");
-  if (k.kb.askYesNo() != 'Y') {
+  k.io.kb.clearStatusRows();
+  k.io.con.locate(23, 1);
+  k.io.con.print("FILE " + file + " WAS REPLACED: WRITE THIS STUDY INTO IT AS IT IS NOW? (Y/N) N");
+  if (k.io.kb.askYesNo() != 'Y') {
     tellAndWait(k, "NOTHING WRITTEN: THIS STUDY IS NOT IN " + file + ", PRESS 'RETURN'");
     return false;
   }

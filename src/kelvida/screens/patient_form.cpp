@@ -124,30 +124,30 @@ void showResultsPanel(Kelvida& k, const PatientRecord& r) {
 }
 
 void showPanelValue(Kelvida& k, int row, const std::string& text, std::string_view unit) {
-  k.con.locate(row, 60);
-  k.con.print(text);
+  k.io.con.locate(row, 60);
+  k.io.con.print(text);
   // A value too wide for its picture runs over its unit; one that fits
   // puts the unit back and clears what is left of a wider one.
   if (text.size() > 5) return;
-  const int fg = k.con.screen().foreground(), bg = k.con.screen().background();
-  k.con.color(6);
-  k.con.locate(row, 65);
+  const int fg = k.io.con.screen().foreground(), bg = k.io.con.screen().background();
+  k.io.con.color(6);
+  k.io.con.locate(row, 65);
   std::string tail = " " + std::string(unit);  // the unit at column 66
   tail.resize(15, ' ');                        // blanks to column 79
-  k.con.print(tail);
-  k.con.color(fg, bg);
+  k.io.con.print(tail);
+  k.io.con.color(fg, bg);
 }
 
 void showEstimatedVolume(Kelvida& k, const PatientRecord& r) {
-  k.con.locate(21, 57);
-  k.con.color(3);
+  k.io.con.locate(21, 57);
+  k.io.con.color(3);
   const std::string litres = picture("##.#", r.v_est / 1000.0f);
-  k.con.print(litres);
-  k.con.color(6);
+  k.io.con.print(litres);
+  k.io.con.color(6);
   // Blanks behind, to column 79, so no tail of a wider value stays.
   std::string unit = " liters";
   if (litres.size() + unit.size() < 23) unit.resize(23 - litres.size(), ' ');
-  k.con.print(unit);
+  k.io.con.print(unit);
 }
 
 PatientForm::PatientForm(Kelvida& k, FormMode mode) : k_(k), mode_(std::move(mode)) {}
@@ -167,7 +167,7 @@ std::string PatientForm::shownText(int f) const {
 }
 
 void PatientForm::drawFields() {
-  Console& con = k_.con;
+  Console& con = k_.io.con;
   for (int f = 1; f <= static_cast<int>(mode_.fields.size()); ++f) {
     const FormField& field = mode_.fields[f - 1];
     const int row = mode_.row_offset + f;
@@ -186,7 +186,7 @@ void PatientForm::drawFields() {
 }
 
 void PatientForm::keyBar() {
-  Console& con = k_.con;
+  Console& con = k_.io.con;
   con.color(0, 7);
   con.locate(24, 15);
   con.print(" ESC = Main Menu ");
@@ -196,16 +196,16 @@ void PatientForm::keyBar() {
 }
 
 void PatientForm::screenReaction() {
-  k_.con.locate(24, 1);
-  k_.con.print("RE-EXAMINE ENTERED DATA FOR ERRORS, PRESS 'RETURN'");
-  k_.kb.readKey();
+  k_.io.con.locate(24, 1);
+  k_.io.con.print("RE-EXAMINE ENTERED DATA FOR ERRORS, PRESS 'RETURN'");
+  k_.io.kb.readKey();
   throw ScreenReaction{};
 }
 
 void PatientForm::calculate() {
-  ScreenModelUi ui(k_.con, k_.kb);
+  ScreenModelUi ui(k_.io.con, k_.io.kb);
   try {
-    calculatePatient(rec_, k_.format, k_.params, ui);
+    calculatePatient(rec_, k_.session.format, k_.setup.params, ui);
   } catch (const CalculationFailure&) {
     screenReaction();
   }
@@ -214,17 +214,17 @@ void PatientForm::calculate() {
 void PatientForm::showTargetFlag() {
   const std::string_view message = targetFlagMessage(targetFlag(rec_));
   if (message.empty()) return;
-  k_.con.locate(25, 1);
-  k_.con.print(message);
+  k_.io.con.locate(25, 1);
+  k_.io.con.print(message);
 }
 
 void PatientForm::run() {
-  Keyboard::ScopedCommand f10(k_.kb, [this](const EditorView& view) { onF10(view); });
-  k_.con.cls();
+  Keyboard::ScopedCommand f10(k_.io.kb, [this](const EditorView& view) { onF10(view); });
+  k_.io.con.cls();
   if (selectionCount(k_) == 0) {
-    k_.con.locate(12, 20);
-    k_.con.print("NO PATIENTS SELECTED, PRESS 'RETURN'");
-    k_.kb.readKey();
+    k_.io.con.locate(12, 20);
+    k_.io.con.print("NO PATIENTS SELECTED, PRESS 'RETURN'");
+    k_.io.kb.readKey();
     return;
   }
   try {
@@ -241,7 +241,7 @@ void PatientForm::load() {
   record_number_ = selectedRecord(k_, p_);
   rec_ = readRecord(k_, record_number_);
   q_ = volumePerWeight(rec_);
-  w_ = averageWeightGain(rec_, k_.format.order);
+  w_ = averageWeightGain(rec_, k_.session.format.order);
 }
 
 bool PatientForm::showPatient() {
@@ -250,7 +250,7 @@ bool PatientForm::showPatient() {
   const int n = selectionCount(k_);
   if (p_ < 1 || p_ > n) {
     if (shown_) {
-      k_.kb.errorBeep();
+      k_.io.kb.errorBeep();
       shown_ = false;
     }
     p_ = p_ < 1 ? 1 : n;
@@ -259,7 +259,7 @@ bool PatientForm::showPatient() {
   shown_ = true;
   load();
   mode_.draw(*this);
-  k_.kb.clearStatusRows();
+  k_.io.kb.clearStatusRows();
   keyBar();
   // A stored study whose targets are flagged says so when it is shown, so a
   // negative time on the screen never stands unexplained.
@@ -280,8 +280,8 @@ void PatientForm::fieldLoop() {
     bool changed = false;
     EditResult e;
     for (;;) {
-      k_.con.locate(mode_.row_offset + f_, kFormValueColumn);
-      e = k_.kb.editField(fieldKindOf(f_), kFormValueColumn - 1, text, shown, changed);
+      k_.io.con.locate(mode_.row_offset + f_, kFormValueColumn);
+      e = k_.io.kb.editField(fieldKindOf(f_), kFormValueColumn - 1, text, shown, changed);
       if (finishEdit(e.text, e.changed)) break;
       // Refused: the field again with the text as typed, the key not taken.
       text = e.text;
@@ -310,9 +310,9 @@ void PatientForm::redrawField(int f, std::size_t old_length, int colour) {
   const std::string text = shownText(f);
   std::string cell = text;
   cell.resize(std::max({text.size(), old_length, kValueWidth}), ' ');
-  k_.con.color(colour);
-  k_.con.locate(mode_.row_offset + f, kFormValueColumn);
-  k_.con.printStored(
+  k_.io.con.color(colour);
+  k_.io.con.locate(mode_.row_offset + f, kFormValueColumn);
+  k_.io.con.printStored(
       cell.substr(0, static_cast<std::size_t>(Screen::kCols - kFormValueColumn + 1)));
 }
 
@@ -332,9 +332,9 @@ void PatientForm::putBack() {
   for (int f = 1; f <= n; ++f)
     if (f != f_ && shownText(f) != before[f - 1]) redrawField(f, before[f - 1].size(), 3);
   if (rec_.v_est != v_est_before) showEstimatedVolume(k_, rec_);
-  k_.con.color(3);
+  k_.io.con.color(3);
   mode_.show_results(*this);
-  k_.kb.clearStatusRows();
+  k_.io.kb.clearStatusRows();
   keyBar();
   showTargetFlag();
 }
@@ -399,9 +399,9 @@ bool PatientForm::derive(const FormField& field) {
   switch (field.derives) {
     case FormDerives::kNothing: return true;
     case FormDerives::kDialyzerClearance: {
-      ScreenModelUi ui(k_.con, k_.kb);
+      ScreenModelUi ui(k_.io.con, k_.io.kb);
       try {
-        lookUpDialyzer(rec_, k_.config.dialyzers, ui);
+        lookUpDialyzer(rec_, k_.setup.config.dialyzers, ui);
       } catch (const Failure&) {
         return false;  // no clearance for these flows
       }
@@ -434,7 +434,7 @@ bool PatientForm::finishEdit(const std::string& text, bool changed) {
   if (text_after_f10_ && *text_after_f10_ == text) return true;
   if (!changed) return true;
   if (!store(f_, text)) {
-    k_.kb.errorBeep();
+    k_.io.kb.errorBeep();
     return false;
   }
   stored_in_edit_ = true;
@@ -446,34 +446,34 @@ void PatientForm::onF10(const EditorView& view) {
   // Put back before F10, the calculation starts from the record of then;
   // nothing is calculated on a value the record cannot hold.
   if (!finishEdit(view.finishedText(), view.changed)) return;
-  k_.kb.clearStatusRows();
+  k_.io.kb.clearStatusRows();
   mode_.on_f10(*this);
   if (mode_.keeps_changes) {
     modified_ = true;
     needs_calculation_ = false;
   }
-  k_.con.color(15);
+  k_.io.con.color(15);
   mode_.show_results(*this);
   // The editor goes on with the field's value as the record now holds it
   // (a target derived or capped, a name cut to its width), shown as such.
   const std::string value = shownText(f_);
   if (value != withoutTrailingBlanks(*view.text)) redrawField(f_, view.text->size(), 15);
-  k_.kb.setEditorText(value);
+  k_.io.kb.setEditorText(value);
   text_after_f10_ = value;
-  k_.kb.clearStatusRows();
+  k_.io.kb.clearStatusRows();
   keyBar();
   showTargetFlag();
 }
 
 void PatientForm::leaveRecord(bool on_form) {
   if (needs_calculation_) {
-    k_.kb.clearStatusRows();
+    k_.io.kb.clearStatusRows();
     calculate();
     needs_calculation_ = false;
     if (on_form) {
-      k_.con.color(15);
+      k_.io.con.color(15);
       mode_.show_results(*this);
-      k_.kb.clearStatusRows();
+      k_.io.kb.clearStatusRows();
       keyBar();
       showTargetFlag();
     }
@@ -483,7 +483,7 @@ void PatientForm::leaveRecord(bool on_form) {
     if (on_form) {
       // The write used the status rows; the form stays (paging past an end
       // of the selection), so its key bar and flag come back.
-      k_.kb.clearStatusRows();
+      k_.io.kb.clearStatusRows();
       keyBar();
       showTargetFlag();
     }
@@ -496,8 +496,8 @@ void PatientForm::writeBack() {
   // Messages of a failed write go below the fields, on rows 23 to 25. A
   // retry writes the whole record; the way back to the menu leaves the old
   // one on file.
-  k_.kb.clearStatusRows();
-  k_.con.locate(22, 1);
+  k_.io.kb.clearStatusRows();
+  k_.io.con.locate(22, 1);
   // The name table follows the file: a name is taken once its record is written.
   // Into the file as it now is when another session replaced it.
   writeIntoOpenFile(k_, record_number_, bytes, [&](int at) {
@@ -507,7 +507,7 @@ void PatientForm::writeBack() {
 }
 
 void PatientForm::goToPatientNumber() {
-  Console& con = k_.con;
+  Console& con = k_.io.con;
   const int n = selectionCount(k_);
   for (;;) {
     con.cls();
@@ -527,7 +527,7 @@ void PatientForm::goToPatientNumber() {
       return;
     }
     if (wanted < 1 || wanted > n) {
-      k_.kb.errorBeep();
+      k_.io.kb.errorBeep();
       continue;
     }
     leaveRecord(false);

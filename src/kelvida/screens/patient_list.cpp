@@ -24,7 +24,7 @@ std::string entryText(const Kelvida& k, int number, bool whole_file_view) {
 
 // The pages of the list, 40 numbers to a page in two columns; ESC cuts it short.
 void drawList(Kelvida& k, bool whole_file_view) {
-  Console& con = k.con;
+  Console& con = k.io.con;
   const int count = k.patients.count();
   for (int s = 1; s <= count; s += 2 * kLinesPerPage) {
     for (int i = s; i <= std::min(s + kLinesPerPage - 1, count); ++i) {
@@ -36,7 +36,7 @@ void drawList(Kelvida& k, bool whole_file_view) {
     }
     if (s + 2 * kLinesPerPage - 1 < count) {
       con.printLine("press 'RETURN' for next page or 'ESC' to quit");
-      if (k.kb.readKey() == key::Esc) return;
+      if (k.io.kb.readKey() == key::Esc) return;
     } else {
       con.newline();
     }
@@ -50,10 +50,10 @@ bool markedInText(const std::string& selection_text, int record) {
 }
 
 void refuseNoSelection(Kelvida& k) {
-  k.con.cls();
-  k.con.locate(12, 20);
-  k.con.print("NO PATIENTS SELECTED, PRESS 'RETURN'");
-  k.kb.readKey();
+  k.io.con.cls();
+  k.io.con.locate(12, 20);
+  k.io.con.print("NO PATIENTS SELECTED, PRESS 'RETURN'");
+  k.io.kb.readKey();
 }
 
 void applySelection(Kelvida& k, const std::string& entry, bool whole_file_view) {
@@ -76,17 +76,17 @@ void applySelection(Kelvida& k, const std::string& entry, bool whole_file_view) 
 }
 
 void listAndSelect(Kelvida& k) {
-  Console& con = k.con;
+  Console& con = k.io.con;
   con.color(7, 0);
   con.cls();
   if (k.patients.count() == 0) {
     con.locate(12, 15);
     con.print("NO PATIENT FILES IN MEMORY, PRESS 'RETURN'");
-    k.kb.readKey();
+    k.io.kb.readKey();
     return;
   }
   con.locate(1, 1);
-  con.printLine("PATIENTS IN CURRENTLY OPEN FILE: " + k.dataDirectory() + k.patients.name());
+  con.printLine("PATIENTS IN CURRENTLY OPEN FILE: " + k.setup.dataDirectory() + k.patients.name());
   con.newline();
   const bool whole_file_view = k.patients.selectionCount() == k.patients.count();
   drawList(k, whole_file_view);
@@ -98,7 +98,7 @@ void listAndSelect(Kelvida& k) {
   try {
     applySelection(k, entry, whole_file_view);
   } catch (const Failure& f) {
-    mainErrorHandler(k, f);
+    mainErrorHandler(k.errors, f);
   }
 }
 

@@ -13,10 +13,10 @@ void takeNames(Kelvida& k, const NameList& names) {
 }
 
 void patientLimitNotice(Kelvida& k) {
-  k.con.newline();
-  k.con.print("EXCEEDED MAXIMUM NUMBER OF PATIENTS (" + plainNumber(kPatientLimit) +
-              "), PRESS 'RETURN'");
-  k.kb.readKey();
+  k.io.con.newline();
+  k.io.con.print("EXCEEDED MAXIMUM NUMBER OF PATIENTS (" + plainNumber(kPatientLimit) +
+                 "), PRESS 'RETURN'");
+  k.io.kb.readKey();
 }
 
 RecordFile::Record wholeRecordCopy(const RecordFile::Record& from) {

@@ -75,11 +75,11 @@ void printIndex(Console& con, const std::optional<double>& v, int decimals, bool
 
 void showDose(PatientForm& form) {
   Kelvida& k = form.kelvida();
-  Console& con = k.con;
+  Console& con = k.io.con;
   const PatientRecord& r = form.record();
   const int colour = con.screen().foreground();
   const TargetInputs in = trialInputs(form);
-  const float post_weight = modelledPostWeight(r, k.format.order);
+  const float post_weight = modelledPostWeight(r, k.session.format.order);
   const bool flagged = targetFlag(r) != TargetFlag::None || preTargetImpossible(r);
   const Dose d =
       flagged ? Dose{} : predictedDose(in, Targets{r.tac_trgt, r.t_trgt, r.pre_trgt}, post_weight);
@@ -121,7 +121,7 @@ void showDose(PatientForm& form) {
 
 void draw(PatientForm& form) {
   Kelvida& k = form.kelvida();
-  Console& con = k.con;
+  Console& con = k.io.con;
   const PatientRecord& r = form.record();
   con.cls();
   con.color(6);
@@ -169,9 +169,9 @@ void predict(PatientForm& form) {
   Kelvida& k = form.kelvida();
   PatientRecord& r = form.record();
   const TargetInputs in = trialInputs(form);
-  ScreenModelUi ui(k.con, k.kb);
+  ScreenModelUi ui(k.io.con, k.io.kb);
   try {
-    const Targets t = prescriptionTargets(in, k.params, ui);
+    const Targets t = prescriptionTargets(in, k.setup.params, ui);
     r.tac_trgt = t.tac_trgt;
     r.t_trgt = t.t_trgt;
     r.pre_trgt = t.pre_trgt;
@@ -182,7 +182,7 @@ void predict(PatientForm& form) {
 
 // Rows 16 to 19: the target, the blank line and the two predictions.
 void showResults(PatientForm& form) {
-  Console& con = form.kelvida().con;
+  Console& con = form.kelvida().io.con;
   for (int row = 16; row <= 19; ++row) {
     con.locate(row, kFormValueColumn);
     con.print(std::string(9, ' '));  // the whole field, up to the unit column

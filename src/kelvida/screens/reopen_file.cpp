@@ -12,24 +12,25 @@ namespace kv {
 namespace {
 
 void reopen(Kelvida& k, std::string name) {
-  Console& con = k.con;
+  Console& con = k.io.con;
   con.cls();
-  if (name.find(".ABA") != std::string::npos) k.format = postPrePost();
-  const NameCheck check = checkFileName(name, k.format);
+  if (name.find(".ABA") != std::string::npos) k.session.format = postPrePost();
+  const NameCheck check = checkFileName(name, k.session.format);
   switch (check.kind) {
     case NameCheck::Accepted:
-      k.block.entered_file_name = check.text;
+      k.setup.block.entered_file_name = check.text;
       confirmFileExists(k, check.text, "EXISTING", true);
       break;
     case NameCheck::AskAgain:
-      k.block.entered_file_name.clear();
+      k.setup.block.entered_file_name.clear();
       con.newline();
       con.printLine(check.text);
       confirmFileExists(k, takeFileName(k, askFileName(k, "EXISTING", true)), "EXISTING", true);
       break;
     case NameCheck::Illegal:
-      k.block.entered_file_name.clear();
-      mainErrorHandler(k, Failure(kBadFileName, place::kReopenFileName, "bad file name " + name));
+      k.setup.block.entered_file_name.clear();
+      mainErrorHandler(k.errors,
+                       Failure(kBadFileName, place::kReopenFileName, "bad file name " + name));
       return;
   }
   con.color(7);
@@ -39,14 +40,14 @@ void reopen(Kelvida& k, std::string name) {
 }  // namespace
 
 void reopenAtStart(Kelvida& k) {
-  std::string name = k.block.entered_file_name;
-  if (name.empty() && !k.args.empty()) name = k.args.front();
+  std::string name = k.setup.block.entered_file_name;
+  if (name.empty() && !k.session.args.empty()) name = k.session.args.front();
   if (name.empty()) return;
   try {
     reopen(k, upperLetters(name));
   } catch (const ToMenu&) {
   } catch (const Failure& f) {
-    mainErrorHandler(k, f);
+    mainErrorHandler(k.errors, f);
   }
 }
 

@@ -41,7 +41,7 @@ constexpr ReportChoice kChoices[] = {
 };
 
 void drawReportsMenu(Kelvida& k) {
-  Console& con = k.con;
+  Console& con = k.io.con;
   con.color(2, 0);
   con.cls();
   con.locate(3, 5);
@@ -53,8 +53,8 @@ void drawReportsMenu(Kelvida& k) {
     con.color(0, 7);
     con.print(text);
   };
-  box(17, " " + k.config.printer.printer_name + " ");
-  box(32, " " + k.dataDirectory() + " ");
+  box(17, " " + k.setup.config.printer.printer_name + " ");
+  box(32, " " + k.setup.dataDirectory() + " ");
   box(55, k.patients.name().empty() ? " none  " : " " + k.patients.name() + " ");
   con.color(2, 0);
   for (const ReportChoice& c : kChoices) {
@@ -96,13 +96,13 @@ int numericValue(int key) { return key >= '0' && key <= '9' ? key - '0' : 0; }
 }  // namespace
 
 void reportsMenu(Kelvida& k) {
-  Console::HelpScope help(k.con, reportsMenuHelp());
+  Console::HelpScope help(k.io.con, reportsMenuHelp());
   for (;;) {
     drawReportsMenu(k);
     const ReportChoice* chosen = nullptr;
     while (chosen == nullptr) {
-      selectionPrompt(k.con);
-      const int key = k.kb.readKey();
+      selectionPrompt(k.io.con);
+      const int key = k.io.kb.readKey();
       if (key == key::Enter) return;
       const int n = numericValue(key);
       auto c = std::find_if(std::begin(kChoices), std::end(kChoices),
@@ -113,7 +113,7 @@ void reportsMenu(Kelvida& k) {
       refuseNoSelection(k);
       return;
     }
-    Console::HelpScope entry_help(k.con, reportEntryHelp(chosen->number));
+    Console::HelpScope entry_help(k.io.con, reportEntryHelp(chosen->number));
     if (chosen->action(k) == AfterReport::MainMenu) return;
   }
 }

@@ -14,13 +14,13 @@
 namespace kv {
 
 TargetDecision chooseTargetFile(Kelvida& k, bool offer_same_file) {
-  Console& con = k.con;
+  Console& con = k.io.con;
   // A new file for data entry: the open one is no longer the current file.
   const std::string current = offer_same_file ? k.patients.name() : std::string();
   for (;;) {
     con.cls();
     con.locate(1, 20);
-    con.printLine("CURRENT FILE =  " + k.dataDirectory() + current);
+    con.printLine("CURRENT FILE =  " + k.setup.dataDirectory() + current);
     con.newline();
     const std::string name = takeFileName(k, askFileName(k, "NEW"));
     con.newline();
@@ -28,7 +28,7 @@ TargetDecision chooseTargetFile(Kelvida& k, bool offer_same_file) {
       con.newline();
       con.print(plainNumber(k.patients.selectionCount()) + "OF" + plainNumber(k.patients.count()) +
                 "RECORDS SELECTED; CURRENT FILE WILL BE OVERWRITTEN; CONTINUE? (Y/N) N");
-      if (k.kb.askYesNo() == 'Y') return TargetDecision::SameFile;
+      if (k.io.kb.askYesNo() == 'Y') return TargetDecision::SameFile;
       continue;
     }
     if (!fileListed(k, name)) return TargetDecision::New;
@@ -36,15 +36,15 @@ TargetDecision chooseTargetFile(Kelvida& k, bool offer_same_file) {
     con.newline();
     con.printLine("FILE EXISTS; type 'O' to overwrite, 'A' to add, 'RETURN' to quit");
     for (;;) {
-      const int key = k.kb.readKey();
+      const int key = k.io.kb.readKey();
       if (key == key::Enter) throw ToMenu{};
       if (key == 'A') return TargetDecision::Add;
       if (key == 'O') {
         con.print("OVERWRITE - ARE YOU SURE? (Y/N) N");
-        if (k.kb.askYesNo() == 'Y') return TargetDecision::Overwrite;
+        if (k.io.kb.askYesNo() == 'Y') return TargetDecision::Overwrite;
         throw ToMenu{};
       }
-      k.kb.errorBeep();  // any other key: the question stands
+      k.io.kb.errorBeep();  // any other key: the question stands
     }
   }
 }
@@ -137,7 +137,7 @@ std::string_view saveAction(TargetDecision decision) {
 // Reports a failure that came after the file was replaced; the menu returns
 // when the handler says so.
 void reportAfterSave(Kelvida& k, const Failure& f) {
-  if (mainErrorHandler(k, f) == Outcome::Menu) throw ToMenu{};
+  if (mainErrorHandler(k.errors, f) == Outcome::Menu) throw ToMenu{};
 }
 
 }  // namespace
@@ -149,8 +149,8 @@ void saveSelectedPatients(Kelvida& k) {
   }
   const TargetDecision decision = chooseTargetFile(k, true);
   const bool same = decision == TargetDecision::SameFile;
-  const std::string dir = k.dataDirectory();
-  const std::string target = dir + k.block.entered_file_name;
+  const std::string dir = k.setup.dataDirectory();
+  const std::string target = dir + k.setup.block.entered_file_name;
   const std::string temp = dir + "TEMP";
   // Every decision writes TEMP and renames it over the target, so a failure
   // leaves the target as it was; adding copies the target's records first.
@@ -166,10 +166,10 @@ void saveSelectedPatients(Kelvida& k) {
       if (!out.isOpen()) out = k.fs.createOwnRecords(temp);
       out.resize(0);
     });
-    Console& con = k.con;
+    Console& con = k.io.con;
     for (int i = 0; i < 4; ++i) con.newline();
     con.print("                     WRITING TO FILE " + dir +
-              (same ? std::string("TEMP") : k.block.entered_file_name) + "  ");
+              (same ? std::string("TEMP") : k.setup.block.entered_file_name) + "  ");
     const int offset = decision == TargetDecision::Add ? copyExisting(k, out, target) : 0;
     writeSelection(k, out, offset);
     after_rename = renameOver(k, out, target, same, saveAction(decision));

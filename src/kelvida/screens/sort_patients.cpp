@@ -58,12 +58,12 @@ void sortBy(Kelvida& k, int variable) {
       });
     });
   }
-  k.kb.clearStatusRows();
-  k.con.print(kSorting);
-  k.con.present();
+  k.io.kb.clearStatusRows();
+  k.io.con.print(kSorting);
+  k.io.con.present();
   shellSort(keys, records, sortsByText(variable), [&] {
-    k.con.print(".");
-    k.con.present();
+    k.io.con.print(".");
+    k.io.con.present();
   });
   storeSelectedRecords(k, records);
 }
@@ -75,7 +75,7 @@ void sortSelectedPatients(Kelvida& k) {
     refuseNoSelection(k);
     return;
   }
-  Console& con = k.con;
+  Console& con = k.io.con;
   con.color(4);
   con.cls();
   for (;;) {

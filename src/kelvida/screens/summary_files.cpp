@@ -43,48 +43,49 @@ struct SummaryName {
 // The summary-file name prompt: the listing, the name typed and, for a new
 // file, the overwrite question; for an old one, that it exists.
 SummaryName askSummaryName(Kelvida& k, bool new_file) {
-  Console& con = k.con;
+  Console& con = k.io.con;
   const std::string word = new_file ? "NEW" : "ABOVE";
   for (;;) {
     con.printLine("CURRENT SUMMARY FILES:");
     con.newline();
     std::vector<std::string> names;
-    guarded(k, [&] { names = k.fs.list(k.dataDirectory() + "*.SUM"); });
+    guarded(k, [&] { names = k.fs.list(k.setup.dataDirectory() + "*.SUM"); });
     if (names.empty() && !new_file) {
       con.newline();
       con.print("THIS DISK:\\directory HAS NO SUMMARY FILES");
-      k.kb.readKey();
+      k.io.kb.readKey();
       return {};
     }
     printListing(k, names);
     con.newline();
     con.newline();
     con.print("ENTER " + word + " SUMMARY FILE (NO EXTENSION), 'RETURN' FOR MAIN MENU: ");
-    const std::string typed = k.kb.editField(kSummaryNameKind, kSummaryNameOffset, "", "").text;
+    const std::string typed = k.io.kb.editField(kSummaryNameKind, kSummaryNameOffset, "", "").text;
     con.newline();
     if (typed.empty()) return {};
     // Only a plain base name: a drive, a directory or an extension typed
     // here would send the file somewhere else.
     if (typed.find('.') != std::string::npos || !isValidDosComponent(typed)) {
-      mainErrorHandler(k, Failure(kBadFileName, place::kPromptFileName, "bad file name " + typed));
+      mainErrorHandler(k.errors,
+                       Failure(kBadFileName, place::kPromptFileName, "bad file name " + typed));
       throw ToMenu{};
     }
     const std::string name = typed + ".SUM";
     bool exists = false;
-    guarded(k, [&] { exists = k.fs.exists(k.dataDirectory() + name); });
+    guarded(k, [&] { exists = k.fs.exists(k.setup.dataDirectory() + name); });
     if (!new_file) {
       if (exists) return {NameAnswer::Name, name};
       con.newline();
       con.printLine("SUMMARY FILE " + name + " NOT FOUND");
       con.print("PRESS 'RETURN'");
-      k.kb.readKey();
+      k.io.kb.readKey();
       return {NameAnswer::MainMenu, {}};
     }
     if (!exists) return {NameAnswer::Name, name};
     con.newline();
     con.newline();
     con.print("FILE EXISTS; type 'O' to overwrite, 'RETURN' for new file name");
-    const int key = k.kb.readKey();
+    const int key = k.io.kb.readKey();
     con.newline();
     // The old file stays until the new one replaces it whole.
     if (key == 'O') return {NameAnswer::Name, name};
@@ -96,13 +97,13 @@ AfterReport afterName(const SummaryName& n) {
 }
 
 void printSummary(Kelvida& k, const std::string& name, const std::vector<RecordBytes>& records) {
-  Console& con = k.con;
+  Console& con = k.io.con;
   con.cls();
   con.locate(12, 10);
-  con.print("PRINTING HARDCOPY OF SUMMARY FILE " + k.dataDirectory() + name);
-  PrintJob job = startPrintJob(k, "SUMMARY", "summary file", name);
+  con.print("PRINTING HARDCOPY OF SUMMARY FILE " + k.setup.dataDirectory() + name);
+  PrintJob job = startPrintJob(k.print, "SUMMARY", "summary file", name);
   PageWriter out(job);
-  const std::string date = k.system_date();
+  const std::string date = k.session.system_date();
   guarded(k, [&] { printSummaryFile(out, records, date); });
   guarded(k, [&] { job.finish(); });
 }
@@ -132,7 +133,7 @@ struct PatientSummary {
 };
 
 PatientSummary summarisePatient(Kelvida& k, int record, int m, bool adding, bool replace_volume) {
-  Console& con = k.con;
+  Console& con = k.io.con;
   RecordBytes study{};
   guarded(k, [&] { k.patients.file().read(record, study); });
   const PatientRecord s = unpackRecord(study.data());
@@ -142,7 +143,8 @@ PatientSummary summarisePatient(Kelvida& k, int record, int m, bool adding, bool
   RecordBytes copy{};
   std::memcpy(copy.data(), study.data(), kRecordDataSize);
 
-  const std::string file_name = k.dataDirectory() + individualFileName(s.name, k.format);
+  const std::string file_name =
+      k.setup.dataDirectory() + individualFileName(s.name, k.session.format);
   RecordFile file;
   if (!adding) {
     bool exists = false;
@@ -263,7 +265,7 @@ void checkTargets(Kelvida& k, const std::string& summary_file, bool adding, bool
   if (replace_volume) k.fs.checkReplaceable(k.patients.file().dosName());
   for (int place = 1; place <= k.patients.selectionCount(); ++place) {
     const std::string& name = k.patients.nameOf(k.patients.selected(place));
-    const std::string file = k.dataDirectory() + individualFileName(name, k.format);
+    const std::string file = k.setup.dataDirectory() + individualFileName(name, k.session.format);
     k.fs.checkOwnName(file);
     if (adding) k.fs.checkReplaceable(file);
   }
@@ -292,13 +294,13 @@ SummaryValues studyQuantities(const PatientRecord& r) {
 }
 
 AfterReport prepareSummary(Kelvida& k) {
-  Console& con = k.con;
+  Console& con = k.io.con;
   con.color(7, 0);
   con.cls();
   con.printLine("CREATE/UPDATE INDIVIDUAL PATIENT FILES & CREATE A NEW SUMMARY FILE");
   con.print("                  FROM FILE ");
   con.color(0, 7);
-  con.print(k.block.entered_file_name);
+  con.print(k.setup.block.entered_file_name);
   con.color(7, 0);
   con.newline();
   con.newline();
@@ -307,7 +309,7 @@ AfterReport prepareSummary(Kelvida& k) {
   while (m < 2) {
     con.newline();
     con.print("ENTER MAXIMUM NUMBER OF RECORDS TO BE SUMMED FOR EACH PATIENT (2-9):  ");
-    const int key = k.kb.askYesNo();
+    const int key = k.io.kb.askYesNo();
     con.newline();  // AskYesNo ends its own line: an empty line follows
     m = key >= '0' && key <= '9' ? key - '0' : 0;
     if (m < 2) con.printLine("\a");
@@ -318,15 +320,15 @@ AfterReport prepareSummary(Kelvida& k) {
 
   con.newline();
   con.print("UPDATE EACH PATIENT FILE? (Y/N) N");
-  const bool adding = k.kb.askYesNo() == 'Y';
+  const bool adding = k.io.kb.askYesNo() == 'Y';
   con.newline();
   con.print("REPLACE ESTIMATED VD WITH AVERAGE OF VD'S? (Y/N) N");
-  const bool replace_volume = k.kb.askYesNo() == 'Y';
+  const bool replace_volume = k.io.kb.askYesNo() == 'Y';
   con.newline();
 
   // Every file the run will write is checked before the first write, so a
   // protected one stops it before any patient is handled.
-  const std::string file_name = k.dataDirectory() + summary.name;
+  const std::string file_name = k.setup.dataDirectory() + summary.name;
   guarded(k, [&] { checkTargets(k, file_name, adding, replace_volume); });
 
   std::vector<RecordBytes> records;
@@ -346,11 +348,11 @@ AfterReport prepareSummary(Kelvida& k) {
 
   con.newline();
   con.print("WOULD YOU LIKE A HARDCOPY OF THE SUMMARY FILE? (Y/N) N");
-  if (k.kb.askYesNo() == 'Y') {
+  if (k.io.kb.askYesNo() == 'Y') {
     if (records.empty()) {
       con.newline();
       con.print("SUMMARY FILE IS EMPTY; PRESS 'RETURN'");
-      k.kb.readKey();
+      k.io.kb.readKey();
       guarded(k, [&] { k.fs.remove(file_name); });
     } else {
       printSummary(k, summary.name, records);
@@ -360,7 +362,7 @@ AfterReport prepareSummary(Kelvida& k) {
 }
 
 AfterReport printOldSummary(Kelvida& k) {
-  Console& con = k.con;
+  Console& con = k.io.con;
   for (;;) {
     con.color(7, 0);
     con.cls();
@@ -368,7 +370,7 @@ AfterReport printOldSummary(Kelvida& k) {
     con.newline();
     const SummaryName summary = askSummaryName(k, false);
     if (summary.answer != NameAnswer::Name) return afterName(summary);
-    const std::string file_name = k.dataDirectory() + summary.name;
+    const std::string file_name = k.setup.dataDirectory() + summary.name;
     std::string bytes;
     guarded(k, [&] { bytes = k.fs.readAll(file_name); });
     const std::vector<RecordBytes> records = summaryRecords(bytes);
@@ -381,7 +383,7 @@ AfterReport printOldSummary(Kelvida& k) {
       // the file stays for whoever can tell what it is.
       con.newline();
       con.print(" FILE " + summary.name + " HOLDS NO WHOLE RECORD, LEFT AS IT IS; PRESS 'RETURN'");
-      k.kb.readKey();
+      k.io.kb.readKey();
       return AfterReport::ReportsMenu;
     }
     con.newline();

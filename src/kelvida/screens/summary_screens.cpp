@@ -15,25 +15,25 @@ namespace {
 
 // "PRINTING ... " and the file at row 12, column 10 of a cleared screen.
 void printingNotice(Kelvida& k, const char* what) {
-  k.con.cls();
-  k.con.locate(12, 10);
-  k.con.print(std::string(what) + k.dataDirectory());
-  k.con.printStored(k.block.entered_file_name);
+  k.io.con.cls();
+  k.io.con.locate(12, 10);
+  k.io.con.print(std::string(what) + k.setup.dataDirectory());
+  k.io.con.printStored(k.setup.block.entered_file_name);
 }
 
 // One print job of the file's selection.
 AfterReport print(Kelvida& k, const char* kind, const char* what, const Printout& items) {
-  PrintJob job = startPrintJob(k, kind, what, k.block.entered_file_name);
-  printItems(k, job, items);
+  PrintJob job = startPrintJob(k.print, kind, what, k.setup.block.entered_file_name);
+  printItems(k.errors, job, items);
   return AfterReport::ReportsMenu;
 }
 
 }  // namespace
 
 AfterReport shortSummary(Kelvida& k) {
-  Console& con = k.con;
+  Console& con = k.io.con;
   const std::vector<PatientRecord> patients = readSelectedPatients(k);
-  const std::string date = k.system_date();
+  const std::string date = k.session.system_date();
   con.cls();
   for (const std::string& row : shortSummaryHeading(ShortSummaryCopy::Screen, date))
     con.printLine(row);
@@ -49,20 +49,21 @@ AfterReport shortSummary(Kelvida& k) {
   }
   con.newline();
   con.print("HARDCOPY? (Y/N) N");
-  if (k.kb.askYesNo() != 'Y') return AfterReport::ReportsMenu;
+  if (k.io.kb.askYesNo() != 'Y') return AfterReport::ReportsMenu;
   printingNotice(k, "PRINTING SHORT REPORT OF FILE ");
   return print(k, "SHORT", "short summary report", shortSummaryPrintout(patients, date));
 }
 
 AfterReport completeSummary(Kelvida& k) {
-  Console& con = k.con;
+  Console& con = k.io.con;
   con.cls();
   con.locate(12, 10);
   const std::string title = con.inputLine("ENTER TITLE OF REPORT: ");
   printingNotice(k, "PRINTING COMPLETE REPORT FOR FILE ");
   const std::vector<PatientRecord> patients = readSelectedPatients(k);
-  return print(k, "COMPLETE", "complete summary report",
-               completeSummaryPrintout(patients, k.format.order, title, k.system_date()));
+  return print(
+      k, "COMPLETE", "complete summary report",
+      completeSummaryPrintout(patients, k.session.format.order, title, k.session.system_date()));
 }
 
 }  // namespace kv

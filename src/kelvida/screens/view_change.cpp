@@ -107,8 +107,8 @@ void drawIndexLabels(Console& con) {
 // for its picture ("%" and the number) is cut at the screen's edge.
 void showIndexValues(Kelvida& k, const PatientRecord& r) {
   constexpr std::size_t kWidth = 80 - kIndexValueColumn + 1;
-  const StudyDose dose = studyDose(r, k.format.order);
-  Console& con = k.con;
+  const StudyDose dose = studyDose(r, k.session.format.order);
+  Console& con = k.io.con;
   const int colour = con.screen().foreground();
   for (const IndexLine& line : kIndexLines) {
     const ShownIndex shown = indexOnRow(line.row, r, dose);
@@ -129,7 +129,7 @@ void showIndexValues(Kelvida& k, const PatientRecord& r) {
 
 void draw(PatientForm& form) {
   Kelvida& k = form.kelvida();
-  Console& con = k.con;
+  Console& con = k.io.con;
   const PatientRecord& r = form.record();
   con.color(4);
   con.cls();
@@ -153,11 +153,11 @@ void draw(PatientForm& form) {
 void showResults(PatientForm& form) {
   Kelvida& k = form.kelvida();
   // Over the field as typed, which may have been wider.
-  k.con.locate(22, kFormValueColumn - 1);
-  k.con.print(std::string(10, ' '));
-  k.con.locate(22, kFormValueColumn - 1);
-  k.con.print(picture("###", form.record().tac_trgt * 100.0f));
-  k.con.print(std::string(7, ' '));  // what was typed beyond it, up to the unit
+  k.io.con.locate(22, kFormValueColumn - 1);
+  k.io.con.print(std::string(10, ' '));
+  k.io.con.locate(22, kFormValueColumn - 1);
+  k.io.con.print(picture("###", form.record().tac_trgt * 100.0f));
+  k.io.con.print(std::string(7, ' '));  // what was typed beyond it, up to the unit
   showResultsPanel(k, form.record());
   showIndexValues(k, form.record());
 }
@@ -167,7 +167,7 @@ void showResults(PatientForm& form) {
 void viewChangeScreen(Kelvida& k) {
   FormMode mode;
   mode.row_offset = 2;
-  mode.fields = viewChangeFields(k.format);
+  mode.fields = viewChangeFields(k.session.format);
   mode.keeps_changes = true;
   mode.draw = draw;
   mode.on_f10 = [](PatientForm& form) { form.calculate(); };

@@ -41,7 +41,7 @@ constexpr const char* kLetters[7][7] = {
 }  // namespace
 
 void showBanner(Kelvida& k) {
-  Console& con = k.con;
+  Console& con = k.io.con;
   for (int r = 0; r < 7; ++r) {
     std::string line(5, ' ');
     for (int l = 0; l < 7; ++l) {
@@ -57,7 +57,7 @@ void showBanner(Kelvida& k) {
       {12, "            Urea kinetic modelling for the haemodialysis unit."},
       {13, "            Copyright (c) the KELVIDA developers."},
       {14, "            All rights reserved."},
-      {15, "                             (Video = " + k.video_type + ")"},
+      {15, "                             (Video = " + k.io.video_type + ")"},
       {17, "            This program may be copied for use in dialysis units, unchanged"},
       {18, "            and complete, without charge."},
       {20, "            The authors accept no liability for the use of this program,"},
@@ -73,13 +73,13 @@ void showBanner(Kelvida& k) {
 }
 
 void startUp(Kelvida& k) {
-  Console& con = k.con;
-  k.video_type = con.terminal().colorCapable() ? "COLOR" : "MONO";
+  Console& con = k.io.con;
+  k.io.video_type = con.terminal().colorCapable() ? "COLOR" : "MONO";
   con.color(7, 0);
   con.cls();
   con.color(3);
-  if (k.block.reentry_flag != 1) showBanner(k);
-  k.format = prePostPre();
+  if (k.setup.block.reentry_flag != 1) showBanner(k);
+  k.session.format = prePostPre();
   k.patients.close();
 
   ConfigRead read;
@@ -94,34 +94,36 @@ void startUp(Kelvida& k) {
   // the table here takes the first 40.
   if (!read.problem.empty() && !read.more_dialyzers)
     throw StartupError("KELVIDA.DTA is damaged: " + read.problem);
-  k.config = std::move(read.config);
+  k.setup.config = std::move(read.config);
   try {
-    k.params = modelParameters(k.config.parameters);
+    k.setup.params = modelParameters(k.setup.config.parameters);
   } catch (const Failure&) {
     throw StartupError("KELVIDA.DTA is damaged: a model parameter is out of range");
   }
-  if (k.block.data_directory.empty()) k.block.data_directory = k.config.data_directory;
+  if (k.setup.block.data_directory.empty())
+    k.setup.block.data_directory = k.setup.config.data_directory;
   // The hidden copies of writes a crash or a kill cut short, patient data
   // among them, do not pile up unseen.
   k.fs.removeStaleTemporaries("", kStaleTemporaryAge);
-  if (!k.dataDirectory().empty())
-    k.fs.removeStaleTemporaries(k.dataDirectory(), kStaleTemporaryAge);
+  if (!k.setup.dataDirectory().empty())
+    k.fs.removeStaleTemporaries(k.setup.dataDirectory(), kStaleTemporaryAge);
   // A change a kill cut short between its journal line and its outcome.
-  settleJournals(k);
+  settleJournals(k.fs, k.setup.dataDirectory());
   if (read.more_dialyzers) {
     con.locate(24, 1);
     con.print("KELVIDA.DTA holds more than " + std::to_string(kMainDialyzerPlaces) +
               " dialyzers: KELVIDA uses the first " + std::to_string(kMainDialyzerPlaces));
   }
   // A parameter that reads as 0 would quietly give targets from a flat line.
-  std::string zero = parametersWithoutNumber(k.config.parameters);
+  std::string zero = parametersWithoutNumber(k.setup.config.parameters);
   if (!zero.empty())
-    k.start_notice = "KELVIDA.DTA: no " + zero + ": targets use 0 until KV-TOOL entry 11 sets " +
-                     (zero.find('/') == std::string::npos ? "it" : "them");
+    k.session.start_notice = "KELVIDA.DTA: no " + zero +
+                             ": targets use 0 until KV-TOOL entry 11 sets " +
+                             (zero.find('/') == std::string::npos ? "it" : "them");
 
   con.locate(25, 13);
   con.print("................ press any key to continue ");
-  k.kb.readKey();
+  k.io.kb.readKey();
 }
 
 namespace {
@@ -138,14 +140,14 @@ void enterData(Kelvida& k) {
 // Main-menu key 9: every file closed, KV-TOOL takes over with the block.
 MenuOutcome startKvTool(Kelvida& k) {
   k.patients.close();
-  k.con.cls();
-  k.con.color(7, 0);
-  k.block.reentry_flag = 1;
-  return {true, Launch{ProgramId::KvTool, k.block, {}}};
+  k.io.con.cls();
+  k.io.con.color(7, 0);
+  k.setup.block.reentry_flag = 1;
+  return {true, Launch{ProgramId::KvTool, k.setup.block, {}}};
 }
 
 MenuOutcome quit(Kelvida& k) {
-  Console& con = k.con;
+  Console& con = k.io.con;
   con.cls();
   con.locate(10, 25);
   con.print("KELVIDA SESSION ENDED");
@@ -171,7 +173,7 @@ MainMenu mainMenuOf(const Kelvida& k) {
               {"8", "PATIENT REPORTS", 15, backToMenu<Kelvida, reportsMenu>},
               {"9", "INSTALL & UTILITIES", 16, startKvTool},
               {"D", "DELETE FILE", 18, backToMenu<Kelvida, deletePatientFile>},
-              {"F", "FORMAT CHANGE TO `" + k.format.other_name + "' DIALYSIS", 19,
+              {"F", "FORMAT CHANGE TO `" + k.session.format.other_name + "' DIALYSIS", 19,
                backToMenu<Kelvida, changeSamplingFormat>},
               {"L", "LOG (set) DISK\\directory FOR DATA FILES", 20,
                backToMenu<Kelvida, changeDataDirectory>},
@@ -197,16 +199,16 @@ void prompt(Console& con) {
 }  // namespace
 
 void drawMainMenu(Kelvida& k) {
-  Console& con = k.con;
+  Console& con = k.io.con;
   con.color(7, 0);  // a step cut short may have left another background
   con.cls();
   con.cursor(true);
-  con.color(k.video_type == "MONO" ? 2 : 1);
+  con.color(k.io.video_type == "MONO" ? 2 : 1);
   con.locate(1, 1);
   con.print(" KELVIDA  urea kinetic modelling in haemodialysis   (c) KELVIDA developers");
   con.color(3);
   con.locate(3, 1);
-  con.print(std::string(34, ' ') + "MAIN MENU" + std::string(14, ' ') + k.format.name);
+  con.print(std::string(34, ' ') + "MAIN MENU" + std::string(14, ' ') + k.session.format.name);
 
   auto line = [&](int row, const std::string& text) {
     con.locate(row, 1);
@@ -222,14 +224,14 @@ void drawMainMenu(Kelvida& k) {
   // rest of their rows in the menu's colour.
   line(6, std::string(49, ' ') + "drive:\\directory");
   line(7, std::string(49, ' '));
-  box(" " + k.dataDirectory() + " ");
+  box(" " + k.setup.dataDirectory() + " ");
   con.print(std::string(8, ' '));
   line(9, std::string(50, ' ') + "file");
   line(10, std::string(49, ' '));
   box(k.patients.name().empty() ? " none  " : " " + k.patients.name() + " ");
   line(13, std::string(50, ' ') + "printer");
   con.locate(14, 50);
-  box(" " + k.config.printer.printer_name + " ");
+  box(" " + k.setup.config.printer.printer_name + " ");
   mainMenuOf(k).draw(con);
 
   con.color(4);
@@ -247,41 +249,41 @@ void drawMainMenu(Kelvida& k) {
   con.locate(22, 2);
   con.print(rule);
   line(24, "\xC8" + edge + "\xBC");
-  if (!k.start_notice.empty()) {
+  if (!k.session.start_notice.empty()) {
     con.color(7);
-    line(25, k.start_notice);
-    k.start_notice.clear();
+    line(25, k.session.start_notice);
+    k.session.start_notice.clear();
   }
 }
 
 NextProgram mainMenu(Kelvida& k) {
-  Console::HelpScope help(k.con, mainMenuHelp());
+  Console::HelpScope help(k.io.con, mainMenuHelp());
   for (;;) {
     try {
       drawMainMenu(k);
       const MainMenu menu = mainMenuOf(k);
       const MainMenu::Entry& entry = menu.choose(
           [&] {
-            prompt(k.con);
-            return k.kb.readKey();
+            prompt(k.io.con);
+            return k.io.kb.readKey();
           },
           [&](int key) { return entryForKey(menu, key); });
-      MenuOutcome outcome = menu.runEntry(k.con, mainMenuEntryHelp(entry.key[0]), entry,
+      MenuOutcome outcome = menu.runEntry(k.io.con, mainMenuEntryHelp(entry.key[0]), entry,
                                           [&](const MainMenu::Entry& e) { return e.action(k); });
       if (outcome.ends) return outcome.next;
       // the menu is drawn again
     } catch (const ToMenu&) {
     } catch (const Failure& f) {
       // A failure no step guarded: reported, then the menu returns.
-      mainErrorHandler(k, f);
+      mainErrorHandler(k.errors, f);
     }
   }
 }
 
 NextProgram runKelvida(Console& console, FileSystem& fs, const Launch& launch) {
   Kelvida k(console, fs);
-  k.block = launch.block;
-  k.args = launch.args;
+  k.setup.block = launch.block;
+  k.session.args = launch.args;
   {
     Console::HelpScope help(console, startHelp());
     startUp(k);

@@ -5,17 +5,18 @@
 
 namespace kv {
 
-Outcome mainErrorHandler(Kelvida& k, const Failure& failure) {
-  Console& con = k.con;
+Outcome mainErrorHandler(const MainErrorHandler& errors, const Failure& failure) {
+  Console& con = errors.io.con;
+  Keyboard& kb = errors.io.kb;
   const int n = failure.number;
   // A division by zero drops only its step, silently: output goes on where it was.
   if (n == kDivisionByZero) return Outcome::Next;
   con.newline();
   // A file the program picked itself (TEMP, a lock file, the journal) is named as it is.
   const std::string text = messageWithCause(
-      failureMessageOf(Program::Kelvida, failure, k.block.entered_file_name), failure.cause);
+      failureMessageOf(Program::Kelvida, failure, errors.entered_file_name), failure.cause);
   if (text.empty()) {
-    k.kb.clearStatusRows();
+    kb.clearStatusRows();
     con.print(undefinedErrorLine(n, failure.place));
   } else if (failureMayPass(n)) {
     // A drive not ready or a path not found is tried again: the screen says
@@ -27,7 +28,7 @@ Outcome mainErrorHandler(Kelvida& k, const Failure& failure) {
     con.newline();
   }
   if (text.empty() || !failureMayPass(n)) con.print("PRESS 'RETURN'");
-  const bool esc = k.kb.readKey() == key::Esc;
+  const bool esc = kb.readKey() == key::Esc;
   // Esc is the way back when the drive or path still cannot be found.
   if (failureMayPass(n) && !esc) return Outcome::Retry;
   return Outcome::Menu;

@@ -10,20 +10,20 @@ namespace kv {
 
 namespace {
 
-std::string hostNameOf(const Kelvida& k, const std::string& dos_name) {
-  return k.fs.resolve(dos_name).filename().string();
+std::string hostNameOf(const FileSystem& fs, const std::string& dos_name) {
+  return fs.resolve(dos_name).filename().string();
 }
 
 }  // namespace
 
-Journal dataJournal(const Kelvida& k) {
-  const std::string label = k.dataDirectory() + std::string(kJournalFileName);
-  return Journal(k.fs.resolve(label).parent_path(), label, thisWriter("kelvida"), k.fs.seam());
+Journal dataJournal(const FileSystem& fs, const std::string& data_directory) {
+  const std::string label = data_directory + std::string(kJournalFileName);
+  return Journal(fs.resolve(label).parent_path(), label, thisWriter("kelvida"), fs.seam());
 }
 
-JournalContents readDataJournal(const Kelvida& k) {
+JournalContents readDataJournal(const FileSystem& fs, const std::string& data_directory) {
   try {
-    std::ifstream in(dataJournal(k).path(), std::ios::binary);
+    std::ifstream in(dataJournal(fs, data_directory).path(), std::ios::binary);
     if (!in) return {};
     std::ostringstream text;
     text << in.rdbuf();
@@ -33,14 +33,14 @@ JournalContents readDataJournal(const Kelvida& k) {
   }
 }
 
-void settleJournals(Kelvida& k) {
+void settleJournals(const FileSystem& fs, const std::string& data_directory) {
   try {
-    Journal data = dataJournal(k);
+    Journal data = dataJournal(fs, data_directory);
     data.settleOpen();
     const std::string label(kJournalFileName);
-    const std::filesystem::path working = k.fs.resolve(label).parent_path();
+    const std::filesystem::path working = fs.resolve(label).parent_path();
     if (working != data.path().parent_path())
-      Journal(working, label, thisWriter("kelvida"), k.fs.seam()).settleOpen();
+      Journal(working, label, thisWriter("kelvida"), fs.seam()).settleOpen();
   } catch (const Failure&) {
     // a data directory that cannot be named: its first use reports it
   }
@@ -60,16 +60,18 @@ void journaledRecordWrite(Kelvida& k, std::string_view action, int record, const
   }
   // The name the file was opened by, so the journal names what was written.
   const std::string file = k.patients.file().dosName();
-  dataJournal(k).record(recordChange(action, file, hostNameOf(k, file), record, before, bytes),
-                        write);
+  dataJournal(k.fs, k.setup.dataDirectory())
+      .record(recordChange(action, file, hostNameOf(k.fs, file), record, before, bytes), write);
 }
 
 void journaledAppend(Kelvida& k, std::string_view action, const RecordFile& file,
                      const std::string& dos_name, const RecordBytes& study,
                      const std::function<void()>& append) {
   const int record = file.recordCount() + 1;
-  dataJournal(k).record(
-      recordChange(action, dos_name, hostNameOf(k, dos_name), record, std::nullopt, study), append);
+  dataJournal(k.fs, k.setup.dataDirectory())
+      .record(
+          recordChange(action, dos_name, hostNameOf(k.fs, dos_name), record, std::nullopt, study),
+          append);
 }
 
 void journaledFileChange(Kelvida& k, std::string_view action, const std::string& dos_name,
@@ -77,8 +79,8 @@ void journaledFileChange(Kelvida& k, std::string_view action, const std::string&
                          const std::function<void()>& change) {
   std::optional<std::string> before;
   if (k.fs.exists(dos_name)) before = k.fs.readAll(dos_name);
-  dataJournal(k).record(fileChange(action, dos_name, hostNameOf(k, dos_name), before, after),
-                        change);
+  dataJournal(k.fs, k.setup.dataDirectory())
+      .record(fileChange(action, dos_name, hostNameOf(k.fs, dos_name), before, after), change);
 }
 
 }  // namespace kv

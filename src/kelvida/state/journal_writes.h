@@ -16,15 +16,15 @@ namespace kv {
 struct Kelvida;
 
 // The journal beside the patient files of the data directory.
-Journal dataJournal(const Kelvida& k);
+Journal dataJournal(const FileSystem& fs, const std::string& data_directory);
 
 // The journal of the data directory as read now; nothing when it is
 // missing or cannot be read.
-JournalContents readDataJournal(const Kelvida& k);
+JournalContents readDataJournal(const FileSystem& fs, const std::string& data_directory);
 
 // Settles the changes left open in the journals of the data and the
 // working directory (a kill between a line and its change).
-void settleJournals(Kelvida& k);
+void settleJournals(const FileSystem& fs, const std::string& data_directory);
 
 // Writes `bytes` as record `record` of the open file (as PatientFile::write
 // does, `name` entered for it) under a journal line for `action`: the

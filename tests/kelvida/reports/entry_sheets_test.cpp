@@ -91,12 +91,12 @@ const char* const kToEntrySheets = " \r86";
 // The printer record is the readable one unless `dist_printer`.
 void run(TestEnv& env, const SamplingFormat& format, bool dist_printer = false) {
   Kelvida k(env.con, env.fs);
-  k.args = {"WARD"};
-  k.system_date = [] { return std::string(kDate); };
+  k.session.args = {"WARD"};
+  k.session.system_date = [] { return std::string(kDate); };
   try {
     startUp(k);
-    if (!dist_printer) k.config.printer = readablePrinter();
-    k.format = format;
+    if (!dist_printer) k.setup.config.printer = readablePrinter();
+    k.session.format = format;
     reopenAtStart(k);
     mainMenu(k);
   } catch (const ScriptEnded&) {}

@@ -108,7 +108,7 @@ struct ExportTest : ::testing::Test {
     RecordFile file = env.fs.openRecords(name, false);
     const NameList names = readNames(file);
     k.patients.open(std::move(file), name, names);
-    k.block.entered_file_name = name;
+    k.setup.block.entered_file_name = name;
     k.patients.select(std::vector<int>(selection), "");
   }
   AfterReport exportAnswering(const std::string& answer) {
@@ -132,7 +132,7 @@ TEST_F(ExportTest, TwoPatientsInEitherFormat) {
        " 0 , 50 , 120 ", " 61 , 59.25 , 60.5 "},
   };
   for (const Case& c : cases) {
-    k.format = c.format;
+    k.session.format = c.format;
     open(c.file, {2, 1});
     env.term.then([&](const Screen& s) {
       EXPECT_EQ(s.rowText(12).substr(9, 43 + c.file.size() + 9),
@@ -179,7 +179,7 @@ TEST_F(ExportTest, NoLeavesNoFile) {
 
 TEST_F(ExportTest, NamedAfterTheOpenFileNotTheLastNameTyped) {
   open("A.BAB", {1});
-  k.block.entered_file_name = "GONE.BAB";  // typed for a deletion, say
+  k.setup.block.entered_file_name = "GONE.BAB";  // typed for a deletion, say
   env.term.then(
       [&](const Screen& s) { EXPECT_NE(s.rowText(12).find("FROM A.BAB?"), std::string::npos); });
   exportAnswering("Y ");

@@ -89,12 +89,12 @@ struct DataEntryTest : ::testing::Test {
 
   void SetUp() override {
     std::string problem;
-    k.config = readConfiguration(env.fs, kMainDialyzerPlaces, &problem);
-    k.params = modelParameters(k.config.parameters);
+    k.setup.config = readConfiguration(env.fs, kMainDialyzerPlaces, &problem);
+    k.setup.params = modelParameters(k.setup.config.parameters);
   }
 
   void open(const std::string& name, const SamplingFormat& format) {
-    k.format = format;
+    k.session.format = format;
     k.patients.open(env.fs.openRecords(name, true), name, NameList{});
   }
 
@@ -113,7 +113,7 @@ struct DataEntryTest : ::testing::Test {
   // A calculated study already on file as record n.
   void storeStudy(int n, PatientRecord r) {
     NullModelUi ui;
-    calculatePatient(r, k.format, k.params, ui);
+    calculatePatient(r, k.session.format, k.setup.params, ui);
     k.patients.write(n, packRecord(r), r.name);
   }
 };
@@ -164,7 +164,7 @@ TEST_F(DataEntryTest, PrePostPreWorkedExampleIsStoredCalculated) {
 
   PatientRecord want = typedStudy(SamplingOrder::kPrePostPre);
   NullModelUi ui;
-  calculatePatient(want, k.format, k.params, ui);
+  calculatePatient(want, k.session.format, k.setup.params, ui);
   const PatientRecord got = stored(1);
   EXPECT_EQ(got, padded(want));
   EXPECT_NEAR(got.vd, 41870, 50);
@@ -208,7 +208,7 @@ TEST_F(DataEntryTest, PostPrePostStudyAsksItsOwnQuestions) {
 
   PatientRecord want = typedStudy(SamplingOrder::kPostPrePost);
   NullModelUi ui;
-  calculatePatient(want, k.format, k.params, ui);
+  calculatePatient(want, k.session.format, k.setup.params, ui);
   EXPECT_GT(want.vd, 0);
   EXPECT_EQ(stored(1), padded(want));
   EXPECT_EQ(k.patients.count(), 1);
@@ -219,7 +219,6 @@ TEST_F(DataEntryTest, EditModeOffersTheRecordAndKeepsTheDialyzer) {
   PatientRecord old = typedStudy(SamplingOrder::kPrePostPre);
   old.dialyzer = "CA-110";
   storeStudy(1, old);
-  k.current = {};
 
   env.term.then([](const Screen& s) {
     EXPECT_EQ(s.rowText(1).substr(14, 47), "PATIENT DATA ENTRY ROUTINE; PRESS 'ESC' TO EXIT");
@@ -252,7 +251,7 @@ TEST_F(DataEntryTest, EditModeOffersTheRecordAndKeepsTheDialyzer) {
   EXPECT_EQ(got.t_dial, 240);
   EXPECT_EQ(got.t_intrvl, 2640);  // 480 - 720 + 2 x 1440
   EXPECT_EQ(got.date, "01/15/24");
-  EXPECT_EQ(k.previous_date, "01/15/24");
+  EXPECT_EQ(k.session.previous_date, "01/15/24");
   EXPECT_EQ(got.t_trgt, 248);
   EXPECT_EQ(k.patients.count(), 1);
 }
@@ -322,9 +321,9 @@ TEST_F(DataEntryTest, UpGoesBack) {
     TestEnv env;
     Kelvida k(env.con, env.fs);
     std::string problem;
-    k.config = readConfiguration(env.fs, kMainDialyzerPlaces, &problem);
+    k.setup.config = readConfiguration(env.fs, kMainDialyzerPlaces, &problem);
     const bool ppp = c.order == SamplingOrder::kPrePostPre;
-    k.format = ppp ? prePostPre() : postPrePost();
+    k.session.format = ppp ? prePostPre() : postPrePost();
     k.patients.open(env.fs.openRecords(ppp ? "U.BAB" : "U.ABA", true), "", NameList{});
     auto answers = ppp ? prePostPreAnswers() : postPrePostAnswers();
     for (const auto& [step, text] : answers)
@@ -383,7 +382,7 @@ TEST_F(DataEntryTest, HomeKeepsTheQuestionAndItsText) {
   for (const int ignored : {extended(scan::Home), extended(scan::PgUp), extended(scan::PgDn)}) {
     TestEnv env;
     Kelvida k(env.con, env.fs);
-    k.format = prePostPre();
+    k.session.format = prePostPre();
     k.patients.open(env.fs.openRecords("H.BAB", true), "H.BAB", NameList{});
     env.term.type("SMITH").key(ignored).then([ignored](const Screen& s) {
       EXPECT_TRUE(test::showsScreen(s, R"(
@@ -506,8 +505,8 @@ TEST_F(DataEntryTest, UnstorableAnswersAreAskedAgain) {
     TestEnv env;
     Kelvida k(env.con, env.fs);
     std::string problem;
-    k.config = readConfiguration(env.fs, kMainDialyzerPlaces, &problem);
-    k.params = modelParameters(k.config.parameters);
+    k.setup.config = readConfiguration(env.fs, kMainDialyzerPlaces, &problem);
+    k.setup.params = modelParameters(k.setup.config.parameters);
     k.patients.open(env.fs.openRecords("R.BAB", true), "", NameList{});
     auto answers = prePostPreAnswers();
     for (const auto& [step, text] : answers)
@@ -551,8 +550,8 @@ TEST_F(DataEntryTest, TextThatIsNoNumberIsKeptInItsField) {
     TestEnv env;
     Kelvida k(env.con, env.fs);
     std::string problem;
-    k.config = readConfiguration(env.fs, kMainDialyzerPlaces, &problem);
-    k.params = modelParameters(k.config.parameters);
+    k.setup.config = readConfiguration(env.fs, kMainDialyzerPlaces, &problem);
+    k.setup.params = modelParameters(k.setup.config.parameters);
     k.patients.open(env.fs.openRecords("R.BAB", true), "", NameList{});
     const auto answers = prePostPreAnswers();
     for (const auto& [step, text] : answers)

@@ -151,14 +151,14 @@ TEST_F(FormEngineTest, AnUnreachableTypedTargetIsKeptWithTheResults) {
   study.v_est = 53280;
   study.kd = 269;
   NullModelUi quiet;
-  calculatePatient(study, k.format, k.params, quiet);
+  calculatePatient(study, k.session.format, k.setup.params, quiet);
   open({study});
   PatientRecord want = study;
   want.n_wk = 6;
   want.kd = 80;
   want.tac_trgt = 0.60f;
   RecordingModelUi notices;
-  calculatePatient(want, k.format, k.params, notices);
+  calculatePatient(want, k.session.format, k.setup.params, notices);
   ASSERT_TRUE(targetsNotReachable(want));
   ASSERT_FALSE(notices.notices.empty());
   toField(10);

@@ -60,10 +60,10 @@ struct HistoryScreenTest : ::testing::Test {
   // screen's (the one that lets the pages print when a file had trouble).
   void run(Kelvida& k, std::function<void(const Screen&)> after = {}) {
     env.term.type("\r");
-    k.block.entered_file_name = "WARD.BAB";
-    k.system_date = [] { return std::string("01-02-2027"); };
-    k.config.printer.compressed_print = "<CP>";
-    k.config.printer.form_feed = "<FF>";
+    k.setup.block.entered_file_name = "WARD.BAB";
+    k.session.system_date = [] { return std::string("01-02-2027"); };
+    k.setup.config.printer.compressed_print = "<CP>";
+    k.setup.config.printer.form_feed = "<FF>";
     runOp([&] { loadPatientFile(k); });
     k.patients.selectAll();
     env.term.type(" ");  // at the printer-preparation screen: print

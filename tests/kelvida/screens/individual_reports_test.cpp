@@ -43,9 +43,9 @@ struct IndividualReportsTest : ::testing::Test {
     const NameList names = readNames(file);
     k.patients.open(std::move(file), "WARD.BAB", names);
     k.patients.select(selection, "");
-    k.block.entered_file_name = "WARD.BAB";
-    k.block.data_directory = "";
-    PrinterRecord& p = k.config.printer;
+    k.setup.block.entered_file_name = "WARD.BAB";
+    k.setup.block.data_directory = "";
+    PrinterRecord& p = k.setup.config.printer;
     p.form_feed = "<FF>";
     p.elongated_print = "<EL>";
     p.elongated_off = "<EO>";
@@ -88,7 +88,7 @@ TEST_F(IndividualReportsTest, QuestionsAfterEveryPageButTheLastInSelectionOrder)
   env.term.type("yy");
   // A question after the last page would ask for a key the script has not.
   EXPECT_EQ(individualReports(k), AfterReport::ReportsMenu);
-  EXPECT_TRUE(k.stop_after_each_report);
+  EXPECT_TRUE(k.session.stop_after_each_report);
   EXPECT_EQ(printedNames(job()), (std::vector<std::string>{"P3               ", "P1               ",
                                                            "P2               "}));
   EXPECT_EQ(count(job(), "<FF>"), 3);
@@ -100,7 +100,7 @@ TEST_F(IndividualReportsTest, NoToAnotherReportEndsTheRunAfterThatPage) {
   EXPECT_EQ(individualReports(k), AfterReport::ReportsMenu);
   EXPECT_EQ(printedNames(job()), std::vector<std::string>{"P1               "});
   EXPECT_TRUE(endsWith(job(), "<FF><M0><M0><BI><NP>")) << job();
-  EXPECT_TRUE(k.stop_after_each_report);
+  EXPECT_TRUE(k.session.stop_after_each_report);
 }
 
 // "N" to the stop question lets the rest run, and every later run too.
@@ -108,7 +108,7 @@ TEST_F(IndividualReportsTest, StopSwitchTurnedOffLastsForLaterRuns) {
   ward(3, {1, 2, 3});
   env.term.type(" YN");
   individualReports(k);
-  EXPECT_FALSE(k.stop_after_each_report);
+  EXPECT_FALSE(k.session.stop_after_each_report);
   EXPECT_EQ(count(job(), "<FF>"), 3);
 
   env.term.key(' ');
@@ -188,7 +188,7 @@ TEST(IndividualReportsProgram, PrinterNotReadyShowsTheMessageAndTheMainMenu) {
 // last comment row; one only entered, and a change that failed, do not.
 TEST_F(IndividualReportsTest, AStudyChangedAfterEntrySaysSoInTheLastCommentRow) {
   ward(3, {1, 2, 3});
-  k.stop_after_each_report = false;
+  k.session.stop_after_each_report = false;
   const auto changed = [&](int n, const std::string& name) {
     RecordFile::Record rec{};
     k.patients.file().read(n, rec);

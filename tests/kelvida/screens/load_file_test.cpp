@@ -24,7 +24,7 @@ struct LoadTest : ::testing::Test {
   // Loads `name` and answers the selection prompt with `selection`.
   void load(const std::string& name, const std::string& selection = "\r") {
     env.term.type(selection);
-    k.block.entered_file_name = name;
+    k.setup.block.entered_file_name = name;
     runOp([&] { loadPatientFile(k); });
   }
 };
@@ -104,7 +104,7 @@ TEST_F(LoadTest, AddingSelectsAllOnlyWhenAllWereSelected) {
     load("TEN.BAB", selection);
     int selected = -1;
     env.term.then([&](const Screen&) { selected = k.patients.selectionCount(); }).type("\r");
-    k.block.entered_file_name = "THREE.BAB";
+    k.setup.block.entered_file_name = "THREE.BAB";
     runOp([&] { addPatientFile(k); });
     EXPECT_EQ(k.patients.count(), 13);
     EXPECT_EQ(selected, std::string(selection) == "*\r" ? 13 : 0);
@@ -126,7 +126,7 @@ TEST_F(LoadTest, AddingStopsAtTheLimit) {
   env.term.then([&](const Screen&) { saw_notice = test::shows(env, "EXCEEDED MAXIMUM NUMBER"); });
   env.term.type("\r").key(27);  // the notice, the list's first page
   env.term.then([&](const Screen&) { selected = k.patients.selectionCount(); }).type("\r");
-  k.block.entered_file_name = "B.BAB";
+  k.setup.block.entered_file_name = "B.BAB";
   runOp([&] { addPatientFile(k); });
   EXPECT_TRUE(saw_notice);
   EXPECT_EQ(k.patients.count(), 150);
@@ -139,7 +139,7 @@ TEST_F(LoadTest, AddingTheOpenFileToItselfCopiesItOnce) {
   env.dir.write("S.BAB", original);
   load("S.BAB");
   env.term.type("\r");
-  k.block.entered_file_name = "S.BAB";
+  k.setup.block.entered_file_name = "S.BAB";
   runOp([&] { addPatientFile(k); });
   EXPECT_EQ(k.patients.count(), 20);
   EXPECT_EQ(env.dir.read("S.BAB"), original + original);
@@ -154,7 +154,7 @@ TEST_F(LoadTest, WriteProtectedAddLosesNothing) {
     return o == FaultSeam::Op::Write && n == "W.BAB" ? int(kPermissionDenied) : 0;
   };
   env.term.type("\r");
-  k.block.entered_file_name = "X.BAB";
+  k.setup.block.entered_file_name = "X.BAB";
   runOp([&] { addPatientFile(k); });
   EXPECT_TRUE(test::shows(env, "DISK OR FILE IS WRITE PROTECTED"));
   EXPECT_EQ(k.patients.count(), 5);
@@ -176,7 +176,7 @@ TEST_F(LoadTest, AddThatFailsPartWayAddsNothing) {
     return n == "W.BAB" && writing && ++writes > 1 ? int(kDiskFull) : 0;
   };
   env.term.type("\r");
-  k.block.entered_file_name = "X.BAB";
+  k.setup.block.entered_file_name = "X.BAB";
   runOp([&] { addPatientFile(k); });
   EXPECT_TRUE(test::shows(env, "DISK FULL")) << env.dump();
   EXPECT_EQ(env.dir.read("W.BAB"), original);
@@ -216,7 +216,7 @@ TEST_F(LoadTest, NoOtherSessionGetsTheFileWhileAnAddReplacesIt) {
     return 0;
   };
   env.term.type("\r");
-  k.block.entered_file_name = "X.BAB";
+  k.setup.block.entered_file_name = "X.BAB";
   runOp([&] { addPatientFile(k); });
   env.seam.fail = nullptr;
   ASSERT_GE(seen.size(), 3u);
@@ -249,10 +249,10 @@ TEST_F(LoadTest, MenuChoiceAddOrReplace) {
 // name asked again or given up leaves the last accepted one.
 TEST_F(LoadTest, TheEnteredNameChangesOnlyWhenANameIsAccepted) {
   env.dir.write("A.BAB", patientFile(2));
-  k.block.data_directory = "C:\\";
-  k.block.entered_file_name = "OLD.BAB";
+  k.setup.block.data_directory = "C:\\";
+  k.setup.block.entered_file_name = "OLD.BAB";
   std::vector<std::string> seen;
-  auto note = [&](const Screen&) { seen.push_back(k.block.entered_file_name); };
+  auto note = [&](const Screen&) { seen.push_back(k.setup.block.entered_file_name); };
   env.term.type("A.B\r").then(note);
   env.term.type("MISSING\r").then([&](const Screen& s) {
     note(s);
@@ -269,7 +269,7 @@ PRESS 'RETURN'
   env.term.type("\r\r");
   runOp([&] { loadFileChoice(k); });
   EXPECT_EQ(seen, (std::vector<std::string>{"OLD.BAB", "MISSING.BAB"}));
-  EXPECT_EQ(k.block.entered_file_name, "MISSING.BAB");
+  EXPECT_EQ(k.setup.block.entered_file_name, "MISSING.BAB");
   EXPECT_FALSE(k.patients.isOpen());
   EXPECT_EQ(env.term.keysLeft(), 0u);
 }

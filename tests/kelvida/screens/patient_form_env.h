@@ -46,14 +46,14 @@ struct PatientFormEnv : ::testing::Test {
 
   void SetUp() override {
     std::string problem;
-    k.config = readConfiguration(env.fs, kMainDialyzerPlaces, &problem);
-    k.params = modelParameters(k.config.parameters);
+    k.setup.config = readConfiguration(env.fs, kMainDialyzerPlaces, &problem);
+    k.setup.params = modelParameters(k.setup.config.parameters);
   }
 
   // The records as record 1, 2, ... of an open file, every one selected.
   void open(const std::vector<PatientRecord>& records,
             const SamplingFormat& format = prePostPre()) {
-    k.format = format;
+    k.session.format = format;
     file_name = "FORM" + format.extension;
     k.patients.close();
     k.patients.open(env.fs.openRecords(file_name, true), file_name, NameList{});

@@ -17,7 +17,7 @@ struct PatientListTest : ::testing::Test {
     names.count = n;
     for (int i = 1; i <= n; ++i) names.names[i] = "NAME " + std::to_string(i);
     k.patients.open(RecordFile{}, "LIST.BAB", names);
-    k.block.data_directory = "C:\\DATA\\";
+    k.setup.block.data_directory = "C:\\DATA\\";
   }
 };
 

@@ -109,7 +109,7 @@ TEST_F(PrescriptionTest, NoWeightGainPredictsWith25Millilitres) {
   open({r});
   TargetInputs in{r.g, r.vd, static_cast<float>(r.kd), 25, r.tac_trgt, r.n_wk, r.td_mean, r.kr};
   NullModelUi ui;
-  const Targets want = prescriptionTargets(in, k.params, ui);
+  const Targets want = prescriptionTargets(in, k.setup.params, ui);
   env.term.key(kF10).then([&](const Screen& s) {
     EXPECT_EQ(s.rowText(15).substr(35, 2), "0 ");
     const std::string hours = roundedText(want.t_trgt, 1.0 / 6, 10) + " ";

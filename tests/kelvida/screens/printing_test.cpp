@@ -18,7 +18,7 @@ TEST(Printing, PreparationScreenGoesAheadOnAnyKeyButEsc) {
                 "TYPE 'ESC' FOR MAIN MENU, ANY OTHER KEY TO CONTINUE");
     });
     env.term.key(key);
-    EXPECT_EQ(printerPreparation(k), key != 27) << key;
+    EXPECT_EQ(printerPreparation(k.io), key != 27) << key;
     EXPECT_TRUE(env.printer.jobs.empty());
   }
 }
@@ -26,22 +26,22 @@ TEST(Printing, PreparationScreenGoesAheadOnAnyKeyButEsc) {
 TEST(Printing, CommonEndSendsTheThreeControlsAndEndsTheJob) {
   TestEnv env;
   Kelvida k(env.con, env.fs);
-  k.config.printer.margin_col0 = "<M0>";
-  k.config.printer.bidirectional = "<BI>";
-  k.config.printer.normal_print = "<NP>";
-  k.config.printer.compressed_print = "<CP>";
-  PrintJob job = startPrintJob(k, "TEST", "test page", "EXAMPLE.BAB");
+  k.setup.config.printer.margin_col0 = "<M0>";
+  k.setup.config.printer.bidirectional = "<BI>";
+  k.setup.config.printer.normal_print = "<NP>";
+  k.setup.config.printer.compressed_print = "<CP>";
+  PrintJob job = startPrintJob(k.print, "TEST", "test page", "EXAMPLE.BAB");
   job.line("REPORT");
-  commonEndOfPrinting(k, job);
+  commonEndOfPrinting(k.errors, job);
   ASSERT_EQ(env.printer.jobs.size(), 1u);
   EXPECT_EQ(env.printer.jobs[0], "REPORT\r\n<M0><BI><NP>");
   EXPECT_EQ(env.row(1), std::string(80, ' '));  // the screen cleared
 
   // An empty control string sends nothing.
-  k.config.printer.bidirectional.clear();
-  PrintJob second = startPrintJob(k, "TEST", "test page", "EXAMPLE.BAB");
+  k.setup.config.printer.bidirectional.clear();
+  PrintJob second = startPrintJob(k.print, "TEST", "test page", "EXAMPLE.BAB");
   second.text("X");
-  commonEndOfPrinting(k, second);
+  commonEndOfPrinting(k.errors, second);
   EXPECT_EQ(env.printer.jobs.at(1), "X<M0><NP>");
 }
 

@@ -28,7 +28,7 @@ struct SaveTest : ::testing::Test {
   void SetUp() override {
     env.dir.write("OPEN.BAB", twelve);
     env.term.type("\r");
-    k.block.entered_file_name = "OPEN.BAB";
+    k.setup.block.entered_file_name = "OPEN.BAB";
     runOp([&] { loadPatientFile(k); });
     ASSERT_EQ(k.patients.count(), 12);
   }
@@ -96,7 +96,7 @@ TEST_F(SaveTest, EveryFailingStepLeavesTheTargetAsItWasOrCompletelyUpdated) {
         }
         const test::HostMode mode = test::hostMode(target);
         env.term.type("\r");
-        k.block.entered_file_name = "OPEN.BAB";
+        k.setup.block.entered_file_name = "OPEN.BAB";
         runOp([&] { loadPatientFile(k); });
         select({3, 1, 4});
 
@@ -178,7 +178,7 @@ TEST_F(SaveTest, AWriteProtectedTargetIsRefusedBeforeAnythingIsWritten) {
     env.dir.write("OPEN.BAB", twelve);
     env.dir.write("X.BAB", old);
     env.term.type("\r");
-    k.block.entered_file_name = "OPEN.BAB";
+    k.setup.block.entered_file_name = "OPEN.BAB";
     runOp([&] { loadPatientFile(k); });
     ::chmod((env.dir / c.target).c_str(), c.mode);
     select({5, 6});

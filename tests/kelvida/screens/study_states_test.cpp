@@ -434,7 +434,7 @@ TEST_F(StudyStatesTest, SummaryFile) {
   env.dir.write("TABLE.BAB", individual);
   env.dir.write("WARD.BAB", current);
   env.term.type("\r");
-  k.block.entered_file_name = "WARD.BAB";
+  k.setup.block.entered_file_name = "WARD.BAB";
   runOp([&] { loadPatientFile(k); });
   k.patients.selectAll();
   // The last eight studies, the ward's one added to its file, no volume

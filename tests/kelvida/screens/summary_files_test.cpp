@@ -90,15 +90,15 @@ struct SummaryTest : ::testing::Test {
   Kelvida k{env.con, env.fs};
 
   void SetUp() override {
-    k.config.printer.margin_col0 = "<M0>";
-    k.config.printer.compressed_print = "<CP>";
-    k.config.printer.form_feed = "<FF>";
-    k.config.printer.normal_print = "<NP>";
+    k.setup.config.printer.margin_col0 = "<M0>";
+    k.setup.config.printer.compressed_print = "<CP>";
+    k.setup.config.printer.form_feed = "<FF>";
+    k.setup.config.printer.normal_print = "<NP>";
   }
   void open(const std::string& file) {
     env.dir.write("WARD.BAB", file);
     env.term.type("\r");
-    k.block.entered_file_name = "WARD.BAB";
+    k.setup.block.entered_file_name = "WARD.BAB";
     runOp([&] { loadPatientFile(k); });
     k.patients.selectAll();
   }
@@ -391,7 +391,7 @@ TEST_F(SummaryTest, NoFailureDamagesAPatientFileOrTheOldSummary) {
     env.dir.write("S.SUM", std::string(128, 'O'));
     env.dir.write("WARD.BAB", bytesOf(study(6)));
     env.term.type("\r");
-    k.block.entered_file_name = "WARD.BAB";
+    k.setup.block.entered_file_name = "WARD.BAB";
     runOp([&] { loadPatientFile(k); });
     k.patients.selectAll();
     int calls = 0;
@@ -438,7 +438,7 @@ TEST_F(SummaryTest, AProtectedTargetStopsTheRunBeforeAnyPatientIsHandled) {
     env.dir.write("PAT12.BAB", studies(1, 2));
     env.dir.write("WARD.BAB", ward);
     env.term.type("\r");
-    k.block.entered_file_name = "WARD.BAB";
+    k.setup.block.entered_file_name = "WARD.BAB";
     runOp([&] { loadPatientFile(k); });
     k.patients.selectAll();
     ::chmod((env.dir / c.protect).c_str(), 0444);

@@ -23,7 +23,7 @@ struct ViewChangeTest : PatientFormEnv {
   void runScreen() { run(viewChangeScreen); }
   PatientRecord recalculated(PatientRecord r) const {
     NullModelUi ui;
-    calculatePatient(r, k.format, line, ui);
+    calculatePatient(r, k.session.format, line, ui);
     return r;
   }
 };
@@ -528,7 +528,7 @@ TEST_F(ViewChangeTest, FailedCalculationInInsertModeLeavesInsertModeOff) {
   toField(17);
   env.term.key(kCtrlY).key(kIns).type("0").key(kF10).type("\r");
   runScreen();
-  EXPECT_FALSE(k.kb.insertMode()) << "the next field would start inserting";
+  EXPECT_FALSE(k.io.kb.insertMode()) << "the next field would start inserting";
 }
 
 TEST_F(ViewChangeTest, EmptySelectionIsRefused) {

@@ -210,7 +210,7 @@ TEST(StartUp, AcceptsWhatTheUtilitiesKeep) {
     });
     env.term.type(" ");
     startUp(k);
-    EXPECT_EQ(k.config.dialyzers.size(), c.notice ? 40u : installed) << c.dialyzers;
+    EXPECT_EQ(k.setup.config.dialyzers.size(), c.notice ? 40u : installed) << c.dialyzers;
     drawMainMenu(k);
     EXPECT_EQ(env.row(25), std::string(80, ' '));
   }
@@ -234,8 +234,8 @@ TEST(StartUp, ParameterThatReadsAsZeroIsNamedOnTheFirstMenu) {
   Kelvida k(again.con, again.fs);
   again.term.type(" ");
   startUp(k);
-  EXPECT_EQ(k.params.slope, 0.0f);
-  EXPECT_EQ(k.params.intercept, 0.1f);
+  EXPECT_EQ(k.setup.params.slope, 0.0f);
+  EXPECT_EQ(k.setup.params.intercept, 0.1f);
   drawMainMenu(k);
   EXPECT_EQ(again.row(25).substr(0, notice.size()), notice);
   drawMainMenu(k);
@@ -271,10 +271,10 @@ TEST(MainErrorHandler, MessagesAndOutcomes) {
   for (const auto& c : cases) {
     TestEnv env(false);
     Kelvida k(env.con, env.fs);
-    k.block.entered_file_name = "X.BAB";
+    k.setup.block.entered_file_name = "X.BAB";
     env.con.locate(5, 1);
     env.term.key(c.key);
-    EXPECT_EQ(mainErrorHandler(k, Failure(c.number, 7)), c.outcome) << c.number;
+    EXPECT_EQ(mainErrorHandler(k.errors, Failure(c.number, 7)), c.outcome) << c.number;
     EXPECT_EQ(env.row(6).substr(0, c.message.size()), c.message) << c.number;
     std::string next = c.number == 71 || c.number == 76
                            ? "PRESS 'RETURN' TO TRY AGAIN, 'ESC' FOR MAIN MENU "
@@ -288,7 +288,7 @@ TEST(MainErrorHandler, DivisionByZeroIsSilentAndUndefinedShowsNumberAndPlace) {
   Kelvida k(env.con, env.fs);
   env.con.locate(5, 1);
   env.con.print("PCR =");
-  EXPECT_EQ(mainErrorHandler(k, Failure(11, 3)), Outcome::Next);
+  EXPECT_EQ(mainErrorHandler(k.errors, Failure(11, 3)), Outcome::Next);
   EXPECT_EQ(env.term.keys_read, 0);
   EXPECT_EQ(env.con.row(), 5);  // nothing printed, not even a line end: output goes on
   EXPECT_EQ(env.con.col(), 6);
@@ -296,7 +296,7 @@ TEST(MainErrorHandler, DivisionByZeroIsSilentAndUndefinedShowsNumberAndPlace) {
   env.con.locate(25, 1);
   env.con.print("OLD TEXT ON ROW 25");
   env.term.key(13);
-  EXPECT_EQ(mainErrorHandler(k, Failure(5, 1234)), Outcome::Menu);
+  EXPECT_EQ(mainErrorHandler(k.errors, Failure(5, 1234)), Outcome::Menu);
   EXPECT_EQ(env.row(24).substr(0, 55), "   UNDEFINED ERROR ( 5 ) IN LINE  1234 , PRESS 'RETURN'");
   EXPECT_EQ(env.row(25), std::string(80, ' '));
 }
