@@ -19,4 +19,6 @@ std::optional<float> optionalPCR(float G, float V) {
   }
 }
 
+float pcrOrZero(float G, float V) { return optionalPCR(G, V).value_or(0.0f); }
+
 }  // namespace kv

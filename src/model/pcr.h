@@ -11,5 +11,7 @@ float normalisedPCR(float G, float V);
 
 // The PCR where it has a value: none when V is 0 or the result out of range.
 std::optional<float> optionalPCR(float G, float V);
+// The same where a number must stand: 0 when the PCR has no value.
+float pcrOrZero(float G, float V);
 
 }  // namespace kv

@@ -10,7 +10,16 @@ std::optional<float> storableSingle(float v) {
   return v;
 }
 
-std::optional<int16_t> storableWhole(std::optional<float> v) {
+std::optional<float> storableSingle(std::optional<double> v) {
+  if (!v) return std::nullopt;
+  return storableSingle(static_cast<float>(*v));
+}
+
+std::optional<float> typedSingle(std::string_view text) {
+  return storableSingle(readAsOneNumber(text));
+}
+
+std::optional<int16_t> storableWhole(std::optional<double> v) {
   if (!v) return std::nullopt;
   try {
     return static_cast<int16_t>(roundWhole(*v));

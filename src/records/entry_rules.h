@@ -15,8 +15,14 @@ constexpr int kStandardVolumePercent = 60;       // V-est as % of the weight aft
 
 // A value a record can hold, or nothing.
 std::optional<float> storableSingle(float v);
+// The same for a value that may be missing: nothing stays nothing.
+std::optional<float> storableSingle(std::optional<double> v);
 // The nearest whole number when a whole-number field holds it, or nothing.
-std::optional<int16_t> storableWhole(std::optional<float> v);
+std::optional<int16_t> storableWhole(std::optional<double> v);
+// The value a typed text gives a single field: nothing for a text that is
+// not one number, or one a record cannot hold, so that it is refused where
+// it was typed rather than read as 0.
+std::optional<float> typedSingle(std::string_view text);
 
 std::string_view nameFault(std::string_view name);
 std::string_view dialysesPerWeekFault(int n);

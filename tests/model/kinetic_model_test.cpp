@@ -250,5 +250,15 @@ TEST(NormalisedPCR, GramsPerKilogramPerDay) {
   }
 }
 
+TEST(NormalisedPCR, NoValueWhereVIsZeroOrTheResultOutOfRange) {
+  EXPECT_EQ(optionalPCR(7.7055f, 41872.3f), normalisedPCR(7.7055f, 41872.3f));
+  EXPECT_EQ(optionalPCR(7.7f, 0), std::nullopt);
+  EXPECT_EQ(optionalPCR(3e38f, 1e-3f), std::nullopt);  // beyond single precision
+  // Where a number must stand, the missing PCR is 0.
+  EXPECT_FLOAT_EQ(pcrOrZero(7.7055f, 41872.3f), normalisedPCR(7.7055f, 41872.3f));
+  EXPECT_EQ(pcrOrZero(7.7f, 0), 0.0f);
+  EXPECT_EQ(pcrOrZero(3e38f, 1e-3f), 0.0f);
+}
+
 }  // namespace
 }  // namespace kv

@@ -133,17 +133,8 @@ constexpr StepOrder kPostPrePostOrder = {Step::Name,
 std::string num(float v) { return numberText(v); }
 std::string num(int v) { return numberText(v); }
 
-// The number a field's text reads as, or nothing when a record could not
-// hold it.
-std::optional<float> single(const std::string& text) {
-  const std::optional<double> number = readAsOneNumber(text);
-  if (!number) return std::nullopt;
-  return storableSingle(static_cast<float>(*number));
-}
-
-// The limits of the values are those of the CSV import (entry_rules.h).
-std::optional<int16_t> whole(std::optional<float> v) { return storableWhole(v); }
-std::optional<float> storable(float v) { return storableSingle(v); }
+// What a field's text gives a record is decided by the rules the forms and
+// the CSV import use too (entry_rules.h).
 
 // A text that does not read as one number. A number beyond what a record
 // holds is one: its step refuses it and asks again, as any value it cannot take.
@@ -182,7 +173,7 @@ class RecordEntry {
     if (rec_.wt2 != 0) {
       // A stored volume that gives no whole percentage falls back to the
       // standard one rather than stopping the entry.
-      if (auto p = whole(storable(rec_.v_est / (rec_.wt2 * 10)))) percentage_ = *p;
+      if (auto p = storableWhole(storableSingle(rec_.v_est / (rec_.wt2 * 10)))) percentage_ = *p;
     }
   }
 
@@ -381,7 +372,7 @@ class RecordEntry {
     auto a =
         askNumber("NUMBER OF DIALYSES/WK ", byMode(rec_.n_wk == 0 ? "3" : num(rec_.n_wk), "3"));
     if (!a) return;
-    auto n = whole(single(a->text));
+    auto n = storableWhole(typedSingle(a->text));
     if (!n) return refuse();
     rec_.n_wk = *n;
     if (!dialysesPerWeekFault(*n).empty()) refuse();
@@ -416,7 +407,7 @@ class RecordEntry {
     auto a = askNumber("SELECT DIALYZER, '0' IF NOT LISTED: ", "1");
     if (!a) return;
     con_.newline();
-    const auto choice = whole(single(a->text));
+    const auto choice = storableWhole(typedSingle(a->text));
     const int entries = static_cast<int>(k_.setup.config.dialyzers.size());
     if (!choice) return refuse();
     if (*choice < 0 || *choice > entries) return askAgain();
@@ -449,7 +440,7 @@ class RecordEntry {
   void dialyzerClearance() {
     auto a = askNumber("ENTER DIALYZER UREA CLEARANCE (ml/min):", num(rec_.kd));
     if (!a) return;
-    auto kd = whole(single(a->text));
+    auto kd = storableWhole(typedSingle(a->text));
     if (!kd) return refuse();
     rec_.kd = *kd;
     if (!dialyzerClearanceFault(*kd).empty()) refuse();
@@ -459,7 +450,7 @@ class RecordEntry {
     auto a = askNumber("DIALYSATE FLOW RATE (ml/min):",
                        byMode(rec_.qd == 0 ? "500" : num(rec_.qd), "500"));
     if (!a) return;
-    auto qd = whole(single(a->text));
+    auto qd = storableWhole(typedSingle(a->text));
     if (!qd) return refuse();
     rec_.qd = storedDialysateFlow(*qd);
   }
@@ -468,7 +459,7 @@ class RecordEntry {
     auto a =
         askNumber("BLOOD FLOW RATE (ml/min):", byMode(rec_.qb == 0 ? "300" : num(rec_.qb), "300"));
     if (!a) return;
-    auto qb = whole(single(a->text));
+    auto qb = storableWhole(typedSingle(a->text));
     if (!qb) return refuse();
     rec_.qb = *qb;
     if (chosen_ > 0) guarded(k_, [&] { dialyzerClearanceFromKoA(rec_, ka_); });
@@ -477,7 +468,7 @@ class RecordEntry {
   void residualClearance() {
     auto a = askNumber("RESIDUAL CLEARANCE (ml/min):", byMode(num(rec_.kr), "0"));
     if (!a) return;
-    auto kr = single(a->text);
+    auto kr = typedSingle(a->text);
     if (!kr) return refuse();
     rec_.kr = *kr;
     if (!residualClearanceFault(*kr).empty()) refuse();
@@ -533,10 +524,11 @@ class RecordEntry {
   // The days just typed: T-intrvl from the end of the 1st dialysis to the
   // start of the 2nd; a short interval asks again from `restart`.
   bool interval(const std::string& text, Step restart, bool trailing_line) {
-    auto days = single(text);
+    auto days = typedSingle(text);
     if (days && *days == 0) days = 2.0f;
-    auto t = days ? whole(storable(static_cast<float>(start2_ - end1_) + *days * 1440.0f))
-                  : std::nullopt;
+    auto t =
+        days ? storableWhole(storableSingle(static_cast<float>(start2_ - end1_) + *days * 1440.0f))
+             : std::nullopt;
     if (!t) {  // beyond what a whole-minute field holds
       refuse();
       return false;
@@ -603,8 +595,8 @@ class RecordEntry {
     auto a = askNumber("AVERAGE DURATION OF EACH DIALYSIS (hrs):",
                        byMode(num(hours), num(rec_.t_dial / 60.0f)));
     if (!a) return;
-    auto h = single(a->text);
-    auto td = h ? whole(storable(*h * 60.0f)) : std::nullopt;
+    auto h = typedSingle(a->text);
+    auto td = h ? storableWhole(storableSingle(*h * 60.0f)) : std::nullopt;
     if (!td) return refuse();
     rec_.td_mean = *td;
   }
@@ -627,7 +619,7 @@ class RecordEntry {
     if (first) con_.newline();
     auto a = askNumber(q.text, byMode(num(field * 100.0f), ""));
     if (!a) return;
-    auto v = single(a->text);
+    auto v = typedSingle(a->text);
     if (!v) return refuse();
     field = *v / 100.0f;
     if (first && !firstBunFault(field).empty()) refuse();
@@ -661,7 +653,7 @@ class RecordEntry {
     auto a = askNumber(q.text, byMode(edit_default, add_default));
     if (!a) return;
     if (last) con_.newline();
-    auto v = single(a->text);
+    auto v = typedSingle(a->text);
     if (!v) return refuse();
     field = *v;
     if (first) {
@@ -675,7 +667,7 @@ class RecordEntry {
         askNumber("ESTIMATED VOLUME OF DISTRIBUTION (% BODY WT):", byMode(num(percentage_), "60"));
     if (!a) return;
     con_.newline();
-    auto pct = single(a->text);
+    auto pct = typedSingle(a->text);
     auto v = pct ? kv::estimatedVolume(*pct, rec_.wt2) : std::nullopt;
     if (!v) return refuse();
     rec_.v_est = *v;

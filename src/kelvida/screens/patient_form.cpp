@@ -57,23 +57,9 @@ PatientRecord readRecord(Kelvida& k, int record_number) {
 
 // --- typed values a record can hold ---
 
-// Nothing for a text that is not one number (or beyond single precision):
-// refused at the field rather than read as 0.
-std::optional<double> typedNumber(const std::string& text) { return readAsOneNumber(text); }
-
-std::optional<float> single(std::optional<double> v) {
-  if (!v) return std::nullopt;
-  return storableSingle(static_cast<float>(*v));
-}
-
-std::optional<int16_t> whole(std::optional<double> v) {
-  if (!v) return std::nullopt;
-  try {
-    return static_cast<int16_t>(roundWhole(*v));
-  } catch (const Failure&) {
-    return std::nullopt;  // outside -32768..32767
-  }
-}
+// A typed value as the record holds it: storableSingle, storableWhole and
+// typedSingle (entry_rules.h), the same rules as data entry's; a value
+// scaled first (hours to minutes, mg/dl to mg/ml) is scaled in double.
 
 std::optional<double> times(std::optional<double> v, double factor) {
   if (!v) return std::nullopt;
@@ -109,15 +95,13 @@ std::string roundedText(double v, double scale, double divisor) {
   }
 }
 
-float shownPCR(float g, float vd) { return optionalPCR(g, vd).value_or(0.0f); }
-
 void showResultsPanel(Kelvida& k, const PatientRecord& r) {
   auto ratio = [](float a, float b) {
     if (b == 0) return 0.0f;
     const float v = a / b;
     return checked::inRange(v) ? v : 0.0f;
   };
-  const float values[5] = {r.g, shownPCR(r.g, r.vd), r.vd / 1000.0f, ratio(r.vd, r.wt2 * 10.0f),
+  const float values[5] = {r.g, pcrOrZero(r.g, r.vd), r.vd / 1000.0f, ratio(r.vd, r.wt2 * 10.0f),
                            displayedIdealTime(r) / 60.0f};  // below 0: no time at all
   static constexpr const char* kUnits[5] = {"mg/min", "gm/kg NBW/day", "liters", "% BW", "hrs"};
   for (int i = 0; i < 5; ++i) showPanelValue(k, 4 + i, picture("##.##", values[i]), kUnits[i]);
@@ -343,43 +327,45 @@ bool PatientForm::store(int f, const std::string& text) {
   const FormField& field = mode_.fields[f - 1];
   const RecordField* rf = field.field;
   const PatientRecord before = rec_;
-  const std::optional<double> number = typedNumber(text);
+  // Nothing for a text that is not one number (or beyond single precision):
+  // refused at the field rather than read as 0.
+  const std::optional<double> number = readAsOneNumber(text);
   switch (field.value) {
     case FormValue::kText: rec_.*(rf->text) = text.substr(0, rf->width); break;
     case FormValue::kWhole: {
-      const auto v = whole(number);
+      const auto v = storableWhole(number);
       if (!v) return false;
       rec_.*(rf->whole) = *v;
       break;
     }
     case FormValue::kHours: {
-      const auto v = whole(times(number, 60));
+      const auto v = storableWhole(times(number, 60));
       if (!v) return false;
       rec_.*(rf->whole) = *v;
       break;
     }
     case FormValue::kSingle: {
-      const auto v = single(number);
+      const auto v = typedSingle(text);
       if (!v) return false;
       rec_.*(rf->single) = *v;
       break;
     }
     case FormValue::kHundredths: {
-      const auto v = single(times(number, 0.01));
+      const auto v = storableSingle(times(number, 0.01));
       if (!v) return false;
       rec_.*(rf->single) = *v;
       break;
     }
     case FormValue::kVolumePercent: {
       if (rec_.wt2 == 0) return false;  // no body weight to take a percentage of
-      const auto v = single(times(number, static_cast<double>(rec_.wt2) * 10));
+      const auto v = storableSingle(times(number, static_cast<double>(rec_.wt2) * 10));
       if (!v) return false;
       rec_.*(rf->single) = *v;
       break;
     }
     case FormValue::kWeightGain: {
-      const auto v = single(number);
-      if (!v || !single(times(number, 1000))) return false;
+      const auto v = typedSingle(text);
+      if (!v || !storableSingle(times(number, 1000))) return false;
       w_ = *v;
       break;
     }
@@ -409,7 +395,7 @@ bool PatientForm::derive(const FormField& field) {
     }
     case FormDerives::kVolumeAtRatio: {
       // The estimated volume keeps its percentage of body weight.
-      const auto volume = single(static_cast<double>(q_) * rec_.wt2);
+      const auto volume = storableSingle(static_cast<double>(q_) * rec_.wt2);
       if (!volume) return false;
       rec_.v_est = *volume;
       showEstimatedVolume(k_, rec_);

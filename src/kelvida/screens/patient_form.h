@@ -173,7 +173,4 @@ void showEstimatedVolume(Kelvida& k, const PatientRecord& r);
 // or, for a value that no whole number holds, v x scale / divisor unrounded.
 std::string roundedText(double v, double scale, double divisor);
 
-// The safe-to-show normalised PCR: 0 when VD is 0 or the result is out of range.
-float shownPCR(float g, float vd);
-
 }  // namespace kv

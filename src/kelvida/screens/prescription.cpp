@@ -6,6 +6,7 @@
 #include "kelvida/state/screen_model_ui.h"
 #include "model/dose.h"
 #include "model/kinetic_model.h"
+#include "model/pcr.h"
 #include "model/prescription_targets.h"
 #include "model/target_flag.h"
 #include "text/numtext.h"
@@ -142,7 +143,8 @@ void draw(PatientForm& form) {
   if (r.wt2 > 1) con.print("    (" + picture("##.#", r.vd / (r.wt2 * 10.0f)) + " % BW)");
   con.locate(7, 1);
   con.print("            G = " + picture("##.##", r.g) + " mg/min");
-  if (r.vd > 1) con.print("    (pcr = " + picture("#.##", shownPCR(r.g, r.vd)) + " gm/kg NBW/day)");
+  if (r.vd > 1)
+    con.print("    (pcr = " + picture("#.##", pcrOrZero(r.g, r.vd)) + " gm/kg NBW/day)");
 
   form.drawFields();
   for (const ShownLine& line : kPredictions) {

@@ -274,7 +274,7 @@ void checkTargets(Kelvida& k, const std::string& summary_file, bool adding, bool
 }  // namespace
 
 SummaryValues studyQuantities(const PatientRecord& r) {
-  const float pcr = optionalPCR(r.g, r.vd).value_or(0.0f);  // none: 0
+  const float pcr = pcrOrZero(r.g, r.vd);
   const float volume_percentage = r.wt2 != 0.0f ? r.vd / (r.wt2 * 10.0f) : 0.0f;
   return {float(r.n_wk),
           r.wt2,
