@@ -16,10 +16,10 @@ namespace kv {
 namespace {
 
 // The selection and the patient file as the export reads them.
-std::vector<int> selectedRecords(const Kelvida& k) { return k.patients.selectedRecords(); }
-PatientRecord readPatient(Kelvida& k, int record) {
+std::vector<int> selectedRecords(const PatientFile& patients) { return patients.selectedRecords(); }
+PatientRecord readPatient(const PatientFile& patients, int record) {
   RecordFile::Record bytes{};
-  k.patients.file().read(record, bytes);
+  patients.file().read(record, bytes);
   return unpackRecord(bytes.data());
 }
 
@@ -29,19 +29,19 @@ void boxed(Console& con, const std::string& text) {
   con.color(7, 0);
 }
 
-void showWritten(Kelvida& k, const std::string& source, const std::string& export_name) {
-  Console& con = k.io.con;
+void showWritten(Console& con, const PatientFile& patients, const std::string& data_directory,
+                 const std::string& source, const std::string& export_name) {
   con.color(7, 0);
   con.cls();
   con.locate(8, 1);
-  boxed(con, plainNumber(k.patients.selectionCount()));
+  boxed(con, plainNumber(patients.selectionCount()));
   con.print(" OF ");
-  boxed(con, plainNumber(k.patients.count()));
+  boxed(con, plainNumber(patients.count()));
   con.print(" PATIENT RECORDS WRITTEN TO ASCII FILE ");
   boxed(con, export_name);
   con.newline();
   con.print("ON DISK:\\directory ");
-  boxed(con, k.setup.dataDirectory());
+  boxed(con, data_directory);
   con.newline();
   con.newline();
   con.printLine("THIS FILE MAY BE ACCESSED BY A WORD PROCESSOR, SPREADSHEET PROGRAM");
@@ -50,7 +50,7 @@ void showWritten(Kelvida& k, const std::string& source, const std::string& expor
   boxed(con, source);
   con.newline();
   con.print("REMAINS INTACT ON DISK:\\directory ");
-  boxed(con, k.setup.dataDirectory());
+  boxed(con, data_directory);
   con.newline();
   con.newline();
   con.print("PRESS ANY KEY FOR MAIN MENU ");
@@ -68,7 +68,7 @@ AfterReport asciiExport(Kelvida& k) {
     return AfterReport::MainMenu;
   }
   if (k.patients.selectionCount() == 0) {
-    refuseNoSelection(k);
+    refuseNoSelection(k.io);
     return AfterReport::MainMenu;
   }
   // Named after the open file, whose records it holds: the last name typed
@@ -84,10 +84,10 @@ AfterReport asciiExport(Kelvida& k) {
   if (k.io.kb.askYesNo() != 'Y') return AfterReport::ReportsMenu;
 
   std::string text = exportHeaderRows();
-  for (int record : selectedRecords(k)) {
+  for (int record : selectedRecords(k.patients)) {
     guarded(k, [&] {
       atPlace(place::kExportRead,
-              [&] { text += exportRow(readPatient(k, record), k.session.format.order); });
+              [&] { text += exportRow(readPatient(k.patients, record), k.session.format.order); });
     });
   }
   // In one piece through a temporary file: a failure leaves the earlier
@@ -96,7 +96,7 @@ AfterReport asciiExport(Kelvida& k) {
     atPlace(place::kExportWrite,
             [&] { k.fs.writeAtomic(k.setup.dataDirectory() + export_name, text); });
   });
-  showWritten(k, source, export_name);
+  showWritten(k.io.con, k.patients, k.setup.dataDirectory(), source, export_name);
   k.io.kb.readKey();
   return AfterReport::ReportsMenu;
 }

@@ -737,7 +737,7 @@ void enterRecords(Kelvida& k, EntryMode mode, int first_record) {
     ++r;
     if (r > k.patients.count()) edit = false;
     if (r > kPatientLimit) {
-      patientLimitNotice(k);
+      patientLimitNotice(k.io);
       return;
     }
     // A record is counted only once it is on disk: a failure before that

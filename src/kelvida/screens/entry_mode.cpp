@@ -66,7 +66,7 @@ std::optional<EntryStart> newFile(Kelvida& k) {
     k.patients.replaceNames(names);
   else
     k.patients.open(std::move(fresh), name, names);
-  if (names.over_limit) patientLimitNotice(k);
+  if (names.over_limit) patientLimitNotice(k.io);
   return EntryStart{EntryMode::Add, k.patients.count() + 1};
 }
 
@@ -83,7 +83,7 @@ std::optional<EntryStart> entryModeChoice(Kelvida& k) {
     con.locate(10, 20);
     con.printLine("FILE  '" + file + "'  CURRENTLY OPEN");
     con.locate(12, 1);
-    const int key = askKeyButtons(k,
+    const int key = askKeyButtons(k.io,
                                   {{" E ", " to edit, "},
                                    {" A ", " to add, "},
                                    {" N ", " for new file, "},

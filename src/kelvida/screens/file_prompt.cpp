@@ -18,8 +18,8 @@ NameCheck checkFileName(const std::string& typed, const SamplingFormat& format) 
   return NameCheck{NameCheck::Accepted, base + format.extension};
 }
 
-int askKeyButtons(Kelvida& k, const std::vector<KeyButton>& buttons, int text_colour) {
-  Console& con = k.io.con;
+int askKeyButtons(ConsoleKeys& io, const std::vector<KeyButton>& buttons, int text_colour) {
+  Console& con = io.con;
   con.print("enter ");
   for (const KeyButton& b : buttons) {
     con.color(0, 4);
@@ -27,30 +27,30 @@ int askKeyButtons(Kelvida& k, const std::vector<KeyButton>& buttons, int text_co
     con.color(text_colour, 0);
     con.print(b.text);
   }
-  const int key = k.io.kb.readKey();
+  const int key = io.kb.readKey();
   if (key >= 32 && key < 127) con.print(std::string(1, static_cast<char>(key)));
   con.newline();
   return key;
 }
 
-void printListing(Kelvida& k, const std::vector<std::string>& names) {
-  for (const std::string& line : listingLines(names)) k.io.con.printLine(line);
+void printListing(Console& con, const std::vector<std::string>& names) {
+  for (const std::string& line : listingLines(names)) con.printLine(line);
 }
 
 namespace {
 
-[[noreturn]] void noDataFiles(Kelvida& k) {
-  k.io.con.newline();
-  k.io.con.print("THIS DISK:\\directory HAS NO '" + k.session.format.name + "' DATA FILES");
-  k.io.kb.readKey();
+[[noreturn]] void noDataFiles(ConsoleKeys& io, const SamplingFormat& format) {
+  io.con.newline();
+  io.con.print("THIS DISK:\\directory HAS NO '" + format.name + "' DATA FILES");
+  io.kb.readKey();
   throw ToMenu{};
 }
 
 }  // namespace
 
-std::string takeFileName(Kelvida& k, const std::optional<std::string>& name) {
+std::string takeFileName(Setup& setup, const std::optional<std::string>& name) {
   if (!name) throw ToMenu{};
-  k.setup.block.entered_file_name = *name;
+  setup.block.entered_file_name = *name;
   return *name;
 }
 
@@ -64,8 +64,8 @@ std::optional<std::string> askFileName(Kelvida& k, const std::string& word, bool
     std::vector<std::string> names;
     guarded(k,
             [&] { names = k.fs.list(k.setup.dataDirectory() + "*" + k.session.format.extension); });
-    if (names.empty() && word != "NEW") noDataFiles(k);
-    printListing(k, names);
+    if (names.empty() && word != "NEW") noDataFiles(k.io, k.session.format);
+    printListing(k.io.con, names);
   }
   for (;;) {
     con.newline();
@@ -91,7 +91,7 @@ bool fileListed(Kelvida& k, const std::string& name, bool hidden) {
   std::vector<std::string> names;
   guarded(k, [&] { names = k.fs.list(k.setup.dataDirectory() + name); });
   if (hidden) k.io.con.color(0, 0);
-  printListing(k, names);
+  printListing(k.io.con, names);
   if (hidden) k.io.con.color(7);
   return !names.empty();
 }
@@ -110,12 +110,12 @@ std::string confirmFileExists(Kelvida& k, std::string name, const std::string& w
     k.io.kb.readKey();
     con.cls();
     con.newline();
-    name = takeFileName(k, askFileName(k, word));
+    name = takeFileName(k.setup, askFileName(k, word));
   }
 }
 
 std::string askExistingFile(Kelvida& k, const std::string& word) {
-  return confirmFileExists(k, takeFileName(k, askFileName(k, word)), word);
+  return confirmFileExists(k, takeFileName(k.setup, askFileName(k, word)), word);
 }
 
 }  // namespace kv

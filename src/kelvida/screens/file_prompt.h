@@ -9,7 +9,10 @@
 
 namespace kv {
 
+struct ConsoleKeys;
 struct Kelvida;
+struct Setup;
+class Console;
 
 // Outcome of the name check: the completed name (base + extension), a
 // message after which the prompt is asked again, or a name DOS refuses.
@@ -25,14 +28,14 @@ struct KeyButton {
   const char* label;
   const char* text;
 };
-int askKeyButtons(Kelvida& k, const std::vector<KeyButton>& buttons, int text_colour);
+int askKeyButtons(ConsoleKeys& io, const std::vector<KeyButton>& buttons, int text_colour);
 
 // Only a base name of 1 to 8 characters DOS allows ever passes, so a name
 // never reaches outside the data directory.
 NameCheck checkFileName(const std::string& typed, const SamplingFormat& format);
 
 // Prints the names several to a line, as a directory listing shows them.
-void printListing(Kelvida& k, const std::vector<std::string>& names);
+void printListing(Console& con, const std::vector<std::string>& names);
 
 // Listing, prompt and checks; answers the name typed (with extension), or
 // nothing when an empty name was typed. No files of the format for a word
@@ -44,7 +47,7 @@ std::optional<std::string> askFileName(Kelvida& k, const std::string& word,
 
 // Makes a name the prompt answered the entered file name, and answers it;
 // no name returns to the main menu (throws ToMenu).
-std::string takeFileName(Kelvida& k, const std::optional<std::string>& name);
+std::string takeFileName(Setup& setup, const std::optional<std::string>& name);
 
 // True when `name` exists in the data directory; the check lists it (in
 // black on black when `hidden`).

@@ -66,7 +66,7 @@ AfterReport patientHistory(Kelvida& k) {
   con.newline();
   std::vector<PatientHistory> patients;
   bool trouble = false;
-  for (const PatientRecord& study : readSelectedPatients(k)) {
+  for (const PatientRecord& study : readSelectedPatients(k.patients, k.errors)) {
     PatientHistory h = selectedPatientHistory(k, study);
     con.printStored(study.name);
     con.printLine(" " + std::to_string(h.studies.size()) +

@@ -35,7 +35,7 @@ void loadPatientFile(Kelvida& k) {
   else
     k.patients.open(std::move(fresh), name, names);
   k.patients.clearSelectionText();
-  if (names.over_limit) patientLimitNotice(k);
+  if (names.over_limit) patientLimitNotice(k.io);
   listAndSelect(k);
 }
 
@@ -47,13 +47,13 @@ std::string bytesOf(const RecordFile::Record& rec) {
 
 // The file that replaced the open one taken up as its handle, with its
 // names; the old handle goes only now, so the file is never without a lock.
-void takeReplacement(Kelvida& k, RecordFile replaced) {
-  k.patients.releaseFile();
-  k.patients.retakeFile(std::move(replaced));
+void takeReplacement(PatientFile& patients, RecordFile replaced) {
+  patients.releaseFile();
+  patients.retakeFile(std::move(replaced));
   try {
-    k.patients.replaceNames(readNames(k.patients.file()));
+    patients.replaceNames(readNames(patients.file()));
   } catch (const Failure&) {
-    k.patients.close();  // no tables of a file that cannot be read
+    patients.close();  // no tables of a file that cannot be read
     throw;
   }
 }
@@ -87,7 +87,7 @@ void appendWhole(Kelvida& k, const std::vector<RecordFile::Record>& added) {
     });
   });
   if (!replaced.isOpen()) return;  // given up: the open file as it was
-  takeReplacement(k, std::move(replaced));
+  takeReplacement(k.patients, std::move(replaced));
   if (after_rename && mainErrorHandler(k.errors, *after_rename) == Outcome::Menu) throw ToMenu{};
 }
 
@@ -127,7 +127,7 @@ void addPatientFile(Kelvida& k) {
   second.close();
   if (!added.empty()) appendWhole(k, added);
   if (limit) {
-    patientLimitNotice(k);
+    patientLimitNotice(k.io);
     k.patients.clearSelection();
   } else if (all_selected) {
     k.patients.selectAll();
@@ -149,7 +149,8 @@ void loadFileChoice(Kelvida& k) {
   con.print("FILE " + k.setup.dataDirectory() + k.patients.name() + " CURRENTLY OPEN");
   con.locate(12, 7);
   const int key = askKeyButtons(
-      k, {{" A ", " to add to it, "}, {" N ", " for new file, "}, {" RETURN ", " for main menu: "}},
+      k.io,
+      {{" A ", " to add to it, "}, {" N ", " for new file, "}, {" RETURN ", " for main menu: "}},
       7);
   con.newline();
   con.newline();

@@ -22,28 +22,28 @@ bool sameField(const RecordFile::Record& a, const RecordFile::Record& b, const c
 
 // The open file taken up as it now lies under its name, its names read
 // again; the selection keeps the records the file still holds.
-bool reopenAsItIsNow(Kelvida& k) {
-  const std::vector<int> selected = k.patients.selectedRecords();
-  const std::string text = k.patients.selectionText();
-  const std::string dos_name = k.patients.file().dosName();
-  const bool opened = guarded(k, [&] {
-    RecordFile now = k.fs.openRecords(dos_name, false);
+bool reopenAsItIsNow(PatientFile& patients, FileSystem& fs, const MainErrorHandler& errors) {
+  const std::vector<int> selected = patients.selectedRecords();
+  const std::string text = patients.selectionText();
+  const std::string dos_name = patients.file().dosName();
+  const bool opened = guarded(errors, [&] {
+    RecordFile now = fs.openRecords(dos_name, false);
     const NameList names = readNames(now);
-    k.patients.open(std::move(now), k.patients.name(), names);
+    patients.open(std::move(now), patients.name(), names);
   });
   if (!opened) return false;
   std::vector<int> kept;
   for (int r : selected)
-    if (r <= k.patients.count()) kept.push_back(r);
-  k.patients.select(kept, text);
+    if (r <= patients.count()) kept.push_back(r);
+  patients.select(kept, text);
   return true;
 }
 
-void tellAndWait(Kelvida& k, const std::string& text) {
-  k.io.con.locate(24, 1);
-  k.io.con.print(text);
-  k.io.kb.readKey();
-  k.io.kb.clearStatusRows();
+void tellAndWait(ConsoleKeys& io, const std::string& text) {
+  io.con.locate(24, 1);
+  io.con.print(text);
+  io.kb.readKey();
+  io.kb.clearStatusRows();
 }
 
 }  // namespace
@@ -60,10 +60,10 @@ bool writeIntoOpenFile(Kelvida& k, int& record, const RecordFile::Record& bytes,
   k.io.con.locate(23, 1);
   k.io.con.print("FILE " + file + " WAS REPLACED: WRITE THIS STUDY INTO IT AS IT IS NOW? (Y/N) N");
   if (k.io.kb.askYesNo() != 'Y') {
-    tellAndWait(k, "NOTHING WRITTEN: THIS STUDY IS NOT IN " + file + ", PRESS 'RETURN'");
+    tellAndWait(k.io, "NOTHING WRITTEN: THIS STUDY IS NOT IN " + file + ", PRESS 'RETURN'");
     return false;
   }
-  if (!reopenAsItIsNow(k)) return false;
+  if (!reopenAsItIsNow(k.patients, k.fs, k.errors)) return false;
   int at = k.patients.count() + 1;
   if (record <= k.patients.count()) {
     RecordFile::Record there{};
@@ -72,12 +72,13 @@ bool writeIntoOpenFile(Kelvida& k, int& record, const RecordFile::Record& bytes,
       at = record;
   }
   if (at > kPatientLimit) {
-    patientLimitNotice(k);
+    patientLimitNotice(k.io);
     return false;
   }
   if (!write(at)) return false;
   record = at;
-  tellAndWait(k, "STUDY WRITTEN AS RECORD" + plainNumber(at) + "OF " + file + ", PRESS 'RETURN'");
+  tellAndWait(k.io,
+              "STUDY WRITTEN AS RECORD" + plainNumber(at) + "OF " + file + ", PRESS 'RETURN'");
   return true;
 }
 

@@ -5,7 +5,9 @@
 
 namespace kv {
 
+struct ConsoleKeys;
 struct Kelvida;
+class PatientFile;
 
 // Shows the list, reads a selection and returns (to the main menu).
 void listAndSelect(Kelvida& k);
@@ -13,13 +15,13 @@ void listAndSelect(Kelvida& k);
 // Applies a typed selection line; `whole_file_view` as the list was drawn.
 // A failure (a range without lower bound, a selection beyond the patient
 // limit, a text beyond its capacity) leaves the selection as it was.
-void applySelection(Kelvida& k, const std::string& entry, bool whole_file_view);
+void applySelection(PatientFile& patients, const std::string& entry, bool whole_file_view);
 
 // True when record r is marked in record view.
 bool markedInText(const std::string& selection_text, int record);
 
 // "NO PATIENTS SELECTED, PRESS 'RETURN'", a key; the caller returns to the
 // main menu.
-void refuseNoSelection(Kelvida& k);
+void refuseNoSelection(ConsoleKeys& io);
 
 }  // namespace kv

@@ -7,16 +7,16 @@
 
 namespace kv {
 
-void takeNames(Kelvida& k, const NameList& names) {
-  k.patients.replaceNames(names);
-  if (names.over_limit) patientLimitNotice(k);
+void takeNames(ConsoleKeys& io, PatientFile& patients, const NameList& names) {
+  patients.replaceNames(names);
+  if (names.over_limit) patientLimitNotice(io);
 }
 
-void patientLimitNotice(Kelvida& k) {
-  k.io.con.newline();
-  k.io.con.print("EXCEEDED MAXIMUM NUMBER OF PATIENTS (" + plainNumber(kPatientLimit) +
-                 "), PRESS 'RETURN'");
-  k.io.kb.readKey();
+void patientLimitNotice(ConsoleKeys& io) {
+  io.con.newline();
+  io.con.print("EXCEEDED MAXIMUM NUMBER OF PATIENTS (" + plainNumber(kPatientLimit) +
+               "), PRESS 'RETURN'");
+  io.kb.readKey();
 }
 
 RecordFile::Record wholeRecordCopy(const RecordFile::Record& from) {

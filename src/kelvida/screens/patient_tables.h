@@ -6,14 +6,14 @@
 
 namespace kv {
 
-struct Kelvida;
+struct ConsoleKeys;
 
 // Makes `names` the tables of the open file (selection cleared) and shows
 // the limit notice when the file held more records than fit.
-void takeNames(Kelvida& k, const NameList& names);
+void takeNames(ConsoleKeys& io, PatientFile& patients, const NameList& names);
 
 // "EXCEEDED MAXIMUM NUMBER OF PATIENTS ( 150 ), PRESS 'RETURN'" and a key.
-void patientLimitNotice(Kelvida& k);
+void patientLimitNotice(ConsoleKeys& io);
 
 // A record of `from` as it is written to another file: its first 119 bytes
 // unchanged, the rest zero.

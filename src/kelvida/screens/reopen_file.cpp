@@ -25,7 +25,8 @@ void reopen(Kelvida& k, std::string name) {
       k.setup.block.entered_file_name.clear();
       con.newline();
       con.printLine(check.text);
-      confirmFileExists(k, takeFileName(k, askFileName(k, "EXISTING", true)), "EXISTING", true);
+      confirmFileExists(k, takeFileName(k.setup, askFileName(k, "EXISTING", true)), "EXISTING",
+                        true);
       break;
     case NameCheck::Illegal:
       k.setup.block.entered_file_name.clear();

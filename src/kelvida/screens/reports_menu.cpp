@@ -110,7 +110,7 @@ void reportsMenu(Kelvida& k) {
       if (c != std::end(kChoices) && c->action != nullptr) chosen = c;
     }
     if (chosen->needs_selection && k.patients.selectionCount() == 0) {
-      refuseNoSelection(k);
+      refuseNoSelection(k.io);
       return;
     }
     Console::HelpScope entry_help(k.io.con, reportEntryHelp(chosen->number));

@@ -22,7 +22,7 @@ TargetDecision chooseTargetFile(Kelvida& k, bool offer_same_file) {
     con.locate(1, 20);
     con.printLine("CURRENT FILE =  " + k.setup.dataDirectory() + current);
     con.newline();
-    const std::string name = takeFileName(k, askFileName(k, "NEW"));
+    const std::string name = takeFileName(k.setup, askFileName(k, "NEW"));
     con.newline();
     if (!current.empty() && name == current) {
       con.newline();
@@ -54,11 +54,11 @@ namespace {
 // A TEMP left by a failed save holds nothing anyone needs. Only the file
 // this save made goes: what stands at the name otherwise (another session's
 // TEMP, something planted there) is left alone.
-void discard(Kelvida& k, RecordFile& file, const std::string& name) {
+void discard(FileSystem& fs, RecordFile& file, const std::string& name) {
   if (!file.isOpen()) return;
   file.close();
   try {
-    k.fs.remove(name);
+    fs.remove(name);
   } catch (const Failure&) {}
 }
 
@@ -67,7 +67,7 @@ void discard(Kelvida& k, RecordFile& file, const std::string& name) {
 void writeSelection(Kelvida& k, RecordFile& out, int offset) {
   for (int i = 1; i <= k.patients.selectionCount(); ++i) {
     if (i + offset > kPatientLimit) {
-      patientLimitNotice(k);
+      patientLimitNotice(k.io);
       return;
     }
     guarded(k, [&] {
@@ -79,13 +79,14 @@ void writeSelection(Kelvida& k, RecordFile& out, int offset) {
 }
 
 // Copies every record of `target` unchanged into `out`; answers how many.
-int copyExisting(Kelvida& k, RecordFile& out, const std::string& target) {
+int copyExisting(FileSystem& fs, const MainErrorHandler& errors, RecordFile& out,
+                 const std::string& target) {
   RecordFile from;
-  guarded(k, [&] { from = k.fs.openRecords(target, false); });
+  guarded(errors, [&] { from = fs.openRecords(target, false); });
   int count = 0;
-  guarded(k, [&] { count = from.recordCount(); });
+  guarded(errors, [&] { count = from.recordCount(); });
   for (int n = 1; n <= count; ++n) {
-    guarded(k, [&] {
+    guarded(errors, [&] {
       RecordFile::Record rec{};
       from.read(n, rec);
       out.write(n, rec);
@@ -136,15 +137,15 @@ std::string_view saveAction(TargetDecision decision) {
 
 // Reports a failure that came after the file was replaced; the menu returns
 // when the handler says so.
-void reportAfterSave(Kelvida& k, const Failure& f) {
-  if (mainErrorHandler(k.errors, f) == Outcome::Menu) throw ToMenu{};
+void reportAfterSave(const MainErrorHandler& errors, const Failure& f) {
+  if (mainErrorHandler(errors, f) == Outcome::Menu) throw ToMenu{};
 }
 
 }  // namespace
 
 void saveSelectedPatients(Kelvida& k) {
   if (k.patients.selectionCount() == 0) {
-    refuseNoSelection(k);
+    refuseNoSelection(k.io);
     return;
   }
   const TargetDecision decision = chooseTargetFile(k, true);
@@ -170,16 +171,17 @@ void saveSelectedPatients(Kelvida& k) {
     for (int i = 0; i < 4; ++i) con.newline();
     con.print("                     WRITING TO FILE " + dir +
               (same ? std::string("TEMP") : k.setup.block.entered_file_name) + "  ");
-    const int offset = decision == TargetDecision::Add ? copyExisting(k, out, target) : 0;
+    const int offset =
+        decision == TargetDecision::Add ? copyExisting(k.fs, k.errors, out, target) : 0;
     writeSelection(k, out, offset);
     after_rename = renameOver(k, out, target, same, saveAction(decision));
   } catch (...) {
-    discard(k, out, temp);
+    discard(k.fs, out, temp);
     throw;
   }
   if (!same) {
     // The open file, the tables and the selection are unchanged.
-    if (after_rename) reportAfterSave(k, *after_rename);
+    if (after_rename) reportAfterSave(k.errors, *after_rename);
     return;
   }
   // The open file now holds the selected patients in selection order: the
@@ -187,13 +189,13 @@ void saveSelectedPatients(Kelvida& k) {
   k.patients.clearSelectionText();
   if (k.patients.isOpen()) {
     try {
-      takeNames(k, readNames(k.patients.file()));
+      takeNames(k.io, k.patients, readNames(k.patients.file()));
     } catch (const Failure& f) {
       k.patients.close();
       if (!after_rename) after_rename = f;
     }
   }
-  if (after_rename) reportAfterSave(k, *after_rename);
+  if (after_rename) reportAfterSave(k.errors, *after_rename);
   loadPatientFile(k);
 }
 

@@ -5,14 +5,15 @@
 
 namespace kv {
 
-std::vector<PatientRecord> readSelectedPatients(Kelvida& k) {
-  std::vector<PatientRecord> patients;
-  for (const int record : k.patients.selectedRecords()) {
+std::vector<PatientRecord> readSelectedPatients(const PatientFile& patients,
+                                                const MainErrorHandler& errors) {
+  std::vector<PatientRecord> studies;
+  for (const int record : patients.selectedRecords()) {
     RecordFile::Record bytes{};
-    guarded(k, [&] { k.patients.file().read(record, bytes); });
-    patients.push_back(unpackRecord(bytes.data()));
+    guarded(errors, [&] { patients.file().read(record, bytes); });
+    studies.push_back(unpackRecord(bytes.data()));
   }
-  return patients;
+  return studies;
 }
 
 }  // namespace kv

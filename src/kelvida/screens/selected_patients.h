@@ -6,10 +6,12 @@
 
 namespace kv {
 
-struct Kelvida;
+class PatientFile;
+struct MainErrorHandler;
 
 // The selected studies in selection order, each record read from the open
 // file under the error handler.
-std::vector<PatientRecord> readSelectedPatients(Kelvida& k);
+std::vector<PatientRecord> readSelectedPatients(const PatientFile& patients,
+                                                const MainErrorHandler& errors);
 
 }  // namespace kv

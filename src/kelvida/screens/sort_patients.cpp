@@ -20,16 +20,18 @@ constexpr const char* kSorting = "                   SORTING ";
 
 // The selection as the sort reads and writes it: the record numbers of
 // positions 1 to the selection count, and the stored name of a record.
-std::vector<int> selectedRecords(const Kelvida& k) { return k.patients.selectedRecords(); }
+std::vector<int> selectedRecords(const PatientFile& patients) { return patients.selectedRecords(); }
 // The same records in the sorted order; the selection line stays.
-void storeSelectedRecords(Kelvida& k, const std::vector<int>& records) {
-  k.patients.select(records, k.patients.selectionText());
+void storeSelectedRecords(PatientFile& patients, const std::vector<int>& records) {
+  patients.select(records, patients.selectionText());
 }
-const std::string& storedName(const Kelvida& k, int record) { return k.patients.nameOf(record); }
+const std::string& storedName(const PatientFile& patients, int record) {
+  return patients.nameOf(record);
+}
 
-PatientRecord readPatient(Kelvida& k, int record) {
+PatientRecord readPatient(const PatientFile& patients, int record) {
   RecordFile::Record bytes{};
-  k.patients.file().read(record, bytes);  // beyond the end: zeros, every number 0
+  patients.file().read(record, bytes);  // beyond the end: zeros, every number 0
   return unpackRecord(bytes.data());
 }
 
@@ -46,33 +48,33 @@ void showVariables(Console& con) {
 
 // Keys once per sort, one record read per position (none for names); a
 // key whose computation is dropped (a division by zero) stays 0.
-void sortBy(Kelvida& k, int variable) {
-  std::vector<int> records = selectedRecords(k);
+void sortBy(ConsoleKeys& io, PatientFile& patients, const MainErrorHandler& errors, int variable) {
+  std::vector<int> records = selectedRecords(patients);
   std::vector<SortKey> keys(records.size());
   const bool by_name = sortVariable(variable).kind == SortKeyKind::kStoredName;
   for (std::size_t i = 0; i < records.size(); ++i) {
-    guarded(k, [&] {
+    guarded(errors, [&] {
       atPlace(place::kSortKeys, [&] {
-        keys[i] = by_name ? sortKey(variable, PatientRecord{}, storedName(k, records[i]))
-                          : sortKey(variable, readPatient(k, records[i]), {});
+        keys[i] = by_name ? sortKey(variable, PatientRecord{}, storedName(patients, records[i]))
+                          : sortKey(variable, readPatient(patients, records[i]), {});
       });
     });
   }
-  k.io.kb.clearStatusRows();
-  k.io.con.print(kSorting);
-  k.io.con.present();
+  io.kb.clearStatusRows();
+  io.con.print(kSorting);
+  io.con.present();
   shellSort(keys, records, sortsByText(variable), [&] {
-    k.io.con.print(".");
-    k.io.con.present();
+    io.con.print(".");
+    io.con.present();
   });
-  storeSelectedRecords(k, records);
+  storeSelectedRecords(patients, records);
 }
 
 }  // namespace
 
 void sortSelectedPatients(Kelvida& k) {
   if (k.patients.selectionCount() == 0) {
-    refuseNoSelection(k);
+    refuseNoSelection(k.io);
     return;
   }
   Console& con = k.io.con;
@@ -84,7 +86,7 @@ void sortSelectedPatients(Kelvida& k) {
     if (entry == 0) return;
     // Above 19, negative, or a fraction that rounds to 0: listed again below.
     if (const int variable = sortVariableOfEntry(entry); variable != 0) {
-      sortBy(k, variable);
+      sortBy(k.io, k.patients, k.errors, variable);
       return;
     }
   }

@@ -56,7 +56,7 @@ SummaryName askSummaryName(Kelvida& k, bool new_file) {
       k.io.kb.readKey();
       return {};
     }
-    printListing(k, names);
+    printListing(k.io.con, names);
     con.newline();
     con.newline();
     con.print("ENTER " + word + " SUMMARY FILE (NO EXTENSION), 'RETURN' FOR MAIN MENU: ");

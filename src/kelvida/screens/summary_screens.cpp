@@ -14,11 +14,11 @@ namespace kv {
 namespace {
 
 // "PRINTING ... " and the file at row 12, column 10 of a cleared screen.
-void printingNotice(Kelvida& k, const char* what) {
-  k.io.con.cls();
-  k.io.con.locate(12, 10);
-  k.io.con.print(std::string(what) + k.setup.dataDirectory());
-  k.io.con.printStored(k.setup.block.entered_file_name);
+void printingNotice(Console& con, const Setup& setup, const char* what) {
+  con.cls();
+  con.locate(12, 10);
+  con.print(std::string(what) + setup.dataDirectory());
+  con.printStored(setup.block.entered_file_name);
 }
 
 // One print job of the file's selection.
@@ -32,7 +32,7 @@ AfterReport print(Kelvida& k, const char* kind, const char* what, const Printout
 
 AfterReport shortSummary(Kelvida& k) {
   Console& con = k.io.con;
-  const std::vector<PatientRecord> patients = readSelectedPatients(k);
+  const std::vector<PatientRecord> patients = readSelectedPatients(k.patients, k.errors);
   const std::string date = k.session.system_date();
   con.cls();
   for (const std::string& row : shortSummaryHeading(ShortSummaryCopy::Screen, date))
@@ -50,7 +50,7 @@ AfterReport shortSummary(Kelvida& k) {
   con.newline();
   con.print("HARDCOPY? (Y/N) N");
   if (k.io.kb.askYesNo() != 'Y') return AfterReport::ReportsMenu;
-  printingNotice(k, "PRINTING SHORT REPORT OF FILE ");
+  printingNotice(k.io.con, k.setup, "PRINTING SHORT REPORT OF FILE ");
   return print(k, "SHORT", "short summary report", shortSummaryPrintout(patients, date));
 }
 
@@ -59,8 +59,8 @@ AfterReport completeSummary(Kelvida& k) {
   con.cls();
   con.locate(12, 10);
   const std::string title = con.inputLine("ENTER TITLE OF REPORT: ");
-  printingNotice(k, "PRINTING COMPLETE REPORT FOR FILE ");
-  const std::vector<PatientRecord> patients = readSelectedPatients(k);
+  printingNotice(k.io.con, k.setup, "PRINTING COMPLETE REPORT FOR FILE ");
+  const std::vector<PatientRecord> patients = readSelectedPatients(k.patients, k.errors);
   return print(
       k, "COMPLETE", "complete summary report",
       completeSummaryPrintout(patients, k.session.format.order, title, k.session.system_date()));

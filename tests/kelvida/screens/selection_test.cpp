@@ -88,21 +88,21 @@ struct SelectionTest : ::testing::Test {
 
 TEST_F(SelectionTest, RecordView) {
   patients(10);
-  applySelection(k, "1,3-5,8", false);
+  applySelection(k.patients, "1,3-5,8", false);
   EXPECT_EQ(selection(), (std::vector<int>{1, 3, 4, 5, 8}));
   EXPECT_EQ(k.patients.selectionText(), "1,3,4,5,8");
   EXPECT_TRUE(markedInText(k.patients.selectionText(), 4));
   EXPECT_FALSE(markedInText(k.patients.selectionText(), 2));
-  applySelection(k, "", false);  // no change
+  applySelection(k.patients, "", false);  // no change
   EXPECT_EQ(selection().size(), 5u);
-  applySelection(k, "2,2", false);
+  applySelection(k.patients, "2,2", false);
   EXPECT_EQ(selection(), (std::vector<int>{2, 2}));
-  applySelection(k, "0,12", false);
+  applySelection(k.patients, "0,12", false);
   EXPECT_EQ(k.patients.selectionCount(), 0);
-  applySelection(k, "", false);  // nothing selected: all
+  applySelection(k.patients, "", false);  // nothing selected: all
   EXPECT_EQ(k.patients.selectionCount(), 10);
   EXPECT_EQ(k.patients.selectionText(), "0,12");
-  applySelection(k, "1-9999", false);
+  applySelection(k.patients, "1-9999", false);
   EXPECT_EQ(k.patients.selectionCount(), 10);
 }
 
@@ -110,23 +110,23 @@ TEST_F(SelectionTest, WholeFileViewMapsPositions) {
   patients(5);
   const std::vector<int> sorted = {5, 3, 1, 2, 4};
   k.patients.select(sorted, "");
-  applySelection(k, "1-3", true);
+  applySelection(k.patients, "1-3", true);
   EXPECT_EQ(selection(), (std::vector<int>{5, 3, 1}));
   EXPECT_EQ(k.patients.selectionText(), "5,3,1");
   k.patients.select(sorted, k.patients.selectionText());
-  applySelection(k, "*", true);  // record order again
+  applySelection(k.patients, "*", true);  // record order again
   EXPECT_EQ(selection(), (std::vector<int>{1, 2, 3, 4, 5}));
 }
 
 TEST_F(SelectionTest, FailuresLeaveTheSelection) {
   patients(150);
-  applySelection(k, "7,9", false);
+  applySelection(k.patients, "7,9", false);
   for (const char* entry : {"1-150,1-150", "-3", "1-9999,1-9999", "9E9-5"}) {
-    EXPECT_THROW(applySelection(k, entry, false), Failure) << entry;
+    EXPECT_THROW(applySelection(k.patients, entry, false), Failure) << entry;
     EXPECT_EQ(selection(), (std::vector<int>{7, 9})) << entry;
     EXPECT_EQ(k.patients.selectionText(), "7,9");
   }
-  applySelection(k, "1-150", false);
+  applySelection(k.patients, "1-150", false);
   EXPECT_EQ(k.patients.selectionCount(), 150);
 }
 
