@@ -27,6 +27,15 @@ inline std::string upperCodesAbove96(std::string_view text) {
   return out;
 }
 
+// Stored and typed texts reach the caller's terminal only as printable
+// ASCII (names are typed in ASCII; anything else would be a control): every
+// other byte becomes '?'.
+inline std::string printable(std::string s) {
+  for (char& c : s)
+    if (c < 0x20 || c > 0x7e) c = '?';
+  return s;
+}
+
 // The text without the blanks (code 32) at its end; empty when all blank.
 constexpr std::string_view withoutTrailingBlanks(std::string_view text) {
   const auto end = text.find_last_not_of(' ');

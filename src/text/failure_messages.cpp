@@ -72,6 +72,12 @@ std::string failureMessageOf(Program program, const Failure& failure, std::strin
 
 bool failureMayPass(int number) { return number == kDiskNotReady || number == kPathNotFound; }
 
+std::string failureInWords(const Failure& f, const std::string& shown) {
+  std::string why = failureMessage(Program::Kelvida, f.number, shown);
+  while (!why.empty() && (why.back() == ' ' || why.back() == ',')) why.pop_back();
+  return "(failure " + std::to_string(f.number) + (why.empty() ? "" : ": " + why) + ")";
+}
+
 std::string undefinedErrorLine(int number, int place) {
   return "   UNDEFINED ERROR (" + plainNumber(number) + ") IN LINE " + plainNumber(place) + ", ";
 }

@@ -24,6 +24,10 @@ struct Failure;
 // after it.
 std::string failureMessageOf(Program program, const Failure& failure, std::string_view file_name);
 
+// "(failure 70: DISK OR FILE IS WRITE PROTECTED)": the number and, where
+// KELVIDA has them, its words for it, for a file shown as `shown`.
+std::string failureInWords(const Failure& f, const std::string& shown);
+
 // Failures that may pass when tried again (a drive not ready, a path not
 // found): both programs offer the step again after them.
 bool failureMayPass(int number);

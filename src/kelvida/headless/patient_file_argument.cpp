@@ -8,15 +8,8 @@
 #include "base/text_helpers.h"
 #include "config/config_file.h"
 #include "text/cp437.h"
-#include "text/failure_messages.h"
 
 namespace kv {
-
-std::string printable(std::string s) {
-  for (char& c : s)
-    if (c < 0x20 || c > 0x7e) c = '?';
-  return s;
-}
 
 std::string inLocaleCharacters(const std::string& pc) {
   std::string out;
@@ -135,12 +128,6 @@ int withOutputChecked(int status, std::ostream& out, std::ostream& err) {
   err << "kelvida: the report could not be written to standard output"
       << (status == 0 ? " (the command itself was done)" : "") << "\n";
   return 2;
-}
-
-std::string failureInWords(const Failure& f, const std::string& shown) {
-  std::string why = failureMessage(Program::Kelvida, f.number, shown);
-  while (!why.empty() && (why.back() == ' ' || why.back() == ',')) why.pop_back();
-  return "(failure " + std::to_string(f.number) + (why.empty() ? "" : ": " + why) + ")";
 }
 
 }  // namespace kv

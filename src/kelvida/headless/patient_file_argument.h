@@ -7,15 +7,14 @@
 #include <string>
 
 #include "base/failure.h"
+#include "base/text_helpers.h"  // printable: every message names files with it
 #include "config/config.h"
 #include "platform/dosfs.h"
 #include "records/sampling_format.h"
+#include "text/failure_messages.h"  // failureInWords
 
 namespace kv {
 
-// Stored and typed texts reach the caller's terminal only as printable
-// ASCII (names are typed in ASCII; anything else would be a control).
-std::string printable(std::string s);
 // A stored text (PC code page) in the characters of the locale, for a line
 // on the terminal: MÜLLER in a UTF-8 locale; a character the locale cannot
 // show, and a control byte, as '?'.
@@ -51,10 +50,6 @@ std::optional<SamplingFormat> completePatientFileName(NamedFile& file, const std
 
 // The one-line message for a failure on the file `name` (typed as `given`).
 std::string patientFileFailure(const Failure& f, const std::string& name, const std::string& given);
-
-// "(failure 70: DISK OR FILE IS WRITE PROTECTED)": the number and, where the
-// program has them, its words for it, for a file shown as `shown`.
-std::string failureInWords(const Failure& f, const std::string& shown);
 
 // A headless command's exit status once its report on `out` is flushed: 2,
 // with a line on `err`, when the report could not be written (a full disk,

@@ -7,7 +7,7 @@
 #include <optional>
 
 #include "base/failure.h"
-#include "kelvida/headless/export_csv.h"
+#include "kelvida/reports/studies_csv.h"
 #include "model/adequacy.h"
 #include "model/dose.h"
 #include "model/pcr.h"

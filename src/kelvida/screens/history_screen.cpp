@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "kelvida/headless/patient_file_argument.h"
+#include "base/text_helpers.h"
 #include "kelvida/reports/patient_history.h"
 #include "kelvida/screens/printing.h"
 #include "kelvida/screens/selected_patients.h"
@@ -10,6 +10,7 @@
 #include "kelvida/state/kelvida.h"
 #include "kelvida/state/keys.h"
 #include "records/summary_file.h"
+#include "text/failure_messages.h"
 
 namespace kv {
 

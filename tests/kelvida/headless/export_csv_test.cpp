@@ -8,6 +8,7 @@
 #include <sstream>
 #include <string>
 
+#include "kelvida/reports/studies_csv.h"
 #include "model/kinetic_model.h"
 #include "records/patient_record.h"
 #include "support/test_env.h"

@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "kelvida/headless/export_csv.h"
 #include "kelvida/reports/individual_report.h"
+#include "kelvida/reports/studies_csv.h"
 #include "kelvida/reports/summary_reports.h"
 #include "kelvida/screens/load_file.h"
 #include "kelvida/screens/prescription.h"

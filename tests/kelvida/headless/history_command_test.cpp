@@ -1,7 +1,7 @@
 // kelvida --history: every patient of the files named as one PDF, read back
 // with poppler, or as CSV read by Python's csv module; the exit status and
 // the lines that name each trouble; nothing written into a patient file.
-#include "kelvida/reports/history_command.h"
+#include "kelvida/headless/history_command.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "kelvida/reports/history_command.h"
+#include "kelvida/headless/history_command.h"
 
 #include <algorithm>
 #include <map>
