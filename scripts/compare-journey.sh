@@ -9,11 +9,12 @@
 # dist/. For each build a fresh working directory is set up with
 # `kelvida --init DIR --example` and the programs run there in tmux at
 # 80x25: a study typed into a new patient file through every step of data
-# entry, a field changed and F10 on view/change, a save over the open file,
-# KV-TOOL (main menu 9) with its dialyzer list (nothing changed) and a nurse
-# instruction sheet printed, U back to KELVIDA, the file loaded again, the
-# short summary report printed, Q. The screen is captured after every key
-# step. Both builds run in the same directory path one after the other, so
+# entry, the main menu's keys (F1), a field changed and F10 on view/change
+# and on the prescription screen, a save over the open file, KV-TOOL (main
+# menu 9) with its keys (F1), its dialyzer list (nothing changed) and a
+# nurse instruction sheet printed, U back to KELVIDA, the file loaded again,
+# the short summary report printed, Q. The screen is captured after every
+# key step. Both builds run in the same directory path one after the other, so
 # no path differs.
 #
 # Normalised before comparing, and only these: the time stamp in spool file
@@ -71,8 +72,8 @@ side_dir=""
 step_no=0
 stalled=""
 
-# Waits until the screen shows `want` (plain text, or cursor=X,Y for the
-# cursor's place) and has stood still for a few polls, then stores it as
+# Waits until the screen shows `want` (plain text; !text for text gone;
+# cursor=X,Y for the cursor's place) and has stood still for a few polls, then stores it as
 # the capture of step `name`. A journey that stalls stops this side's run.
 capture() {
   local name=$1 want=$2 deadline=$((SECONDS + timeout_s)) last="" now same=0
@@ -80,6 +81,8 @@ capture() {
     now="$(plain)"$'\n'"cursor $(cursor)"
     if [[ $want == cursor=* ]]; then
       [[ $now == *"cursor ${want#cursor=} "* ]] && found=1 || found=0
+    elif [[ $want == !* ]]; then
+      [[ $now != *"${want#!}"* ]] && found=1 || found=0
     else
       [[ $now == *"$want"* ]] && found=1 || found=0
     fi
@@ -163,6 +166,8 @@ journey() {
   key another-patient 'ANOTHER PATIENT? (Y/N) N' Enter
   key patient-list 'PATIENTS IN CURRENTLY OPEN FILE: JOUR.BAB' N
   key main-menu-jour "$main" Enter
+  key keys-help 'KEYS: MAIN MENU' F1
+  key keys-help-closed "$main" Space
   # View/change: the dialyzer clearance changed, F10, back.
   key view-change 'VIEW/CHANGE DATA FOR PT #  1' 5
   key to-clearance cursor=35,13 Down Down Down Down Down Down Down Down Down Down Down
@@ -170,6 +175,13 @@ journey() {
   typed clearance-210 'DIALYZER CLEARANCE:                210' 210
   key f10 'VD = 44.12 liters' F10
   key view-change-left "$main" Escape
+  # The prescription screen: four dialyses a week, F10, back (it writes nothing).
+  key prescription 'PRESCRIPTION VARIABLES FOR PT #  1' 6
+  key to-dialyses cursor=35,11 Down Down Down
+  key dialyses-erased $'NUMBER OF DIALYSES/WK:\n' C-y
+  typed dialyses-4 'NUMBER OF DIALYSES/WK:         4' 4
+  key prescription-f10 '!PREDICTED TIME ON DIALYSIS:    4.1 ' F10
+  key prescription-left "$main" Escape
   # Save over the open file.
   key save-prompt 'NAME OF NEW FILE' 3
   typed save-name 'EXTENSION):      JOUR' JOUR
@@ -178,6 +190,8 @@ journey() {
   key main-menu-saved "$main" Enter
   # KV-TOOL: the dialyzer list, a nurse instruction sheet, U.
   key kv-tool "$tool" 9
+  key tool-keys-help 'KEYS: KV-TOOL MENU' F1
+  key tool-keys-help-closed '!ANY KEY RETURNS TO THE SCREEN' Space
   typed tool-choice-3 'SELECTION = 3' 3
   key dialyzer-table 'LISTING OF DIALYZERS' Enter
   key tool-menu "$tool" Space
