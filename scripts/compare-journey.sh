@@ -334,11 +334,20 @@ for f in $screens_a; do
   [[ -f $root/B/screens.n/$f ]] || continue
   cmp -s "$root/A/screens.n/$f" "$root/B/screens.n/$f" || differing+=("$f")
 done
+strip() { sed 's/\x1b\[[0-9;:]*m//g' "$1"; }
 if ((${#differing[@]})); then
   status=1
-  echo "screens that differ: ${differing[*]}"
+  text=() colours=()
+  for f in "${differing[@]}"; do
+    if cmp -s <(strip "$root/A/screens.n/$f") <(strip "$root/B/screens.n/$f"); then
+      colours+=("$f")
+    else
+      text+=("$f")
+    fi
+  done
+  ((${#text[@]})) && echo "screens whose text differs: ${text[*]}"
+  ((${#colours[@]})) && echo "screens that differ only in colours or attributes: ${colours[*]}"
   first=${differing[0]}
-  strip() { sed 's/\x1b\[[0-9;:]*m//g' "$1"; }
   if diff -q <(strip "$root/A/screens.n/$first") <(strip "$root/B/screens.n/$first") >/dev/null; then
     echo "first: $first, same characters, other colours or attributes (escapes shown by cat -v):"
     diff -u --label "A/$first" --label "B/$first" \
