@@ -14,21 +14,21 @@
 
 namespace kv {
 
-PatientHistory selectedPatientHistory(Kelvida& k, const PatientRecord& study) {
+PatientHistory selectedPatientHistory(const FileSystem& fs, const Setup& setup,
+                                      const SamplingFormat& format, const PatientRecord& study) {
   PatientHistory h;
   h.name = study.name;
   h.unitno = study.unitno;
-  const std::string file =
-      k.setup.dataDirectory() + individualFileName(study.name, k.session.format);
+  const std::string file = setup.dataDirectory() + individualFileName(study.name, format);
   const std::string shown = printable(file);
   std::string image;
   bool found = false;
   try {
-    found = k.fs.exists(file);
+    found = fs.exists(file);
     // The individual file's name is one the program picks: a link, FIFO
     // or device standing there is not read through.
-    k.fs.checkOwnName(file);
-    if (found) image = k.fs.readAll(file);
+    fs.checkOwnName(file);
+    if (found) image = fs.readAll(file);
   } catch (const Failure& f) {
     h.notes.push_back(shown + ": cannot be read " + failureInWords(f, shown));
     found = false;
@@ -44,7 +44,7 @@ PatientHistory selectedPatientHistory(Kelvida& k, const PatientRecord& study) {
         ++others;
         continue;
       }
-      addStudy(h, r, k.session.format.order);
+      addStudy(h, r, format.order);
     }
     if (others > 0)
       h.notes.push_back(shown + ": " + std::to_string(others) +
@@ -52,9 +52,9 @@ PatientHistory selectedPatientHistory(Kelvida& k, const PatientRecord& study) {
                         " of another patient (unit numbers differ) left out");
     h.files.push_back(shown);
   }
-  addStudy(h, study, k.session.format.order);  // the open file's copy stands
+  addStudy(h, study, format.order);  // the open file's copy stands
   orderByDate(h);
-  h.files.push_back(printable(k.setup.dataDirectory() + k.setup.block.entered_file_name));
+  h.files.push_back(printable(setup.dataDirectory() + setup.block.entered_file_name));
   return h;
 }
 
@@ -68,7 +68,7 @@ AfterReport patientHistory(Kelvida& k) {
   std::vector<PatientHistory> patients;
   bool trouble = false;
   for (const PatientRecord& study : readSelectedPatients(k.patients, k.errors)) {
-    PatientHistory h = selectedPatientHistory(k, study);
+    PatientHistory h = selectedPatientHistory(k.fs, k.setup, k.session.format, study);
     con.printStored(study.name);
     con.printLine(" " + std::to_string(h.studies.size()) +
                   (h.studies.size() == 1 ? " study" : " studies"));

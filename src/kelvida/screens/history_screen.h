@@ -5,7 +5,10 @@
 
 namespace kv {
 
+class FileSystem;
 struct Kelvida;
+struct SamplingFormat;
+struct Setup;
 struct PatientHistory;
 struct PatientRecord;
 
@@ -13,7 +16,8 @@ struct PatientRecord;
 // individual file (the name rule of the mean and SD summary) with the
 // study itself, each once, by date. Trouble with the individual file is
 // in the notes; the study is always there. Reads only.
-PatientHistory selectedPatientHistory(Kelvida& k, const PatientRecord& study);
+PatientHistory selectedPatientHistory(const FileSystem& fs, const Setup& setup,
+                                      const SamplingFormat& format, const PatientRecord& study);
 
 // The printer-preparation screen, one line per patient on the screen (its
 // number of studies and any trouble), the pages, the common end of printing.

@@ -40,8 +40,7 @@ constexpr ReportChoice kChoices[] = {
     {8, "PATIENT HISTORY", 18, patientHistory, true},
 };
 
-void drawReportsMenu(Kelvida& k) {
-  Console& con = k.io.con;
+void drawReportsMenu(Console& con, const Setup& setup, const PatientFile& patients) {
   con.color(2, 0);
   con.cls();
   con.locate(3, 5);
@@ -53,9 +52,9 @@ void drawReportsMenu(Kelvida& k) {
     con.color(0, 7);
     con.print(text);
   };
-  box(17, " " + k.setup.config.printer.printer_name + " ");
-  box(32, " " + k.setup.dataDirectory() + " ");
-  box(55, k.patients.name().empty() ? " none  " : " " + k.patients.name() + " ");
+  box(17, " " + setup.config.printer.printer_name + " ");
+  box(32, " " + setup.dataDirectory() + " ");
+  box(55, patients.name().empty() ? " none  " : " " + patients.name() + " ");
   con.color(2, 0);
   for (const ReportChoice& c : kChoices) {
     con.locate(c.row, 1);
@@ -98,7 +97,7 @@ int numericValue(int key) { return key >= '0' && key <= '9' ? key - '0' : 0; }
 void reportsMenu(Kelvida& k) {
   Console::HelpScope help(k.io.con, reportsMenuHelp());
   for (;;) {
-    drawReportsMenu(k);
+    drawReportsMenu(k.io.con, k.setup, k.patients);
     const ReportChoice* chosen = nullptr;
     while (chosen == nullptr) {
       selectionPrompt(k.io.con);

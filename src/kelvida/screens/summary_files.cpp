@@ -260,14 +260,16 @@ PatientSummary summarisePatient(Kelvida& k, int record, int m, bool adding, bool
 // replaced) or an individual file of a selected patient (when they are
 // updated) is write-protected; kNotPlainFile when a link, FIFO or device
 // stands at the name of an individual file.
-void checkTargets(Kelvida& k, const std::string& summary_file, bool adding, bool replace_volume) {
-  k.fs.checkReplaceable(summary_file);
-  if (replace_volume) k.fs.checkReplaceable(k.patients.file().dosName());
-  for (int place = 1; place <= k.patients.selectionCount(); ++place) {
-    const std::string& name = k.patients.nameOf(k.patients.selected(place));
-    const std::string file = k.setup.dataDirectory() + individualFileName(name, k.session.format);
-    k.fs.checkOwnName(file);
-    if (adding) k.fs.checkReplaceable(file);
+void checkTargets(const FileSystem& fs, const PatientFile& patients,
+                  const std::string& data_directory, const SamplingFormat& format,
+                  const std::string& summary_file, bool adding, bool replace_volume) {
+  fs.checkReplaceable(summary_file);
+  if (replace_volume) fs.checkReplaceable(patients.file().dosName());
+  for (int place = 1; place <= patients.selectionCount(); ++place) {
+    const std::string& name = patients.nameOf(patients.selected(place));
+    const std::string file = data_directory + individualFileName(name, format);
+    fs.checkOwnName(file);
+    if (adding) fs.checkReplaceable(file);
   }
 }
 
@@ -329,7 +331,10 @@ AfterReport prepareSummary(Kelvida& k) {
   // Every file the run will write is checked before the first write, so a
   // protected one stops it before any patient is handled.
   const std::string file_name = k.setup.dataDirectory() + summary.name;
-  guarded(k, [&] { checkTargets(k, file_name, adding, replace_volume); });
+  guarded(k, [&] {
+    checkTargets(k.fs, k.patients, k.setup.dataDirectory(), k.session.format, file_name, adding,
+                 replace_volume);
+  });
 
   std::vector<RecordBytes> records;
   for (int place = 1; place <= k.patients.selectionCount(); ++place) {

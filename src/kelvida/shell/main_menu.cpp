@@ -40,8 +40,7 @@ constexpr const char* kLetters[7][7] = {
 
 }  // namespace
 
-void showBanner(Kelvida& k) {
-  Console& con = k.io.con;
+void showBanner(Console& con, const std::string& video_type) {
   for (int r = 0; r < 7; ++r) {
     std::string line(5, ' ');
     for (int l = 0; l < 7; ++l) {
@@ -57,7 +56,7 @@ void showBanner(Kelvida& k) {
       {12, "            Urea kinetic modelling for the haemodialysis unit."},
       {13, "            Copyright (c) the KELVIDA developers."},
       {14, "            All rights reserved."},
-      {15, "                             (Video = " + k.io.video_type + ")"},
+      {15, "                             (Video = " + video_type + ")"},
       {17, "            This program may be copied for use in dialysis units, unchanged"},
       {18, "            and complete, without charge."},
       {20, "            The authors accept no liability for the use of this program,"},
@@ -78,7 +77,7 @@ void startUp(Kelvida& k) {
   con.color(7, 0);
   con.cls();
   con.color(3);
-  if (k.setup.block.reentry_flag != 1) showBanner(k);
+  if (k.setup.block.reentry_flag != 1) showBanner(con, k.io.video_type);
   k.session.format = prePostPre();
   k.patients.close();
 

@@ -11,7 +11,7 @@ struct StartupError : std::runtime_error {
 
 // Start-up steps from the display check to the "press any key" wait.
 void startUp(Kelvida& k);
-void showBanner(Kelvida& k);
+void showBanner(Console& con, const std::string& video_type);
 void drawMainMenu(Kelvida& k);
 // The main menu loop; returns only for Q (nothing) or 9 (KV-TOOL).
 NextProgram mainMenu(Kelvida& k);
