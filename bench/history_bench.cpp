@@ -6,7 +6,6 @@
 #include <cstdio>
 
 #include "kelvida/reports/patient_history.h"
-#include "model/kinetic_model.h"
 #include "print/pdf_document.h"
 #include "support/worked_example.h"
 
@@ -14,7 +13,6 @@ namespace {
 
 std::vector<kv::PatientHistory> unitHistory() {
   std::vector<kv::PatientHistory> patients;
-  kv::NullModelUi ui;
   for (int p = 0; p < 150; ++p) {
     kv::PatientHistory h;
     char name[32], unit[16];
@@ -33,8 +31,7 @@ std::vector<kv::PatientHistory> unitHistory() {
       r.dialyzer = "CA-150";
       r.bun2 = 0.26f + 0.01f * static_cast<float>((p + m) % 7);
       r.wt2 = 68 + static_cast<float>((p * 7 + m) % 9) * 0.4f;
-      kv::calculatePatient(r, kv::prePostPre(), kv::ModelParameters{0.40f, 0.10f}, ui);
-      kv::addStudy(h, r, kv::SamplingOrder::kPrePostPre);
+      kv::addStudy(h, kv::test::calculated(r), kv::SamplingOrder::kPrePostPre);
     }
     kv::orderByDate(h);
     patients.push_back(std::move(h));

@@ -5,7 +5,6 @@
 #include "console/console.h"
 #include "console/scripted_terminal.h"
 #include "kelvida/reports/individual_report.h"
-#include "model/kinetic_model.h"
 #include "support/worked_example.h"
 
 namespace {
@@ -13,9 +12,7 @@ namespace {
 void BM_IndividualReportPages(benchmark::State& state) {
   kv::PatientRecord study = kv::test::workedExample();
   study.name = "DOE, JOHN";
-  kv::NullModelUi ui;
-  kv::calculatePatient(study, kv::prePostPre(), kv::ModelParameters{0.40f, 0.10f}, ui);
-  const kv::RecordBytes bytes = kv::packRecord(study);
+  const kv::RecordBytes bytes = kv::packRecord(kv::test::calculated(study));
 
   kv::ScriptedTerminal term;
   kv::RecordingPrinter printer;

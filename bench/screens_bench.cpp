@@ -30,7 +30,7 @@ struct Bench {
   Kelvida k{env.con, env.fs};
 
   Bench() {
-    k.setup.params = ModelParameters{0.40f, 0.10f};
+    k.setup.params = test::installedLine();
     k.session.format = prePostPre();
     k.patients.open(env.fs.openRecords("BENCH.BAB", true), "BENCH.BAB", NameList{});
     for (int i = 1; i <= 2; ++i) {

@@ -17,6 +17,7 @@
 #include "kelvida/screens/patient_form_env.h"
 #include "kelvida/shell/main_menu.h"
 #include "support/test_env.h"
+#include "support/worked_example.h"
 
 namespace kv::test {
 namespace {
@@ -171,8 +172,7 @@ TEST(BadSummaryFiles, AnSdWhoseSquaresOverflowStopsThePreparationWithItsPlace) {
     r.wt2 = r.wt3 = 1e20f;
     r.vd = 40000;  // a calculated study
     r.g = 5;
-    const RecordBytes b = packRecord(r);
-    const std::string bytes(reinterpret_cast<const char*>(b.data()), b.size());
+    const std::string bytes = recordBytes(r);
     if (i < 4)
       own += bytes;  // three studies in the patient's own file
     else
@@ -359,11 +359,7 @@ TEST(HugeNumbers, SortingByEachVariableEndsInTheMenuOrNamesTheOverflow) {
 TEST(HugeNumbers, AResultRecalculatedOverOneLeavesNoTailOfIt) {
   // A sound study whose stored G and VD were damaged to 2^126 and more: the
   // panel shows them behind "%", F10 computes them anew from the study.
-  std::string bytes;
-  {
-    const RecordBytes b = packRecord(calculatedExample("SOUND", prePostPre()));
-    bytes.assign(reinterpret_cast<const char*>(b.data()), b.size());
-  }
+  std::string bytes = recordBytes(calculatedExample("SOUND"));
   for (size_t at : {107, 111}) bytes[at + 3] = '\xFF';
   TestEnv env;
   env.dir.write("WARD.BAB", bytes);
@@ -389,11 +385,7 @@ TEST(HugeNumbers, AResultRecalculatedOverOneLeavesNoTailOfIt) {
 TEST(HugeNumbers, AnIndexRecalculatedOverOneLeavesNoTailOfIt) {
   // BUN-2 damaged to near 2^128: the urea reduction ratio runs over its
   // "%"; BUN-2 typed anew and F10 show every index in its place.
-  std::string bytes;
-  {
-    const RecordBytes b = packRecord(calculatedExample("SOUND", prePostPre()));
-    bytes.assign(reinterpret_cast<const char*>(b.data()), b.size());
-  }
+  std::string bytes = recordBytes(calculatedExample("SOUND"));
   bytes[75 + 3] = '\xFF';
   TestEnv env;
   env.dir.write("WARD.BAB", bytes);
@@ -417,11 +409,7 @@ TEST(HugeNumbers, AnIndexRecalculatedOverOneLeavesNoTailOfIt) {
 TEST(HugeNumbers, AnEstimatedVolumeTypedOverOneLeavesNoTailOfIt) {
   // V-est damaged to near 2^128: shown in litres behind "%"; the percentage
   // typed anew shows the new volume alone.
-  std::string bytes;
-  {
-    const RecordBytes b = packRecord(calculatedExample("SOUND", prePostPre()));
-    bytes.assign(reinterpret_cast<const char*>(b.data()), b.size());
-  }
+  std::string bytes = recordBytes(calculatedExample("SOUND"));
   bytes[83 + 3] = '\xFF';
   TestEnv env;
   env.dir.write("WARD.BAB", bytes);

@@ -39,11 +39,6 @@ bool kvTool(Console& con, FileSystem& fs, SweepTerminal&) {
 // The installed example file.
 std::string example() { return test::TempDir(true).read("EXAMPLE.BAB"); }
 
-std::string bytesOf(const PatientRecord& r) {
-  const RecordBytes b = packRecord(r);
-  return std::string(reinterpret_cast<const char*>(b.data()), b.size());
-}
-
 // An earlier study of patient n of the example: another date, and its
 // volume `vd_percent` of the weight after the first dialysis.
 std::string earlierStudy(int n, const char* date, float vd_percent) {
@@ -51,7 +46,7 @@ std::string earlierStudy(int n, const char* date, float vd_percent) {
       unpackRecord(reinterpret_cast<const uint8_t*>(example().data()) + (n - 1) * 128);
   r.date = date;
   r.vd = r.wt2 * 10.0f * vd_percent;
-  return bytesOf(r);
+  return test::recordBytes(r);
 }
 
 const std::string kEsc = "\x1b";
@@ -219,7 +214,9 @@ auto headless(Command command) {
   };
 }
 
-std::string workedFile() { return bytesOf(test::workedExample()) + bytesOf(test::workedExample()); }
+std::string workedFile() {
+  return test::recordBytes(test::workedExample()) + test::recordBytes(test::workedExample());
+}
 
 TEST(WriteFaults, RecalculateWritesTheFileBackOrLeavesIt) {
   Journey j =

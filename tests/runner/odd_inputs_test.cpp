@@ -53,10 +53,7 @@ Ended runKelvida(const TempDir& dir, const std::string& args, const std::string&
   return e;
 }
 
-std::string record() {
-  const RecordBytes b = packRecord(workedExample());
-  return std::string(reinterpret_cast<const char*>(b.data()), b.size());
-}
+std::string record() { return recordBytes(workedExample()); }
 
 constexpr const char* kCommands[] = {"--recalculate", "--export-csv"};
 

@@ -20,12 +20,7 @@ namespace {
 using test::TestEnv;
 
 std::string image(const std::vector<PatientRecord>& records) {
-  std::string s;
-  for (const auto& r : records) {
-    RecordBytes b = packRecord(r);
-    s.append(reinterpret_cast<const char*>(b.data()), b.size());
-  }
-  return s;
+  return test::patientFileOf(records);
 }
 
 using Rows = std::vector<std::vector<std::string>>;
@@ -196,12 +191,7 @@ TEST(ExportCsv, OutputNamedOrRefusedWithoutTouchingEitherFile) {
 PatientRecord calculatedStudy(const std::string& name, PatientRecord r = test::workedExample()) {
   r.name = name;
   r.date = "03/15/26";
-  NullModelUi ui;
-  ModelParameters line;
-  line.slope = 0.40f;
-  line.intercept = 0.10f;
-  calculatePatient(r, prePostPre(), line, ui);
-  return r;
+  return test::calculated(r);
 }
 
 TEST(ExportCsv, EveryStateHasItsStatusAndTheNewColumnsComeAfterTheOldOnes) {

@@ -46,9 +46,9 @@ struct HistoryCommandTest : ::testing::Test {
   void SetUp() override {
     env.dir.write("SMITH.BAB", historyFile(1, 12));
     // A month's file: SMITH's December study again, JONES and ADAMS.
-    env.dir.write("DEC.BAB", studyBytes(historyStudy(12)) +
-                                 studyBytes(historyStudy(12, "JONES, ANN", "U7")) +
-                                 studyBytes(historyStudy(11, "ADAMS, BO", "U2")));
+    env.dir.write("DEC.BAB", recordBytes(historyStudy(12)) +
+                                 recordBytes(historyStudy(12, "JONES, ANN", "U7")) +
+                                 recordBytes(historyStudy(11, "ADAMS, BO", "U2")));
   }
   int history(std::vector<std::string> args) {
     args.insert(args.begin(), "--history");
@@ -124,7 +124,7 @@ TEST_F(HistoryCommandTest, ExitStatusAndTheLinesThatNameEachTrouble) {
   PatientRecord undated = historyStudy(2, "BAKER, AL", "U5");
   undated.date = "02/30/26";
   env.dir.write("CUT.BAB", historyFile(1, 2, "BAKER, AL", "U5") + std::string(77, '\x01'));
-  env.dir.write("UNDATED.BAB", studyBytes(undated));
+  env.dir.write("UNDATED.BAB", recordBytes(undated));
   env.dir.write("NOTHING.BAB", std::string(128, '\0'));
   struct Case {
     std::vector<std::string> args;

@@ -34,12 +34,7 @@ PatientRecord study(const std::string& name) {
 }
 
 std::string image(const std::vector<PatientRecord>& records) {
-  std::string s;
-  for (const auto& r : records) {
-    RecordBytes b = packRecord(r);
-    s.append(reinterpret_cast<const char*>(b.data()), b.size());
-  }
-  return s;
+  return test::patientFileOf(records);
 }
 
 PatientRecord recordOf(const std::string& bytes, int n) {

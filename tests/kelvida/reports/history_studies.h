@@ -6,8 +6,6 @@
 #include <cstdio>
 #include <string>
 
-#include "model/kinetic_model.h"
-#include "model/model_ui.h"
 #include "records/patient_record.h"
 #include "support/worked_example.h"
 
@@ -28,21 +26,14 @@ inline PatientRecord historyStudy(int i, const std::string& name = "SMITH, JOHN"
   r.dialyzer = "CA-150";
   r.qb = 300;
   r.bun2 = 0.26f + 0.01f * static_cast<float>(i % 7);  // 26 to 32 mg/dl
-  NullModelUi ui;
-  calculatePatient(r, prePostPre(), ModelParameters{0.40f, 0.10f}, ui);
-  return r;
-}
-
-inline std::string studyBytes(const PatientRecord& r) {
-  const RecordBytes b = packRecord(r);
-  return std::string(reinterpret_cast<const char*>(b.data()), b.size());
+  return calculated(r);
 }
 
 // Studies from..to of one patient as a patient file's bytes.
 inline std::string historyFile(int from, int to, const std::string& name = "SMITH, JOHN",
                                const std::string& unit = "U123") {
   std::string out;
-  for (int i = from; i <= to; ++i) out += studyBytes(historyStudy(i, name, unit));
+  for (int i = from; i <= to; ++i) out += recordBytes(historyStudy(i, name, unit));
   return out;
 }
 

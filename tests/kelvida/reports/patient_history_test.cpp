@@ -99,7 +99,7 @@ TEST(PatientHistory, DamagedBytesGiveTheStudiesThatReadAndNameTheRest) {
        true,
        {"S.BAB: record 2 is damaged and left out"}},
       {"a date that does not read",
-       three + studyBytes(undated),
+       three + recordBytes(undated),
        {"01/05/26", "02/05/26", "03/05/26", "  /  /  "},
        false,
        {"S.BAB: record 4 has a date that does not read (\"  /  /\"); shown last, not charted"}},

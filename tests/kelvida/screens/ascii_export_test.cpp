@@ -7,6 +7,7 @@
 
 #include "kelvida/screens/ascii_export.h"
 #include "kelvida/screens/patient_files.h"
+#include "support/worked_example.h"
 
 namespace kv {
 namespace {
@@ -17,29 +18,13 @@ using test::TestEnv;
 // Two studies written by hand: a full one, and one whose model failed
 // (no VD) with texts at full width, a negative flow and small times.
 PatientRecord fullStudy() {
-  PatientRecord r;
-  r.name = "DOE, JOHN";
-  r.unitno = "123";
-  r.date = "01/15/24";
-  r.dialyzer = "TESTDLZ";
-  r.n_wk = 3;
-  r.t_dial = 240;
+  PatientRecord r = test::typedExample();
   r.td_mean = 255;
-  r.t_intrvl = 2640;
-  r.qb = 300;
-  r.qd = 500;
-  r.kd = 200;
-  r.bun1 = 0.80f;
-  r.bun2 = 0.30f;
-  r.bun3 = 0.75f;
-  r.wt1 = 72;
-  r.wt2 = 70;
   r.wt3 = 72.5f;
   r.tac = 0.4567f;
   r.pre_mean = 0.6789f;
   r.vd = 41870;
   r.g = 7.71f;
-  r.v_est = 42000;
   r.g_est = 7.5f;
   r.kd_est = 201;
   r.tac_trgt = 0.45f;
@@ -65,11 +50,6 @@ PatientRecord failedStudy() {
   r.wt3 = 61;
   r.v_est = 500;
   return r;
-}
-
-std::string bytesOf(const PatientRecord& r) {
-  const RecordBytes b = packRecord(r);
-  return std::string(reinterpret_cast<const char*>(b.data()), b.size());
 }
 
 const std::string kHeader =
@@ -99,7 +79,7 @@ std::string failedRow(const std::string& buns, const std::string& weights) {
 struct ExportTest : ::testing::Test {
   TestEnv env;
   Kelvida k{env.con, env.fs};
-  std::string patient_bytes = bytesOf(fullStudy()) + bytesOf(failedStudy());
+  std::string patient_bytes = test::recordBytes(fullStudy()) + test::recordBytes(failedStudy());
 
   // The two studies as the open file `name`, selected in the order given.
   void open(const std::string& name, std::initializer_list<int> selection) {

@@ -16,6 +16,7 @@
 #include "records/packed_single.h"
 #include "support/golden_screen.h"
 #include "support/test_env.h"
+#include "support/worked_example.h"
 
 namespace kv {
 namespace {
@@ -43,31 +44,6 @@ std::map<int, std::string> postPrePostAnswers() {
   a[21] = "72";
   a[22] = "70";
   return a;
-}
-
-// The record both scripts should produce before the calculation.
-PatientRecord typedStudy(SamplingOrder order) {
-  PatientRecord r;
-  r.name = "DOE, JOHN";
-  r.unitno = "123";
-  r.date = "01/15/24";
-  r.dialyzer = "TESTDLZ";
-  r.n_wk = 3;
-  r.kd = 200;
-  r.qd = 500;
-  r.qb = 300;
-  r.t_dial = 240;
-  r.td_mean = 240;
-  r.t_intrvl = 2640;
-  r.v_est = 42000;
-  if (order == SamplingOrder::kPrePostPre) {
-    r.bun1 = 80 / 100.0f, r.bun2 = 30 / 100.0f, r.bun3 = 75 / 100.0f;
-    r.wt1 = 72, r.wt2 = 70, r.wt3 = 72;
-  } else {
-    r.bun2 = 30 / 100.0f, r.bun3 = 75 / 100.0f, r.bun1 = 28 / 100.0f;
-    r.wt2 = 70, r.wt3 = 72, r.wt1 = 70;
-  }
-  return r;
 }
 
 std::string cursorRow(const Screen& s) { return s.rowText(s.row()); }
@@ -162,7 +138,7 @@ TEST_F(DataEntryTest, PrePostPreWorkedExampleIsStoredCalculated) {
   EXPECT_EQ(bytes.substr(71, 4), std::string("\xCD\xCC\x4C\x80", 4));  // BUN-1 0.8
   EXPECT_EQ(bytes.substr(119), std::string(9, '\0'));
 
-  PatientRecord want = typedStudy(SamplingOrder::kPrePostPre);
+  PatientRecord want = test::typedExample();
   NullModelUi ui;
   calculatePatient(want, k.session.format, k.setup.params, ui);
   const PatientRecord got = stored(1);
@@ -206,7 +182,7 @@ TEST_F(DataEntryTest, PostPrePostStudyAsksItsOwnQuestions) {
   env.term.type("N");
   enterRecords(k, EntryMode::Add, 1);
 
-  PatientRecord want = typedStudy(SamplingOrder::kPostPrePost);
+  PatientRecord want = test::typedExample(SamplingOrder::kPostPrePost);
   NullModelUi ui;
   calculatePatient(want, k.session.format, k.setup.params, ui);
   EXPECT_GT(want.vd, 0);
@@ -216,7 +192,7 @@ TEST_F(DataEntryTest, PostPrePostStudyAsksItsOwnQuestions) {
 
 TEST_F(DataEntryTest, EditModeOffersTheRecordAndKeepsTheDialyzer) {
   open("OLD.BAB", prePostPre());
-  PatientRecord old = typedStudy(SamplingOrder::kPrePostPre);
+  PatientRecord old = test::typedExample();
   old.dialyzer = "CA-110";
   storeStudy(1, old);
 
@@ -343,7 +319,7 @@ TEST_F(DataEntryTest, UpGoesBack) {
 // dialyzer question comes again after them; the dialyzer on record is kept.
 TEST_F(DataEntryTest, UpAtDialyzerChangeAnsweredNoGoesToDialysesPerWeek) {
   open("OLD.BAB", prePostPre());
-  PatientRecord old = typedStudy(SamplingOrder::kPrePostPre);
+  PatientRecord old = test::typedExample();
   old.dialyzer = "CA-110";
   storeStudy(1, old);
   env.term.type("\r\r\r\r").key(kUp).then([](const Screen& s) {
@@ -444,7 +420,7 @@ TEST_F(DataEntryTest, EscWithARefusedValueAsksAgainThenStoresZeroResults) {
 
 TEST_F(DataEntryTest, EscOnAnExistingRecordKeepsTypedValuesAndZeroesResults) {
   open("OLD.BAB", prePostPre());
-  storeStudy(1, typedStudy(SamplingOrder::kPrePostPre));
+  storeStudy(1, test::typedExample());
   ASSERT_GT(stored(1).vd, 0);
   // Name erased, Esc: refused with a beep; the record ends once a name is accepted.
   env.term.key(25).key(kEsc).then([](const Screen& s) {
@@ -478,7 +454,7 @@ TEST_F(DataEntryTest, FailingStudyIsStoredWithZeroResults) {
   env.term.type(" N");
   enterRecords(k, EntryMode::Add, 1);
   const PatientRecord got = stored(1);
-  PatientRecord want = padded(typedStudy(SamplingOrder::kPrePostPre));
+  PatientRecord want = padded(test::typedExample());
   want.v_est = 0;
   EXPECT_EQ(got, want);  // every result 0, every typed value kept
   EXPECT_EQ(k.patients.count(), 1);
@@ -624,7 +600,7 @@ TEST_F(DataEntryTest, PreviousDateIsTheNextDefault) {
 
 TEST_F(DataEntryTest, PatientLimitEndsEntryWithoutWriting) {
   open("FULL.BAB", prePostPre());
-  for (int n = 1; n <= kPatientLimit; ++n) storeStudy(n, typedStudy(SamplingOrder::kPrePostPre));
+  for (int n = 1; n <= kPatientLimit; ++n) storeStudy(n, test::typedExample());
   env.term.then([](const Screen& s) {
     EXPECT_TRUE(
         startsWith(cursorRow(s), "EXCEEDED MAXIMUM NUMBER OF PATIENTS ( 150 ), PRESS 'RETURN'"));

@@ -53,7 +53,7 @@ struct HistoryScreenTest : ::testing::Test {
     std::string smith = historyFile(7, 12) + historyFile(1, 6);
     env.dir.write("SMITH.BAB", smith);
     env.dir.write("WARD.BAB",
-                  studyBytes(historyStudy(12)) + studyBytes(historyStudy(3, "JONES, ANN", "U7")));
+                  recordBytes(historyStudy(12)) + recordBytes(historyStudy(3, "JONES, ANN", "U7")));
   }
 
   // `after` checks the screen at the key after the printer-preparation
@@ -110,7 +110,7 @@ TEST_F(HistoryScreenTest, RawPrinterGetsTheTablesInCompressedPrintEachStudyOnceB
 TEST_F(HistoryScreenTest, ScreenNamesEachPatientWithItsStudiesAndTheTroubleOfItsFile) {
   // A study of another patient whose name gives the same file, and a cut tail.
   env.dir.write("SMITH.BAB", historyFile(1, 11) +
-                                 studyBytes(historyStudy(5, "SMITH, JOE", "U999")) +
+                                 recordBytes(historyStudy(5, "SMITH, JOE", "U999")) +
                                  std::string(50, 'x'));
   Kelvida k{env.con, env.fs};
   bool seen = false;

@@ -7,6 +7,7 @@
 #include "kelvida/state/kelvida.h"
 #include "records/patient_record.h"
 #include "support/test_env.h"
+#include "support/worked_example.h"
 
 namespace kv::test {
 
@@ -19,8 +20,7 @@ inline std::string patientBytes(const std::string& name, int i) {
   r.bun1 = 0.8f;
   r.wt1 = 70.5f;
   r.vd = 40000;  // a study with results: a summary sums it
-  const RecordBytes b = packRecord(r);
-  return std::string(reinterpret_cast<const char*>(b.data()), b.size());
+  return recordBytes(r);
 }
 
 // A file of n records named P1, P2, ... (or with the given prefix).

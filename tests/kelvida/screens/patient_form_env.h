@@ -21,24 +21,6 @@ constexpr int kF10 = extended(scan::F10), kPgUp = extended(scan::PgUp),
               kIns = extended(scan::Ins), kRight = extended(scan::Right),
               kEnd = extended(scan::End), kEscKey = 27, kCtrlY = 25;
 
-// The worked example as stored after data entry: named and calculated.
-inline PatientRecord calculatedExample(const std::string& name, const SamplingFormat& format) {
-  PatientRecord r = workedExample();
-  if (format.order == SamplingOrder::kPostPrePost) {
-    r.wt2 = 70, r.wt3 = 72, r.wt1 = 70;
-    r.bun2 = 0.30f, r.bun3 = 0.75f, r.bun1 = 0.28f;
-  }
-  r.name = name;
-  r.unitno = "U1";
-  r.date = "01/15/24";
-  r.dialyzer = "NONE";
-  r.qb = 300;
-  r.qd = 500;
-  NullModelUi ui;
-  calculatePatient(r, format, ModelParameters{0.40f, 0.10f}, ui);
-  return r;
-}
-
 struct PatientFormEnv : ::testing::Test {
   TestEnv env;
   Kelvida k{env.con, env.fs};

@@ -17,17 +17,10 @@ namespace kv::test {
 namespace {
 
 std::string study(const std::string& name, int16_t qb) {
-  PatientRecord r = workedExample();
-  r.name = name;
-  r.unitno = "U1";
-  r.date = "01/15/24";
-  r.dialyzer = "NONE";
+  PatientRecord r = labelled(workedExample(), name);
   r.qb = qb;
   r.qd = 500;
-  NullModelUi ui;
-  calculatePatient(r, prePostPre(), ModelParameters{0.40f, 0.10f}, ui);
-  const RecordBytes b = packRecord(r);
-  return std::string(reinterpret_cast<const char*>(b.data()), b.size());
+  return recordBytes(calculated(r));
 }
 
 std::string screenText(const Screen& s) {

@@ -49,16 +49,6 @@ std::string trimmed(const std::string& s) {
   return s.substr(first, s.find_last_not_of(' ') - first + 1);
 }
 
-PatientRecord calculated(PatientRecord r, const std::string& name) {
-  r.name = name;
-  r.unitno = "U1";
-  r.date = "01/15/24";
-  r.dialyzer = "NONE";
-  NullModelUi ui;
-  calculatePatient(r, prePostPre(), ModelParameters{0.40f, 0.10f}, ui);
-  return r;
-}
-
 // The single-pool Kt/V of a dialysis of `minutes` from `pre` to `post`
 // (mg/dl), `uf` kg removed down to `post_weight` kg (the second-generation
 // logarithmic formula of the 2006 guideline).
@@ -114,19 +104,19 @@ bool shortSession(const PatientRecord& r) {
 }
 
 std::vector<Study> studies() {
-  PatientRecord adult = calculated(workedExample(), "ADULT");
+  PatientRecord adult = calculated(labelled(workedExample(), "ADULT"));
   PatientRecord twice = workedExample();
   twice.n_wk = 2;
   twice.t_intrvl = 4080;
   twice.kr = 3;
-  twice = calculated(twice, "TWICE KR");
+  twice = calculated(labelled(twice, "TWICE KR"));
   // A child of 20 kg without residual function on 3 h dialyses.
-  const PatientRecord child =
-      calculated(forwardRecord({20, 0.60, 1.2, 100, 0, 3, 180, 0.70, 0.5, 0.6, 2}), "CHILD");
+  const PatientRecord child = calculated(
+      labelled(forwardRecord({20, 0.60, 1.2, 100, 0, 3, 180, 0.70, 0.5, 0.6, 2}), "CHILD"));
   // A child of 15 kg with residual clearance 4 ml/min on 2 h dialyses: its
   // residual clearance alone keeps the TAC below the target.
-  const PatientRecord residual =
-      calculated(forwardRecord({15, 0.60, 1.0, 60, 4, 3, 120, 0.60, 0.3, 0.4, 2}), "RESIDUAL");
+  const PatientRecord residual = calculated(
+      labelled(forwardRecord({15, 0.60, 1.0, 60, 4, 3, 120, 0.60, 0.3, 0.4, 2}), "RESIDUAL"));
   // The BUN does not fall: the model refuses it and the record keeps zeros.
   PatientRecord refused = workedExample();
   refused.bun2 = refused.bun1;

@@ -15,6 +15,7 @@
 #include "kelvida/screens/patient_files.h"
 #include "kelvida/shell/main_menu.h"
 #include "records/packed_single.h"
+#include "support/worked_example.h"
 
 namespace kv::test {
 namespace {
@@ -47,14 +48,9 @@ PatientRecord study(int i, const std::string& name = "SMITH, JOHN",
   return r;
 }
 
-std::string bytesOf(const PatientRecord& r) {
-  const RecordBytes b = packRecord(r);
-  return std::string(reinterpret_cast<const char*>(b.data()), b.size());
-}
-
 std::string studies(int from, int to) {
   std::string out;
-  for (int i = from; i <= to; ++i) out += bytesOf(study(i));
+  for (int i = from; i <= to; ++i) out += recordBytes(study(i));
   return out;
 }
 
@@ -111,7 +107,7 @@ struct SummaryTest : ::testing::Test {
 
 TEST_F(SummaryTest, AddingAppendsTheStudyAndSumsTheLastThree) {
   env.dir.write("SMITH.BAB", studies(1, 5));
-  open(bytesOf(study(6)));
+  open(recordBytes(study(6)));
   prepare("3S\rYNN");
   EXPECT_TRUE(shows(env, "SMITH, JOHN       writing update")) << env.dump();
   EXPECT_EQ(env.dir.read("SMITH.BAB"), studies(1, 6));
@@ -134,12 +130,12 @@ TEST_F(SummaryTest, AddingAppendsTheStudyAndSumsTheLastThree) {
   EXPECT_EQ(valueAt(sd, 6), 10.0f);  // QB
   EXPECT_EQ(valueAt(sd, 7), 10.0f);  // KD
   EXPECT_EQ(valueAt(sd, 1), 0.0f);
-  EXPECT_EQ(env.dir.read("WARD.BAB"), bytesOf(study(6)));  // no volume replacement asked
+  EXPECT_EQ(env.dir.read("WARD.BAB"), recordBytes(study(6)));  // no volume replacement asked
 }
 
 TEST_F(SummaryTest, WithoutAddingTheLastThreeOfTheFileAreSummed) {
   env.dir.write("SMITH.BAB", studies(1, 5));
-  open(bytesOf(study(6)));
+  open(recordBytes(study(6)));
   prepare("3S\rNNN");
   EXPECT_EQ(rowStarting(env, "SMITH, JOHN"), "SMITH, JOHN" + std::string(69, ' '));
   EXPECT_EQ(env.dir.read("SMITH.BAB"), studies(1, 5));
@@ -151,7 +147,7 @@ TEST_F(SummaryTest, WithoutAddingTheLastThreeOfTheFileAreSummed) {
 
 TEST_F(SummaryTest, AskingForFewerThanTwoRecordsRingsAndAsksAgain) {
   env.dir.write("SMITH.BAB", studies(1, 5));
-  open(bytesOf(study(6)));
+  open(recordBytes(study(6)));
   prepare("1X2S\rNNN");
   // The answer replaces the second blank; a refused one rings the bell.
   const std::string question =
@@ -167,7 +163,7 @@ TEST_F(SummaryTest, AskingForFewerThanTwoRecordsRingsAndAsksAgain) {
 // the first patient line each stand two rows below the line before them.
 TEST_F(SummaryTest, EachQuestionIsFollowedByAnEmptyLine) {
   env.dir.write("SMITH.BAB", studies(1, 5));
-  open(bytesOf(study(6)));
+  open(recordBytes(study(6)));
   auto rowOf = [&](const std::string& text) {
     for (int r = 1; r <= 25; ++r)
       if (env.row(r).starts_with(text)) return r;
@@ -192,10 +188,10 @@ TEST_F(SummaryTest, EachQuestionIsFollowedByAnEmptyLine) {
 // study of the patient, nor nothing: with adding off or on it stays byte for
 // byte, the patient's line says so, and the next patient is summarised.
 TEST_F(SummaryTest, AnIndividualFileWithoutAWholeRecordIsLeftAsItIs) {
-  const std::string torn = bytesOf(study(1, "JONES, AL")).substr(0, 50);
+  const std::string torn = recordBytes(study(1, "JONES, AL")).substr(0, 50);
   env.dir.write("JONES.BAB", torn);
   env.dir.write("SMITH.BAB", studies(1, 5));
-  open(bytesOf(study(6, "JONES, AL")) + bytesOf(study(6)));
+  open(recordBytes(study(6, "JONES, AL")) + recordBytes(study(6)));
   // Adding off, then on (the second run overwrites S.SUM).
   for (const char* keys : {"3S\rNN", "3S\rOYN"}) {
     env.term.type(keys).then([&](const Screen&) {
@@ -211,11 +207,11 @@ TEST_F(SummaryTest, AnIndividualFileWithoutAWholeRecordIsLeftAsItIs) {
 }
 
 TEST_F(SummaryTest, AFirstStudyStartsTheFileAndPrintsOneMeanLine) {
-  open(bytesOf(study(6)));
+  open(recordBytes(study(6)));
   env.term.type("3S\rYN").then(
       [&](const Screen&) { EXPECT_TRUE(shows(env, "SMITH, JOHN       new file")); });
   prepare("Y");
-  EXPECT_EQ(env.dir.read("SMITH.BAB"), bytesOf(study(6)));
+  EXPECT_EQ(env.dir.read("SMITH.BAB"), recordBytes(study(6)));
   const std::string s = summary();
   ASSERT_EQ(s.size(), 256u);
   EXPECT_EQ(s.substr(0, 41), "SMITH, JOHN      U123    01/06/2401/06/24");
@@ -244,7 +240,7 @@ TEST_F(SummaryTest, AFirstStudyStartsTheFileAndPrintsOneMeanLine) {
 
 TEST_F(SummaryTest, TheSameStudyTwiceIsNotAddedAgain) {
   env.dir.write("SMITH.BAB", studies(1, 5));
-  open(bytesOf(study(6)));
+  open(recordBytes(study(6)));
   prepare("3S\rYNN");
   const std::string first = summary();
   env.term.type("3S\r").then([&](const Screen& s) {
@@ -259,7 +255,7 @@ TEST_F(SummaryTest, TheSameStudyTwiceIsNotAddedAgain) {
 
 TEST_F(SummaryTest, VolumeReplacementWritesOnlyTheNewEstimate) {
   env.dir.write("SMITH.BAB", studies(1, 5));
-  const std::string before = bytesOf(study(6));
+  const std::string before = recordBytes(study(6));
   open(before);
   prepare("3S\rYYN");
   // Records 4 to 6 hold 55, 60 and 65 %: V-est = Wt-2 x 600 ml = 39000 ml.
@@ -286,12 +282,12 @@ TEST_F(SummaryTest, RefusedStudiesStayOutAndFlaggedOnesGiveAllButTheirTargets) {
   flagged.tac_trgt = 0.8f;
   flagged.pre_trgt = 0.9f;
   env.dir.write("SMITH.BAB",
-                studies(1, 2) + bytesOf(refused(3)) + bytesOf(flagged) + studies(5, 5));
-  const std::string before = bytesOf(study(6));
+                studies(1, 2) + recordBytes(refused(3)) + recordBytes(flagged) + studies(5, 5));
+  const std::string before = recordBytes(study(6));
   open(before);
   prepare("5S\rYYN");  // records 2 to 6 of the file: 2, refused 3, flagged 4, 5, 6
   EXPECT_EQ(env.dir.read("SMITH.BAB"),
-            studies(1, 2) + bytesOf(refused(3)) + bytesOf(flagged) + studies(5, 6));
+            studies(1, 2) + recordBytes(refused(3)) + recordBytes(flagged) + studies(5, 6));
   const std::string s = summary();
   ASSERT_EQ(s.size(), 256u);
   const std::string mean = s.substr(0, 128), sd = s.substr(128);
@@ -311,9 +307,9 @@ TEST_F(SummaryTest, RefusedStudiesStayOutAndFlaggedOnesGiveAllButTheirTargets) {
 }
 
 TEST_F(SummaryTest, APatientWithOnlyRefusedStudiesIsNotCalculated) {
-  env.dir.write("SMITH.BAB", bytesOf(refused(1)) + bytesOf(refused(2)));
-  open(bytesOf(refused(3)) + bytesOf(study(6, "JONES, AL")));
-  env.dir.write("JONES.BAB", bytesOf(study(5, "JONES, AL")));
+  env.dir.write("SMITH.BAB", recordBytes(refused(1)) + recordBytes(refused(2)));
+  open(recordBytes(refused(3)) + recordBytes(study(6, "JONES, AL")));
+  env.dir.write("JONES.BAB", recordBytes(study(5, "JONES, AL")));
   const std::string ward = env.dir.read("WARD.BAB");
   prepare("3S\rYYN");
   EXPECT_TRUE(shows(env, "SMITH, JOHN       writing update")) << env.dump();
@@ -327,10 +323,11 @@ TEST_F(SummaryTest, APatientWithOnlyRefusedStudiesIsNotCalculated) {
 
 TEST_F(SummaryTest, SkippedPatientsWriteNothingAndAnEmptySummaryGoes) {
   env.dir.write("SMITH.BAB",
-                studies(1, 3) + bytesOf(study(4, "SMITH, ANN", "U999")) + studies(5, 5));
+                studies(1, 3) + recordBytes(study(4, "SMITH, ANN", "U999")) + studies(5, 5));
   env.dir.write("JONES.BAB", "");
   const std::string smith = env.dir.read("SMITH.BAB");
-  open(bytesOf(study(6, "JONES, AL")) + bytesOf(study(6, "BROWN, B")) + bytesOf(study(6)));
+  open(recordBytes(study(6, "JONES, AL")) + recordBytes(study(6, "BROWN, B")) +
+       recordBytes(study(6)));
   env.term.type("3S\rNNY").then([&](const Screen&) {
     EXPECT_TRUE(shows(env, "JONES, AL         no file"));
     EXPECT_TRUE(shows(env, "BROWN, B          no file"));
@@ -349,7 +346,7 @@ TEST_F(SummaryTest, TwentyPatientsTurnThePageBeforeTheEighteenth) {
   std::string file;
   for (int p = 1; p <= 20; ++p) {
     const std::string n = (p < 10 ? "PAT0" : "PAT") + std::to_string(p);
-    file += bytesOf(study(6, n + ", X", "U" + std::to_string(p)));
+    file += recordBytes(study(6, n + ", X", "U" + std::to_string(p)));
   }
   open(file);
   prepare("3S\rYNY");
@@ -389,7 +386,7 @@ TEST_F(SummaryTest, NoFailureDamagesAPatientFileOrTheOldSummary) {
     Kelvida k{env.con, env.fs};
     env.dir.write("SMITH.BAB", studies(1, 5) + "TORN TAIL");
     env.dir.write("S.SUM", std::string(128, 'O'));
-    env.dir.write("WARD.BAB", bytesOf(study(6)));
+    env.dir.write("WARD.BAB", recordBytes(study(6)));
     env.term.type("\r");
     k.setup.block.entered_file_name = "WARD.BAB";
     runOp([&] { loadPatientFile(k); });
@@ -406,7 +403,7 @@ TEST_F(SummaryTest, NoFailureDamagesAPatientFileOrTheOldSummary) {
     env.seam.fail = nullptr;
     EXPECT_TRUE(failed);
     EXPECT_TRUE(shows(env, c.message)) << env.dump();
-    EXPECT_EQ(env.dir.read("WARD.BAB"), bytesOf(study(6)));
+    EXPECT_EQ(env.dir.read("WARD.BAB"), recordBytes(study(6)));
     EXPECT_EQ(env.dir.read("S.SUM"), std::string(128, 'O'));
     const std::string smith = env.dir.read("SMITH.BAB");
     EXPECT_EQ(smith.substr(0, 5 * 128), studies(1, 5));
@@ -424,7 +421,7 @@ TEST_F(SummaryTest, AProtectedTargetStopsTheRunBeforeAnyPatientIsHandled) {
   // individual file is made or the first volume replaced.
   std::string ward;
   for (int i = 1; i <= 12; ++i)
-    ward += bytesOf(study(6, "PAT" + std::to_string(i) + ", X", "U" + std::to_string(i)));
+    ward += recordBytes(study(6, "PAT" + std::to_string(i) + ", X", "U" + std::to_string(i)));
   struct Case {
     const char* what;
     const char* protect;
@@ -461,7 +458,7 @@ TEST_F(SummaryTest, ALinkAtAnIndividualFileIsRefusedAndItsTargetUntouched) {
     env.dir.write("victim", studies(1, 5));
     fs::remove(env.dir / "SMITH.BAB");
     fs::create_symlink(victim, env.dir / "SMITH.BAB");
-    open(bytesOf(study(6)));
+    open(recordBytes(study(6)));
     prepare(std::string("3S\r") + (adding ? "O" : "") + (adding ? "YNN" : "NNN") + "\r");
     EXPECT_TRUE(shows(env, "'SMITH.BAB' IS A LINK OR DEVICE, NOT A FILE: NOTHING WRITTEN"))
         << env.dump();
