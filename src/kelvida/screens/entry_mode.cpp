@@ -14,20 +14,20 @@ namespace {
 
 // START EDITING AT: 0 goes back to the menu; a number outside the file
 // (negative ones included) is asked again.
-std::optional<EntryStart> startRecord(Kelvida& k) {
-  Console& con = k.io.con;
+std::optional<EntryStart> startRecord(ConsoleKeys& io, const PatientFile& patients) {
+  Console& con = io.con;
   for (;;) {
-    con.print("NUMBER OF PATIENTS IN THIS FILE = " + plainNumber(k.patients.count()) +
+    con.print("NUMBER OF PATIENTS IN THIS FILE = " + plainNumber(patients.count()) +
               "  START EDITING AT: ");
     const int column = con.col();
     con.print("1");
-    const std::string text = k.io.kb.editField(kShortField, column - 1, "1", "1").text;
+    const std::string text = io.kb.editField(kShortField, column - 1, "1", "1").text;
     int n = -1;
     try {
       n = roundWhole(numericValue(text));
     } catch (const Failure&) {}
     if (n == 0) return std::nullopt;
-    if (n >= 1 && n <= k.patients.count()) return EntryStart{EntryMode::Edit, n};
+    if (n >= 1 && n <= patients.count()) return EntryStart{EntryMode::Edit, n};
   }
 }
 
@@ -98,7 +98,7 @@ std::optional<EntryStart> entryModeChoice(Kelvida& k) {
         con.newline();
         con.printLine("EDITING FILE " + file);
         con.newline();
-        return startRecord(k);
+        return startRecord(k.io, k.patients);
       case 'A':
         con.printLine("ADDING TO FILE " + file);
         con.newline();

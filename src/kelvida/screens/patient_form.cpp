@@ -45,13 +45,14 @@ std::string fittedNumberText(float v) {
 
 // --- the patient tables, read and written only here ---
 
-int selectionCount(const Kelvida& k) { return k.patients.selectionCount(); }
-int selectedRecord(const Kelvida& k, int p) { return k.patients.selected(p); }
+int selectionCount(const PatientFile& patients) { return patients.selectionCount(); }
+int selectedRecord(const PatientFile& patients, int p) { return patients.selected(p); }
 
-PatientRecord readRecord(Kelvida& k, int record_number) {
+PatientRecord readRecord(const PatientFile& patients, const MainErrorHandler& errors,
+                         int record_number) {
   RecordFile::Record bytes{};
-  guarded(k,
-          [&] { atPlace(kPlaceFormRead, [&] { k.patients.file().read(record_number, bytes); }); });
+  guarded(errors,
+          [&] { atPlace(kPlaceFormRead, [&] { patients.file().read(record_number, bytes); }); });
   return unpackRecord(bytes.data());
 }
 
@@ -95,7 +96,7 @@ std::string roundedText(double v, double scale, double divisor) {
   }
 }
 
-void showResultsPanel(Kelvida& k, const PatientRecord& r) {
+void showResultsPanel(Console& con, const PatientRecord& r) {
   auto ratio = [](float a, float b) {
     if (b == 0) return 0.0f;
     const float v = a / b;
@@ -104,37 +105,41 @@ void showResultsPanel(Kelvida& k, const PatientRecord& r) {
   const float values[5] = {r.g, pcrOrZero(r.g, r.vd), r.vd / 1000.0f, ratio(r.vd, r.wt2 * 10.0f),
                            displayedIdealTime(r) / 60.0f};  // below 0: no time at all
   static constexpr const char* kUnits[5] = {"mg/min", "gm/kg NBW/day", "liters", "% BW", "hrs"};
-  for (int i = 0; i < 5; ++i) showPanelValue(k, 4 + i, picture("##.##", values[i]), kUnits[i]);
+  for (int i = 0; i < 5; ++i) showPanelValue(con, 4 + i, picture("##.##", values[i]), kUnits[i]);
 }
 
-void showPanelValue(Kelvida& k, int row, const std::string& text, std::string_view unit) {
-  k.io.con.locate(row, 60);
-  k.io.con.print(text);
+void showPanelValue(Console& con, int row, const std::string& text, std::string_view unit) {
+  con.locate(row, 60);
+  con.print(text);
   // A value too wide for its picture runs over its unit; one that fits
   // puts the unit back and clears what is left of a wider one.
   if (text.size() > 5) return;
-  const int fg = k.io.con.screen().foreground(), bg = k.io.con.screen().background();
-  k.io.con.color(6);
-  k.io.con.locate(row, 65);
+  const int fg = con.screen().foreground(), bg = con.screen().background();
+  con.color(6);
+  con.locate(row, 65);
   std::string tail = " " + std::string(unit);  // the unit at column 66
   tail.resize(15, ' ');                        // blanks to column 79
-  k.io.con.print(tail);
-  k.io.con.color(fg, bg);
+  con.print(tail);
+  con.color(fg, bg);
 }
 
-void showEstimatedVolume(Kelvida& k, const PatientRecord& r) {
-  k.io.con.locate(21, 57);
-  k.io.con.color(3);
+void showEstimatedVolume(Console& con, const PatientRecord& r) {
+  con.locate(21, 57);
+  con.color(3);
   const std::string litres = picture("##.#", r.v_est / 1000.0f);
-  k.io.con.print(litres);
-  k.io.con.color(6);
+  con.print(litres);
+  con.color(6);
   // Blanks behind, to column 79, so no tail of a wider value stays.
   std::string unit = " liters";
   if (litres.size() + unit.size() < 23) unit.resize(23 - litres.size(), ' ');
-  k.io.con.print(unit);
+  con.print(unit);
 }
 
 PatientForm::PatientForm(Kelvida& k, FormMode mode) : k_(k), mode_(std::move(mode)) {}
+
+ConsoleKeys& PatientForm::io() { return k_.io; }
+const SamplingFormat& PatientForm::format() const { return k_.session.format; }
+const ModelParameters& PatientForm::parameters() const { return k_.setup.params; }
 
 std::string PatientForm::shownText(int f) const {
   const FormField& field = mode_.fields[f - 1];
@@ -205,7 +210,7 @@ void PatientForm::showTargetFlag() {
 void PatientForm::run() {
   Keyboard::ScopedCommand f10(k_.io.kb, [this](const EditorView& view) { onF10(view); });
   k_.io.con.cls();
-  if (selectionCount(k_) == 0) {
+  if (selectionCount(k_.patients) == 0) {
     k_.io.con.locate(12, 20);
     k_.io.con.print("NO PATIENTS SELECTED, PRESS 'RETURN'");
     k_.io.kb.readKey();
@@ -222,8 +227,8 @@ void PatientForm::run() {
 }
 
 void PatientForm::load() {
-  record_number_ = selectedRecord(k_, p_);
-  rec_ = readRecord(k_, record_number_);
+  record_number_ = selectedRecord(k_.patients, p_);
+  rec_ = readRecord(k_.patients, k_.errors, record_number_);
   q_ = volumePerWeight(rec_);
   w_ = averageWeightGain(rec_, k_.session.format.order);
 }
@@ -231,7 +236,7 @@ void PatientForm::load() {
 bool PatientForm::showPatient() {
   ++p_;
   modified_ = needs_calculation_ = false;
-  const int n = selectionCount(k_);
+  const int n = selectionCount(k_.patients);
   if (p_ < 1 || p_ > n) {
     if (shown_) {
       k_.io.kb.errorBeep();
@@ -315,7 +320,7 @@ void PatientForm::putBack() {
   // dialyzer look-up found, a flow it raised, the estimated volume.
   for (int f = 1; f <= n; ++f)
     if (f != f_ && shownText(f) != before[f - 1]) redrawField(f, before[f - 1].size(), 3);
-  if (rec_.v_est != v_est_before) showEstimatedVolume(k_, rec_);
+  if (rec_.v_est != v_est_before) showEstimatedVolume(k_.io.con, rec_);
   k_.io.con.color(3);
   mode_.show_results(*this);
   k_.io.kb.clearStatusRows();
@@ -398,12 +403,12 @@ bool PatientForm::derive(const FormField& field) {
       const auto volume = storableSingle(static_cast<double>(q_) * rec_.wt2);
       if (!volume) return false;
       rec_.v_est = *volume;
-      showEstimatedVolume(k_, rec_);
+      showEstimatedVolume(k_.io.con, rec_);
       return true;
     }
     case FormDerives::kVolumeRatio:
       q_ = volumePerWeight(rec_);
-      showEstimatedVolume(k_, rec_);
+      showEstimatedVolume(k_.io.con, rec_);
       return true;
   }
   return true;
@@ -494,7 +499,7 @@ void PatientForm::writeBack() {
 
 void PatientForm::goToPatientNumber() {
   Console& con = k_.io.con;
-  const int n = selectionCount(k_);
+  const int n = selectionCount(k_.patients);
   for (;;) {
     con.cls();
     con.locate(10, 10);

@@ -14,7 +14,11 @@
 
 namespace kv {
 
+class Console;
+struct ConsoleKeys;
 struct Kelvida;
+struct ModelParameters;
+struct SamplingFormat;
 struct EditorView;
 
 // How a field's value is shown and how a typed value is stored.
@@ -80,7 +84,9 @@ class PatientForm {
   void run();
 
   // What the mode's actions work on.
-  Kelvida& kelvida() { return k_; }
+  ConsoleKeys& io();
+  const SamplingFormat& format() const;
+  const ModelParameters& parameters() const;
   PatientRecord& record() { return rec_; }
   int position() const { return p_; }
   int recordNumber() const { return record_number_; }
@@ -161,13 +167,13 @@ class PatientForm {
 // Five results at column 60 of rows 4 to 8 in the current colour: G, PCR,
 // VD in litres, VD as % of Wt-2, T-trgt in hours (0 where a value is missing),
 // each with its unit at column 66 in colour 6.
-void showResultsPanel(Kelvida& k, const PatientRecord& r);
+void showResultsPanel(Console& con, const PatientRecord& r);
 // One value of such a panel at column 60 of the row; when it fits its five
 // places, the unit behind it at column 66 (colour 6) and blanks to column 79.
-void showPanelValue(Kelvida& k, int row, const std::string& text, std::string_view unit);
+void showPanelValue(Console& con, int row, const std::string& text, std::string_view unit);
 
 // V-est in litres at row 21, column 57, then " liters".
-void showEstimatedVolume(Kelvida& k, const PatientRecord& r);
+void showEstimatedVolume(Console& con, const PatientRecord& r);
 
 // A stored value shown rounded: nint(v x scale) / divisor as number text,
 // or, for a value that no whole number holds, v x scale / divisor unrounded.

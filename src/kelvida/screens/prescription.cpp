@@ -75,12 +75,11 @@ void printIndex(Console& con, const std::optional<double>& v, int decimals, bool
 }
 
 void showDose(PatientForm& form) {
-  Kelvida& k = form.kelvida();
-  Console& con = k.io.con;
+  Console& con = form.io().con;
   const PatientRecord& r = form.record();
   const int colour = con.screen().foreground();
   const TargetInputs in = trialInputs(form);
-  const float post_weight = modelledPostWeight(r, k.session.format.order);
+  const float post_weight = modelledPostWeight(r, form.format().order);
   const bool flagged = targetFlag(r) != TargetFlag::None || preTargetImpossible(r);
   const Dose d =
       flagged ? Dose{} : predictedDose(in, Targets{r.tac_trgt, r.t_trgt, r.pre_trgt}, post_weight);
@@ -121,8 +120,7 @@ void showDose(PatientForm& form) {
 }
 
 void draw(PatientForm& form) {
-  Kelvida& k = form.kelvida();
-  Console& con = k.io.con;
+  Console& con = form.io().con;
   const PatientRecord& r = form.record();
   con.cls();
   con.color(6);
@@ -168,12 +166,12 @@ void draw(PatientForm& form) {
 
 // The targets the changed prescription gives on the record's G and VD.
 void predict(PatientForm& form) {
-  Kelvida& k = form.kelvida();
+  ConsoleKeys& io = form.io();
   PatientRecord& r = form.record();
   const TargetInputs in = trialInputs(form);
-  ScreenModelUi ui(k.io.con, k.io.kb);
+  ScreenModelUi ui(io.con, io.kb);
   try {
-    const Targets t = prescriptionTargets(in, k.setup.params, ui);
+    const Targets t = prescriptionTargets(in, form.parameters(), ui);
     r.tac_trgt = t.tac_trgt;
     r.t_trgt = t.t_trgt;
     r.pre_trgt = t.pre_trgt;
@@ -184,7 +182,7 @@ void predict(PatientForm& form) {
 
 // Rows 16 to 19: the target, the blank line and the two predictions.
 void showResults(PatientForm& form) {
-  Console& con = form.kelvida().io.con;
+  Console& con = form.io().con;
   for (int row = 16; row <= 19; ++row) {
     con.locate(row, kFormValueColumn);
     con.print(std::string(9, ' '));  // the whole field, up to the unit column

@@ -105,10 +105,9 @@ void drawIndexLabels(Console& con) {
 // In the current colour, as the results panel; the unit behind in colour 6,
 // blanks to column 80 so no tail of a wider value stays. A value too wide
 // for its picture ("%" and the number) is cut at the screen's edge.
-void showIndexValues(Kelvida& k, const PatientRecord& r) {
+void showIndexValues(Console& con, SamplingOrder order, const PatientRecord& r) {
   constexpr std::size_t kWidth = 80 - kIndexValueColumn + 1;
-  const StudyDose dose = studyDose(r, k.session.format.order);
-  Console& con = k.io.con;
+  const StudyDose dose = studyDose(r, order);
   const int colour = con.screen().foreground();
   for (const IndexLine& line : kIndexLines) {
     const ShownIndex shown = indexOnRow(line.row, r, dose);
@@ -128,8 +127,7 @@ void showIndexValues(Kelvida& k, const PatientRecord& r) {
 }
 
 void draw(PatientForm& form) {
-  Kelvida& k = form.kelvida();
-  Console& con = k.io.con;
+  Console& con = form.io().con;
   const PatientRecord& r = form.record();
   con.color(4);
   con.cls();
@@ -145,21 +143,21 @@ void draw(PatientForm& form) {
   }
   drawIndexLabels(con);
   con.color(3);
-  showResultsPanel(k, r);
-  showIndexValues(k, r);
-  showEstimatedVolume(k, r);
+  showResultsPanel(con, r);
+  showIndexValues(con, form.format().order, r);
+  showEstimatedVolume(con, r);
 }
 
 void showResults(PatientForm& form) {
-  Kelvida& k = form.kelvida();
+  Console& con = form.io().con;
   // Over the field as typed, which may have been wider.
-  k.io.con.locate(22, kFormValueColumn - 1);
-  k.io.con.print(std::string(10, ' '));
-  k.io.con.locate(22, kFormValueColumn - 1);
-  k.io.con.print(picture("###", form.record().tac_trgt * 100.0f));
-  k.io.con.print(std::string(7, ' '));  // what was typed beyond it, up to the unit
-  showResultsPanel(k, form.record());
-  showIndexValues(k, form.record());
+  con.locate(22, kFormValueColumn - 1);
+  con.print(std::string(10, ' '));
+  con.locate(22, kFormValueColumn - 1);
+  con.print(picture("###", form.record().tac_trgt * 100.0f));
+  con.print(std::string(7, ' '));  // what was typed beyond it, up to the unit
+  showResultsPanel(con, form.record());
+  showIndexValues(con, form.format().order, form.record());
 }
 
 }  // namespace
