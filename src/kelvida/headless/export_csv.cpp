@@ -56,27 +56,18 @@ bool hasPatientFileExtension(const std::string& name) {
 
 int exportPatientFileCsv(FileSystem& fs, const ExportCsvOptions& options, std::ostream& out,
                          std::ostream& err) {
-  auto fail = [&](const std::string& why) {
-    err << "kelvida: " << why << "\n";
-    return 2;
-  };
   const std::optional<CommandConfig> config = readCommandConfig(fs, err);
   if (!config) return 2;
 
-  NamedFile patients = nameOnCommandLine(fs, options.file, config->data_directory);
   FileSystem::Head image;
-  SamplingOrder order = SamplingOrder::kPrePostPre;
-  try {
-    std::string why;
-    const std::optional<SamplingFormat> format =
-        completePatientFileName(patients, options.file, "export", why);
-    if (!format) return fail(why);
-    order = format->order;
-    // At most what a patient file holds: a huge file costs no memory.
-    image = patients.files->readHead(patients.name, size_t(kPatientLimit) * kRecordSize);
-  } catch (const Failure& f) {
-    return fail(patientFileFailure(f, patients.name, options.file));
-  }
+  const std::optional<PatientFileArgument> argument = patientFileArgument(
+      fs, options.file, config->data_directory, "export", err, [&](const NamedFile& file) {
+        // At most what a patient file holds: a huge file costs no memory.
+        image = file.files->readHead(file.name, size_t(kPatientLimit) * kRecordSize);
+      });
+  if (!argument) return 2;
+  const NamedFile& patients = argument->file;
+  const SamplingOrder order = argument->format.order;
 
   // As the program loads it: at most 150 studies, whole records only.
   const uint64_t whole_records = image.size / kRecordSize;
@@ -95,24 +86,25 @@ int exportPatientFileCsv(FileSystem& fs, const ExportCsvOptions& options, std::o
   }
   // The export never replaces a patient file, the one it reads or another.
   if (hasPatientFileExtension(csv.name))
-    return fail(printable(options.output) +
-                ": a patient file's name (.BAB or .ABA); the export writes a .CSV file and "
-                "never changes a patient file");
+    return commandFailure(
+        err, printable(options.output) +
+                 ": a patient file's name (.BAB or .ABA); the export writes a .CSV file and "
+                 "never changes a patient file");
   try {
     if (csv.files->exists(csv.name)) {
       const std::optional<std::string> other = otherOrderIn(csv.files->readAll(csv.name), order);
       if (other)
-        return fail(printable(csv.name) + " holds an export of " + *other +
-                    " studies and is kept; name another file with --output");
+        return commandFailure(err, printable(csv.name) + " holds an export of " + *other +
+                                       " studies and is kept; name another file with --output");
     }
     csv.files->writeAtomic(csv.name, csvOfStudies(records, order));
   } catch (const Failure& f) {
     const std::string shown = printable(csv.name);
     if (f.number == kBadFileName)
-      return fail(printable(options.output) +
-                  ": not a valid file name (an 8.3 name such as "
-                  "WARD.CSV, with drive or directory, or as a host path)");
-    return fail(shown + ": cannot be written " + failureInWords(f, shown));
+      return commandFailure(err, printable(options.output) +
+                                     ": not a valid file name (an 8.3 name such as "
+                                     "WARD.CSV, with drive or directory, or as a host path)");
+    return commandFailure(err, shown + ": cannot be written " + failureInWords(f, shown));
   }
   out << count << (count == 1 ? " study" : " studies") << " written to " << printable(csv.name)
       << "\n";
@@ -127,10 +119,7 @@ int runExportCsvCommand(const CommandLine& line, const DriveMap& drives, std::os
   ExportCsvOptions options;
   options.file = line.value("--export-csv");
   options.output = line.value("--output");
-  if (options.file.empty()) {
-    err << "kelvida: --export-csv needs a patient file; try --help\n";
-    return 2;
-  }
+  if (options.file.empty()) return commandLineFailure(err, "--export-csv needs a patient file");
   FileSystem fs(drives);
   return withOutputChecked(exportPatientFileCsv(fs, options, out, err), out, err);
 }

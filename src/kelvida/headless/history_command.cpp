@@ -45,10 +45,6 @@ std::string folderOf(const std::string& dos_name) {
 
 int writeHistory(FileSystem& fs, const HistoryOptions& options, std::ostream& out,
                  std::ostream& err) {
-  auto fail = [&](const std::string& why) {
-    err << "kelvida: " << why << "\n";
-    return 2;
-  };
   const std::optional<CommandConfig> config = readCommandConfig(fs, err);
   if (!config) return 2;
 
@@ -57,34 +53,25 @@ int writeHistory(FileSystem& fs, const HistoryOptions& options, std::ostream& ou
   bool trouble = false;
   std::optional<NamedFile> first_file;
   for (const std::string& given : options.files) {
-    NamedFile file = nameOnCommandLine(fs, given, config->data_directory);
     std::string image;
-    std::optional<SamplingFormat> format;
-    try {
-      std::string why;
-      format = completePatientFileName(file, given, "show", why);
-      if (!format) {
-        err << "kelvida: " << why << "\n";
-        trouble = true;
-        continue;
-      }
-      image = file.files->readAll(file.name);
-    } catch (const Failure& f) {
-      err << "kelvida: " << patientFileFailure(f, file.name, given) << "\n";
+    std::optional<PatientFileArgument> argument =
+        patientFileArgument(fs, given, config->data_directory, "show", err,
+                            [&](const NamedFile& file) { image = file.files->readAll(file.name); });
+    if (!argument) {
       trouble = true;
       continue;
     }
+    NamedFile& file = argument->file;
     const std::string shown = printable(file.name);
     const FileStudies read = readStudies(image, shown);
-    for (const std::string& problem : read.problems)
-      err << "kelvida: " << printable(problem) << "\n";
+    for (const std::string& problem : read.problems) reportProblem(err, printable(problem));
     trouble = trouble || read.lost;
     for (const PatientRecord& r : read.records) {
       PatientHistory& h = by_unit[r.unitno];
       h.unitno = r.unitno;
       if (std::find(h.files.begin(), h.files.end(), shown) == h.files.end())
         h.files.push_back(shown);
-      addStudy(h, r, format->order);
+      addStudy(h, r, argument->format.order);
     }
     for (const std::string& problem : read.problems) {
       // The page of each patient of the file names what was left out.
@@ -103,7 +90,7 @@ int writeHistory(FileSystem& fs, const HistoryOptions& options, std::ostream& ou
     h.name = h.studies.back().record.name;  // as the newest study names the patient
     patients.push_back(std::move(h));
   }
-  if (patients.empty()) return fail("no study could be read; nothing written");
+  if (patients.empty()) return commandFailure(err, "no study could be read; nothing written");
   std::stable_sort(patients.begin(), patients.end(),
                    [](const PatientHistory& a, const PatientHistory& b) {
                      const std::string an = trimmed(a.name), bn = trimmed(b.name);
@@ -121,9 +108,9 @@ int writeHistory(FileSystem& fs, const HistoryOptions& options, std::ostream& ou
   const std::string shown = printable(target.name);
   // The history never replaces a patient file, one it read or another.
   if (endsWithPatientExtension(target.name))
-    return fail(printable(options.output) +
-                ": a patient file's name (.BAB or .ABA); the history is "
-                "written to a file of its own and never changes a patient file");
+    return commandFailure(err, printable(options.output) +
+                                   ": a patient file's name (.BAB or .ABA); the history is "
+                                   "written to a file of its own and never changes a patient file");
   try {
     // A name the program picks is never taken through a link (nor a FIFO,
     // a device or a folder): what stands there is someone else's doing.
@@ -132,9 +119,10 @@ int writeHistory(FileSystem& fs, const HistoryOptions& options, std::ostream& ou
         target.files->checkOwnName(target.name);
       } catch (const Failure& f) {
         if (f.number != kNotPlainFile) throw;
-        return fail(shown +
-                    " is no plain file (a link, FIFO, device or folder); not replaced "
-                    "(name the output with --output)");
+        return commandFailure(
+            err, shown +
+                     " is no plain file (a link, FIFO, device or folder); not replaced "
+                     "(name the output with --output)");
       }
     }
     std::string bytes;
@@ -146,10 +134,10 @@ int writeHistory(FileSystem& fs, const HistoryOptions& options, std::ostream& ou
     target.files->writeAtomic(target.name, bytes);
   } catch (const Failure& f) {
     if (f.number == kBadFileName)
-      return fail(printable(options.output) +
-                  ": not a valid file name (an 8.3 name such as "
-                  "WARD.PDF, with drive or directory, or as a host path)");
-    return fail(shown + ": cannot be written " + failureInWords(f, shown));
+      return commandFailure(err, printable(options.output) +
+                                     ": not a valid file name (an 8.3 name such as "
+                                     "WARD.PDF, with drive or directory, or as a host path)");
+    return commandFailure(err, shown + ": cannot be written " + failureInWords(f, shown));
   }
   std::size_t studies = 0;
   for (const PatientHistory& h : patients) studies += h.studies.size();
@@ -166,10 +154,7 @@ int runHistoryCommand(const CommandLine& line, const DriveMap& drives, PaperSize
   options.files = line.names;
   options.output = line.value("--output");
   options.csv = line.has("--csv");
-  if (options.files.empty()) {
-    err << "kelvida: --history needs a patient file; try --help\n";
-    return 2;
-  }
+  if (options.files.empty()) return commandLineFailure(err, "--history needs a patient file");
   FileSystem fs(drives);
   return writeHistory(fs, options, out, err);
 }

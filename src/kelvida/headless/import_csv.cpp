@@ -659,10 +659,6 @@ struct Counts {
 
 int importCsvIntoPatientFile(FileSystem& fs, const ImportCsvOptions& options, std::ostream& out,
                              std::ostream& err) {
-  auto fail = [&](const std::string& why) {
-    err << "kelvida: " << why << "\n";
-    return 2;
-  };
   const std::optional<CommandConfig> config = readCommandConfig(fs, err);
   if (!config) return 2;
 
@@ -678,8 +674,9 @@ int importCsvIntoPatientFile(FileSystem& fs, const ImportCsvOptions& options, st
       const bool bab = target.files->exists(name + ".BAB"),
                  aba = target.files->exists(name + ".ABA");
       if (bab && aba)
-        return fail(printable(options.into) + ": both " + printable(options.into) + ".BAB and " +
-                    printable(options.into) + ".ABA exist; name the one to import into");
+        return commandFailure(err, printable(options.into) + ": both " + printable(options.into) +
+                                       ".BAB and " + printable(options.into) +
+                                       ".ABA exist; name the one to import into");
       if (bab || aba)
         target.name += bab ? ".BAB" : ".ABA";
       else if (options.format)
@@ -690,19 +687,19 @@ int importCsvIntoPatientFile(FileSystem& fs, const ImportCsvOptions& options, st
     if (target.name.ends_with(".BAB")) order = SamplingOrder::kPrePostPre;
     if (target.name.ends_with(".ABA")) order = SamplingOrder::kPostPrePost;
     if (has_extension && !order)
-      return fail(printable(options.into) + ": a patient file ends in .BAB or .ABA");
+      return commandFailure(err, printable(options.into) + ": a patient file ends in .BAB or .ABA");
     if (options.format && order && *options.format != *order)
-      return fail(printable(target.name) + " is a " + samplingFormat(*order).name + " file, not " +
-                  samplingFormat(*options.format).name);
+      return commandFailure(err, printable(target.name) + " is a " + samplingFormat(*order).name +
+                                     " file, not " + samplingFormat(*options.format).name);
 
     std::filesystem::path input_host;
     std::string why;
     const std::optional<std::string> csv =
         inputText(fs, options.input, config->data_directory, input_host, why);
-    if (!csv) return fail(why);
+    if (!csv) return commandFailure(err, why);
     if (sameHostFile(input_host, target.files->resolve(target.name)))
-      return fail(printable(options.into) +
-                  ": the CSV file itself; name the patient file to import into");
+      return commandFailure(err, printable(options.into) +
+                                     ": the CSV file itself; name the patient file to import into");
 
     // The lock of the record file refuses a file another program holds open
     // and keeps it from being opened while the import works.
@@ -712,22 +709,25 @@ int importCsvIntoPatientFile(FileSystem& fs, const ImportCsvOptions& options, st
       lock = target.files->openRecords(target.name, false);
       image = target.files->readAll(target.name);
       if (image.size() % kRecordSize != 0)
-        return fail(printable(target.name) + " ends in a partial record of " +
-                    std::to_string(image.size() % kRecordSize) + " bytes; nothing imported");
+        return commandFailure(err, printable(target.name) + " ends in a partial record of " +
+                                       std::to_string(image.size() % kRecordSize) +
+                                       " bytes; nothing imported");
     }
     const int before = static_cast<int>(image.size() / kRecordSize);
 
     ImportTable table = readStudies(*csv, order, config->dialyzers);
     if (table.rows.empty() && !table.problem.empty())
-      return fail(printable(options.input) + ": " + table.problem);
+      return commandFailure(err, printable(options.input) + ": " + table.problem);
     if (!table.problem.empty())  // rows before an unending quote are read, none is imported
-      return fail(printable(options.input) + ": " + table.problem + "; nothing imported");
+      return commandFailure(err,
+                            printable(options.input) + ": " + table.problem + "; nothing imported");
     if (table.rows.empty())
-      return fail(printable(options.input) + ": no rows of studies below the header");
+      return commandFailure(err,
+                            printable(options.input) + ": no rows of studies below the header");
     if (!order) {
       if (!table.order)
-        return fail(printable(options.input) +
-                    ": no Sampling order column; a new file needs --format");
+        return commandFailure(err, printable(options.input) +
+                                       ": no Sampling order column; a new file needs --format");
       order = table.order;
       target.name += samplingFormat(*order).extension;
     }
@@ -778,17 +778,18 @@ int importCsvIntoPatientFile(FileSystem& fs, const ImportCsvOptions& options, st
       }
     }
     if (before + counts.imported > kPatientLimit)
-      return fail(printable(target.name) + " holds " + std::to_string(before) + " studies and " +
-                  std::to_string(counts.imported) + " more would pass the limit of " +
-                  std::to_string(kPatientLimit) + " a patient file holds; nothing imported");
+      return commandFailure(
+          err, printable(target.name) + " holds " + std::to_string(before) + " studies and " +
+                   std::to_string(counts.imported) + " more would pass the limit of " +
+                   std::to_string(kPatientLimit) + " a patient file holds; nothing imported");
 
     const bool stopped = options.all_or_nothing && counts.refused > 0;
     const bool written = !options.dry_run && !stopped && counts.imported > 0;
     if (written) {
       // A new file named since the start is not taken over.
       if (!exists && target.files->exists(target.name))
-        return fail(printable(target.name) +
-                    " was made by another program meanwhile; nothing imported");
+        return commandFailure(err, printable(target.name) +
+                                       " was made by another program meanwhile; nothing imported");
       // Each imported study is a new study of the journal beside the file.
       const std::filesystem::path host_path = target.files->resolve(target.name);
       Journal journal = journalBeside(host_path, "kelvida", target.files->seam());
@@ -821,7 +822,7 @@ int importCsvIntoPatientFile(FileSystem& fs, const ImportCsvOptions& options, st
       out << "nothing written: no row to import\n";
     return counts.refused > 0 || counts.not_calculated > 0 ? 1 : 0;
   } catch (const Failure& f) {
-    return fail(patientFileFailure(f, target.name, options.into));
+    return commandFailure(err, patientFileFailure(f, target.name, options.into));
   }
 }
 
@@ -832,17 +833,14 @@ int runImportCsvCommand(const CommandLine& line, const DriveMap& drives, std::os
   options.into = line.value("--into");
   options.dry_run = line.has("--dry-run");
   options.all_or_nothing = line.has("--all-or-nothing");
-  auto usage = [&](const std::string& fault) {
-    err << "kelvida: " << fault << "; try --help\n";
-    return 2;
-  };
-  if (options.input.empty()) return usage("--import-csv needs the CSV file");
-  if (options.into.empty()) return usage("--import-csv needs --into NAME, the patient file");
+  if (options.input.empty()) return commandLineFailure(err, "--import-csv needs the CSV file");
+  if (options.into.empty())
+    return commandLineFailure(err, "--import-csv needs --into NAME, the patient file");
   if (line.has("--format")) {
     options.format = orderNamed(line.value("--format"));
     if (!options.format)
-      return usage("--format is pre-post-pre or post-pre-post, not '" +
-                   printable(line.value("--format")) + "'");
+      return commandLineFailure(err, "--format is pre-post-pre or post-pre-post, not '" +
+                                         printable(line.value("--format")) + "'");
   }
   FileSystem fs(drives);
   return importCsvIntoPatientFile(fs, options, out, err);

@@ -107,10 +107,9 @@ int runJournalCommand(const CommandLine& line, const DriveMap& drives, std::ostr
   JournalFilter filter;
   filter.since = line.value("--since");
   filter.unitno = line.value("--patient");
-  if (line.has("--since") && !isIsoDate(filter.since)) {
-    err << "kelvida: --since takes a date as YYYY-MM-DD, not '" << printable(filter.since) << "'\n";
-    return 2;
-  }
+  if (line.has("--since") && !isIsoDate(filter.since))
+    return commandFailure(
+        err, "--since takes a date as YYYY-MM-DD, not '" + printable(filter.since) + "'");
   std::string path = file;
   if (path.empty()) {
     FileSystem fs(drives);
@@ -119,22 +118,18 @@ int runJournalCommand(const CommandLine& line, const DriveMap& drives, std::ostr
     try {
       path = fs.resolve(config->data_directory + std::string(kJournalFileName)).string();
     } catch (const Failure& f) {
-      err << "kelvida: the data directory '" << printable(config->data_directory)
-          << "' cannot be used (failure " << f.number << ")\n";
-      return 2;
+      return commandFailure(err, "the data directory '" + printable(config->data_directory) +
+                                     "' cannot be used (failure " + std::to_string(f.number) + ")");
     }
   }
   std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    err << "kelvida: no journal can be read at " << printable(path) << "\n";
-    return 2;
-  }
+  if (!in) return commandFailure(err, "no journal can be read at " + printable(path));
   std::ostringstream text;
   text << in.rdbuf();
   const JournalContents journal = parseJournal(text.str());
   for (int n : journal.damaged)
-    err << "kelvida: line " << n << " of " << printable(path)
-        << " is damaged: skipped (the file is kept as it is)\n";
+    reportProblem(err, "line " + std::to_string(n) + " of " + printable(path) +
+                           " is damaged: skipped (the file is kept as it is)");
   out << "JOURNAL " << printable(path) << "\n";
   for (const std::string& line : journalTable(journal, filter)) out << line << "\n";
   out.flush();

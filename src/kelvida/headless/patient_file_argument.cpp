@@ -29,26 +29,37 @@ std::string inLocaleCharacters(const std::string& pc) {
   return out;
 }
 
+void reportProblem(std::ostream& err, const std::string& what) {
+  err << "kelvida: " << what << "\n";
+}
+
+int commandFailure(std::ostream& err, const std::string& why) {
+  reportProblem(err, why);
+  return 2;
+}
+
+int commandLineFailure(std::ostream& err, const std::string& fault) {
+  return commandFailure(err, fault + "; try --help");
+}
+
 std::optional<CommandConfig> readCommandConfig(FileSystem& fs, std::ostream& err) {
   try {
     // The files the interactive program starts on: more dialyzers than it
     // keeps is no damage, and a parameter that reads as 0 is named.
     const ConfigRead read = scanConfigurationFile(fs, kMainDialyzerPlaces);
     if (!read.problem.empty() && !read.more_dialyzers) {
-      err << "kelvida: KELVIDA.DTA is damaged: " << printable(read.problem) << "\n";
+      reportProblem(err, "KELVIDA.DTA is damaged: " + printable(read.problem));
       return std::nullopt;
     }
     const std::string zero = parametersWithoutNumber(read.config.parameters);
     if (!zero.empty())
-      err << "kelvida: KELVIDA.DTA: no " << printable(zero) << ": targets derived now use 0\n";
+      reportProblem(err, "KELVIDA.DTA: no " + printable(zero) + ": targets derived now use 0");
     return CommandConfig{modelParameters(read.config.parameters), read.config.data_directory,
                          read.config.dialyzers};
   } catch (const Failure& f) {
-    err << "kelvida: "
-        << (f.number == kFileNotFound
-                ? kConfigMissing
-                : "cannot read KELVIDA.DTA (failure " + std::to_string(f.number) + ")")
-        << "\n";
+    reportProblem(err, f.number == kFileNotFound
+                           ? kConfigMissing
+                           : "cannot read KELVIDA.DTA (failure " + std::to_string(f.number) + ")");
     return std::nullopt;
   }
 }
@@ -119,6 +130,26 @@ std::string patientFileFailure(const Failure& f, const std::string& name,
       return shown +
              ": not a regular file (a FIFO, a device, or a link to one): nothing read or written";
     default: return shown + ": cannot be read or written " + failureInWords(f, shown);
+  }
+}
+
+std::optional<PatientFileArgument> patientFileArgument(
+    FileSystem& fs, const std::string& given, const std::string& data_directory,
+    const std::string& action, std::ostream& err,
+    const std::function<void(const NamedFile&)>& read) {
+  NamedFile file = nameOnCommandLine(fs, given, data_directory);
+  try {
+    std::string why;
+    const std::optional<SamplingFormat> format = completePatientFileName(file, given, action, why);
+    if (!format) {
+      reportProblem(err, why);
+      return std::nullopt;
+    }
+    if (read) read(file);
+    return PatientFileArgument{std::move(file), *format};
+  } catch (const Failure& f) {
+    reportProblem(err, patientFileFailure(f, file.name, given));
+    return std::nullopt;
   }
 }
 

@@ -1,6 +1,8 @@
 #pragma once
-// A patient file named on the command line of a headless command, found as
-// the interactive program finds it.
+// What every headless command does first: its error lines, KELVIDA.DTA, and
+// a patient file named on its command line, found as the interactive
+// program finds it.
+#include <functional>
 #include <iosfwd>
 #include <memory>
 #include <optional>
@@ -19,6 +21,13 @@ namespace kv {
 // on the terminal: MÜLLER in a UTF-8 locale; a character the locale cannot
 // show, and a control byte, as '?'.
 std::string inLocaleCharacters(const std::string& pc);
+
+// A headless command's line on `err` for a problem: "kelvida: " and what.
+void reportProblem(std::ostream& err, const std::string& what);
+// A problem that stops the command: its line, and the exit status 2.
+int commandFailure(std::ostream& err, const std::string& why);
+// A wrong command line: its line, pointing to --help, and the exit status 2.
+int commandLineFailure(std::ostream& err, const std::string& fault);
 
 // What the headless commands take from KELVIDA.DTA.
 struct CommandConfig {
@@ -50,6 +59,19 @@ std::optional<SamplingFormat> completePatientFileName(NamedFile& file, const std
 
 // The one-line message for a failure on the file `name` (typed as `given`).
 std::string patientFileFailure(const Failure& f, const std::string& name, const std::string& given);
+
+struct PatientFileArgument {
+  NamedFile file;
+  SamplingFormat format;
+};
+// The patient file `given` (nameOnCommandLine, then completePatientFileName
+// with `action`), and `read` run on it: a failure of the file system on the
+// way is the file's (patientFileFailure). Nothing, after the one line on
+// `err` that says why, when it cannot be used.
+std::optional<PatientFileArgument> patientFileArgument(
+    FileSystem& fs, const std::string& given, const std::string& data_directory,
+    const std::string& action, std::ostream& err,
+    const std::function<void(const NamedFile&)>& read = {});
 
 // A headless command's exit status once its report on `out` is flushed: 2,
 // with a line on `err`, when the report could not be written (a full disk,

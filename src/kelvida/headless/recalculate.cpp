@@ -115,24 +115,18 @@ std::string resultLine(int n, const PatientRecord& r, const std::string& note,
 
 int recalculatePatientFile(FileSystem& fs, const RecalculateOptions& options, std::ostream& out,
                            std::ostream& err) {
-  auto fail = [&](const std::string& why) {
-    err << "kelvida: " << why << "\n";
-    return 2;
-  };
-
   const std::optional<CommandConfig> config = readCommandConfig(fs, err);
   if (!config) return 2;
   const ModelParameters& line = config->line;
 
-  NamedFile named = nameOnCommandLine(fs, options.file, config->data_directory);
+  std::optional<PatientFileArgument> argument =
+      patientFileArgument(fs, options.file, config->data_directory, "recalculate", err);
+  if (!argument) return 2;
+  const NamedFile& named = argument->file;
   FileSystem* files = named.files;
-  std::string& name = named.name;
+  const std::string& name = named.name;
+  const SamplingFormat format = argument->format;
   try {
-    std::string why;
-    const std::optional<SamplingFormat> found =
-        completePatientFileName(named, options.file, "recalculate", why);
-    if (!found) return fail(why);
-    const SamplingFormat format = *found;
     // The record file's lock refuses a file that an interactive KELVIDA holds
     // open, and keeps it from being opened while we work.
     RecordFile file = files->openRecords(name, false);
@@ -199,7 +193,7 @@ int recalculatePatientFile(FileSystem& fs, const RecalculateOptions& options, st
     if (options.dry_run) out << "dry run: nothing written\n";
     return failed > 0 ? 1 : 0;
   } catch (const Failure& f) {
-    return fail(patientFileFailure(f, name, options.file));
+    return commandFailure(err, patientFileFailure(f, name, options.file));
   }
 }
 
@@ -209,10 +203,7 @@ int runRecalculateCommand(const CommandLine& line, const DriveMap& drives, std::
   options.file = line.value("--recalculate");
   options.derive_targets = line.has("--derive-targets");
   options.dry_run = line.has("--dry-run");
-  if (options.file.empty()) {
-    err << "kelvida: --recalculate needs a patient file; try --help\n";
-    return 2;
-  }
+  if (options.file.empty()) return commandLineFailure(err, "--recalculate needs a patient file");
   FileSystem fs(drives);
   return withOutputChecked(recalculatePatientFile(fs, options, out, err), out, err);
 }
