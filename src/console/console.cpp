@@ -46,10 +46,11 @@ void Console::showHelp(const HelpPage& page) {
     text.resize(width, ' ');
     return text;
   };
-  screen_.color(15, 1);
+  screen_.color(kHelpColours.fg, kHelpColours.bg);
   screen_.locate(top, kLeft);
   const std::string title = " KEYS: " + std::string(page.screen) + " ";
-  screen_.printGlyphs("\xC9\xCD" + title + std::string(kWidth - 3 - title.size(), '\xCD') + "\xBB");
+  screen_.printGlyphs(std::string{glyph::kTopLeft, glyph::kEdge} + title +
+                      std::string(kWidth - 3 - title.size(), glyph::kEdge) + glyph::kTopRight);
   for (int i = 0; i < rows + 2; ++i) {
     std::string text;
     if (i > 0 && i <= rows) {
@@ -57,11 +58,12 @@ void Console::showHelp(const HelpPage& page) {
       text = " " + padded(line.keys, kKeys) + line.meaning;
     }
     screen_.locate(top + 1 + i, kLeft);
-    screen_.printGlyphs("\xBA" + padded(text, kWidth - 2) + "\xBA");
+    screen_.printGlyphs(glyph::kSide + padded(text, kWidth - 2) + glyph::kSide);
   }
   screen_.locate(top + rows + 3, kLeft);
   const std::string foot = " ANY KEY RETURNS TO THE SCREEN ";
-  screen_.printGlyphs("\xC8" + std::string(kWidth - 3 - foot.size(), '\xCD') + foot + "\xCD\xBC");
+  screen_.printGlyphs(glyph::kBottomLeft + std::string(kWidth - 3 - foot.size(), glyph::kEdge) +
+                      foot + glyph::kEdge + glyph::kBottomRight);
   screen_.setCursorVisible(false);
   terminal_.readKey(screen_);
   screen_.restore(saved);
@@ -91,8 +93,8 @@ void Console::endPrintJob() {
 void Console::showJobStatus() {
   int r = screen_.row(), c = screen_.col();
   uint8_t attr = screen_.attr();
-  screen_.color(7, 0);
-  screen_.locate(Screen::kRows, 1);
+  screen_.color(kNormal.fg, kNormal.bg);
+  screen_.locate(kLowerStatusRow, 1);
   std::string text = job_status_;
   text.resize(Screen::kCols - 1, ' ');
   screen_.printGlyphs(text);

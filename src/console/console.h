@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "console/screen.h"
+#include "console/screen_roles.h"
 #include "console/terminal.h"
 
 namespace kv {
@@ -37,6 +38,7 @@ class Console {
   void locate(int row, int col) { screen_.locate(row, col); }
   void color(int fg) { screen_.color(fg); }
   void color(int fg, int bg) { screen_.color(fg, bg); }
+  void color(ColourPair pair) { screen_.color(pair.fg, pair.bg); }
   void cursor(bool visible) { screen_.setCursorVisible(visible); }
   // Teletype output; the bell character (7) beeps instead of printing.
   void print(std::string_view text);

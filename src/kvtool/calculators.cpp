@@ -110,7 +110,7 @@ void volumeCalculator(KvTool& tool) {
   removal(tool, d);
   c.newline();
   c.printLine("TOTAL UREA NITROGEN REMOVED = " + plainNumber(d.Removed / 1000) + " grams");
-  c.locate(24, 1);
+  c.locate(kUpperStatusRow, 1);
   c.print("PRESS ANY KEY FOR MAIN MENU");
   waitKey(tool);
 }
@@ -137,7 +137,7 @@ void bloodFlowCalculator(KvTool& tool) {
   c.newline();
   c.newline();
   c.print("               AVERAGE BLOOD FLOW = " + plainNumber(roundWhole(average)) + " ml/min");
-  c.locate(24, 20);
+  c.locate(kUpperStatusRow, 20);
   c.print("......... press any key for main menu ");
   waitKey(tool);
 }

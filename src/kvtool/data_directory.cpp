@@ -10,7 +10,7 @@ void dataDirectoryScreen(KvTool& tool) {
   c.cls();
   c.locate(10, 1);
   c.print("CURRENT DISK DRIVE\\directory FOR DATA FILES IS:  " + tool.data_directory);
-  c.locate(12, 1);
+  c.locate(kNoticeRow, 1);
   DirectoryCheck check;
   for (;;) {
     c.printLine("ENTER NEW DRIVE\\directory (eg A:\\BASIC\\), 'RETURN' for main menu: ");

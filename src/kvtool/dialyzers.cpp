@@ -47,7 +47,7 @@ void showListing(KvTool& tool) {
 
 void listDialyzers(KvTool& tool) {
   showListing(tool);
-  tool.console.locate(24, 1);
+  tool.console.locate(kUpperStatusRow, 1);
   tool.console.print("PRESS ANY KEY TO CONTINUE");
   waitKey(tool);
 }
@@ -58,7 +58,7 @@ void enterDialyzers(KvTool& tool) {
   showListing(tool);
   size_t count = table.size();
   if (count >= kListPlaces) {
-    c.locate(24, 1);
+    c.locate(kUpperStatusRow, 1);
     c.print("MAXIMUM NUMBER OF DIALYZERS REACHED, PRESS ANY KEY FOR MENU");
     waitKey(tool);
     return;
@@ -71,9 +71,9 @@ void enterDialyzers(KvTool& tool) {
 
   double answer = 0;
   for (;;) {
-    c.locate(24, 1);
+    c.locate(kUpperStatusRow, 1);
     c.print(std::string(79, ' '));
-    c.locate(24, 1);
+    c.locate(kUpperStatusRow, 1);
     // A non-number is asked again here like a number out of range: the
     // usual "?Redo from start" would scroll the listing off the screen.
     std::string typed =
@@ -88,9 +88,9 @@ void enterDialyzers(KvTool& tool) {
 
   for (;;) {
     c.cls();
-    c.locate(12, 54);
+    c.locate(kNoticeRow, 54);
     c.print(entry.name);
-    c.locate(12, 10);
+    c.locate(kNoticeRow, 10);
     std::string name = c.inputLine("ENTER NAME OF DIALYZER (" + std::to_string(kDialyzerNameWidth) +
                                    " CHARACTER'S MAX): ");
     if (name.size() > kDialyzerNameWidth) {

@@ -58,12 +58,12 @@ void pageOnConsole(KvTool& tool, const std::string& bytes) {
       c.print(rows[i]);
     }
     if (top + kPageRows >= rows.size()) break;
-    c.locate(24, 1);
+    c.locate(kUpperStatusRow, 1);
     c.print("-- MORE --  any key: next page, Q or ESC: end of the handbook");
     std::string key = waitKey(tool);
     if (key == "\x1b" || key == "Q" || key == "q") break;
   }
-  c.locate(24, 1);
+  c.locate(kUpperStatusRow, 1);
   c.print(std::string(79, ' '));
   c.locate(23, 1);
 }
@@ -93,7 +93,7 @@ void handbookScreen(KvTool& tool) {
     pageOnConsole(tool,
                   guarded(tool, place::kToolHandbook, [&] { return tool.fs.readAll(kHandbook); }));
   c.newline();
-  c.locate(24, 1);
+  c.locate(kUpperStatusRow, 1);
   c.print("............... press any key to continue");
   waitKey(tool);
 }

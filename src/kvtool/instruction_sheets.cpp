@@ -54,7 +54,7 @@ void copyDialogue(KvTool& tool, const std::string& file, std::string_view title)
   double copies = 0;
   do {  // a count above 99 is a slip of the keys; 1E30 copies would never end
     c.cls();
-    c.locate(12, 15);
+    c.locate(kNoticeRow, 15);
     copies = c.inputNumber("ENTER NUMBER OF COPIES TO PRINT, 'RETURN' TO QUIT: ");
   } while (copies > kMostCopies);
   if (copies == 0) return;
@@ -62,7 +62,7 @@ void copyDialogue(KvTool& tool, const std::string& file, std::string_view title)
   c.print("PREPARE PRINTER THEN PRESS 'RETURN'");
   if (waitKey(tool) == "\x1b") return;
   c.cls();
-  c.locate(12, 20);
+  c.locate(kNoticeRow, 20);
   c.print("PRINTING " + plainNumber(static_cast<float>(copies)) + std::string(title));
   c.present();
   printCopies(tool, file, copies);
@@ -73,7 +73,7 @@ void copyDialogue(KvTool& tool, const std::string& file, std::string_view title)
 void nurseInstructionSheet(KvTool& tool) {
   Console& c = tool.console;
   c.cls();
-  c.locate(12, 1);
+  c.locate(kNoticeRow, 1);
   c.print("PRE-POST-PRE (A) or POST-PRE-POST (B), enter A or B [A] ");
   for (;;) {
     std::string key = waitKey(tool);

@@ -176,9 +176,9 @@ bool menuTurn(KvTool& tool, NextProgram* next) {
   const ToolMenu& menu = toolMenu();
   const ToolMenu::Entry& entry = menu.choose(
       [&] {
-        c.locate(24, 1);
+        c.locate(kUpperStatusRow, 1);
         c.print(std::string(78, ' '));
-        c.locate(24, 1);
+        c.locate(kUpperStatusRow, 1);
         return c.inputLine("                       SELECTION = ", false, true);
       },
       chosenEntry);

@@ -74,7 +74,7 @@ namespace {
 // KELVIDA refused to start after U: the reason, then back to KV-TOOL, which
 // can mend KELVIDA.DTA, with the block it handed over.
 Launch backToKvTool(Console& console, const Launch& refused, const std::string& why) {
-  console.color(7, 0);
+  console.color(kNormal);
   console.cls();
   console.locate(10, 1);
   console.printLine("KELVIDA CANNOT START:");

@@ -24,14 +24,14 @@ PatientRecord readPatient(const PatientFile& patients, int record) {
 }
 
 void boxed(Console& con, const std::string& text) {
-  con.color(0, 7);
+  con.color(kInverse);
   con.print(text);
-  con.color(7, 0);
+  con.color(kNormal);
 }
 
 void showWritten(Console& con, const PatientFile& patients, const std::string& data_directory,
                  const std::string& source, const std::string& export_name) {
-  con.color(7, 0);
+  con.color(kNormal);
   con.cls();
   con.locate(8, 1);
   boxed(con, plainNumber(patients.selectionCount()));
@@ -62,7 +62,7 @@ AfterReport asciiExport(Kelvida& k) {
   Console& con = k.io.con;
   if (k.patients.count() == 0) {
     con.cls();
-    con.locate(12, 15);
+    con.locate(kNoticeRow, 15);
     con.print("NO PATIENT FILES IN MEMORY, PRESS 'RETURN'");
     k.io.kb.readKey();
     return AfterReport::MainMenu;
@@ -77,7 +77,7 @@ AfterReport asciiExport(Kelvida& k) {
   const std::string source = k.patients.name();
   const std::string export_name = exportFileName(source);
   con.cls();
-  con.locate(12, 10);
+  con.locate(kNoticeRow, 10);
   con.print("DO YOU WISH TO GENERATE AN ASCII FILE FROM ");
   boxed(con, source);
   con.print("? (Y/N) N");

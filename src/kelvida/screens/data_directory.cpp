@@ -11,18 +11,18 @@ void changeDataDirectory(Kelvida& k) {
   con.locate(10, 1);
   con.newline();
   con.print("CURRENT DISK:\\directory  ");
-  con.color(0, 7);
+  con.color(kInverse);
   con.print(k.setup.dataDirectory());
   con.newline();
   con.newline();
-  con.color(7, 0);
+  con.color(kNormal);
   DirectoryCheck check;
   for (;;) {
     con.printLine("ENTER NEW DISK DRIVE:\\directory (eg A:\\BASIC), 'RETURN' for main menu");
     con.newline();
     const std::string typed = k.io.kb.editField(kLongField, 20, "", k.setup.dataDirectory()).text;
     con.newline();
-    con.color(7);
+    con.color(kPlainColour);
     if (typed.empty()) return;
     check = checkDataDirectory(typed);
     if (check.verdict == DirectoryVerdict::Accepted) break;

@@ -217,10 +217,10 @@ class RecordEntry {
   std::optional<Answer> ask(const std::string& question, const std::string& default_text,
                             int kind = kPlainField, const std::string* restore = nullptr,
                             bool numeric = false) {
-    con_.color(2);
+    con_.color(kQuestionColour);
     con_.print(question);
     con_.locate(con_.row(), kFieldColumn);
-    con_.color(3);
+    con_.color(kAnswerColour);
     con_.printStored(default_text);  // stored data: control bytes as glyphs
     con_.locate(con_.row(), kFieldColumn);
     EditResult e;
@@ -236,7 +236,7 @@ class RecordEntry {
       }
       break;
     }
-    con_.color(2);
+    con_.color(kQuestionColour);
     con_.newline();
     up_ = e.ending_key == key::Up;
     if (up_) {
@@ -279,7 +279,7 @@ class RecordEntry {
   }
   void screenHead() {
     con_.cls();
-    con_.color(4);
+    con_.color(kHeadingColour);
     con_.locate(1, 15);
     con_.print("PATIENT DATA ENTRY ROUTINE; PRESS 'ESC' TO EXIT");
     con_.newline();
@@ -287,7 +287,7 @@ class RecordEntry {
     con_.print("         file " + k_.setup.dataDirectory() + k_.patients.name());
     con_.newline();
     con_.newline();
-    con_.color(2);
+    con_.color(kQuestionColour);
   }
 
   void dialyzerList() {
@@ -356,7 +356,7 @@ class RecordEntry {
   }
 
   void date() {
-    con_.color(2);
+    con_.color(kQuestionColour);
     con_.print("ENTER DATE OF STUDY ('END' for previous date) ");
     con_.newline();
     const std::string edit_default = blankText(rec_.date) ? previous_date_ : rec_.date;
@@ -383,7 +383,7 @@ class RecordEntry {
   void dialyzerChange() {
     if (!edit_ || rec_.dialyzer.empty() || static_cast<unsigned char>(rec_.dialyzer[0]) <= ' ')
       return;
-    con_.color(2);
+    con_.color(kQuestionColour);
     con_.print("DIALYZER = ");
     con_.printStored(rec_.dialyzer);
     con_.print(", QB =" + plainNumber(static_cast<int>(rec_.qb)) + "ml/min" +
@@ -692,7 +692,7 @@ class RecordEntry {
     const std::string_view message = targetFlagMessage(targetFlag(rec_));
     if (message.empty()) return;
     const int row = con_.row(), col = con_.col();
-    con_.locate(25, 1);
+    con_.locate(kLowerStatusRow, 1);
     con_.print(message);
     con_.locate(row, col);
   }
@@ -752,7 +752,7 @@ void enterRecords(Kelvida& k, EntryMode mode, int first_record) {
       current = unpackRecord(bytes.data());
     }
     current.tac_trgt = 0;  // always derived from the PCR
-    con.color(2);
+    con.color(kQuestionColour);
 
     RecordEntry entry(k, current, edit, is_new, k.session.previous_date);
     if (entry.run()) {

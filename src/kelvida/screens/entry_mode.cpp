@@ -74,24 +74,24 @@ std::optional<EntryStart> newFile(Kelvida& k) {
 
 std::optional<EntryStart> entryModeChoice(Kelvida& k) {
   Console& con = k.io.con;
-  con.color(3);
+  con.color(kMenuColour);
   if (k.patients.count() == 0) return newFile(k);
   const std::string file = k.setup.dataDirectory() + k.patients.name();
   for (;;) {
     con.cls();
-    con.color(3);
+    con.color(kMenuColour);
     con.locate(10, 20);
     con.printLine("FILE  '" + file + "'  CURRENTLY OPEN");
-    con.locate(12, 1);
+    con.locate(kNoticeRow, 1);
     const int key = askKeyButtons(k.io,
                                   {{" E ", " to edit, "},
                                    {" A ", " to add, "},
                                    {" N ", " for new file, "},
                                    {" RETURN ", " for main menu"}},
-                                  3);
+                                  kMenuColour);
 
     con.cls();
-    con.locate(12, 20);
+    con.locate(kNoticeRow, 20);
     switch (key) {
       case 'E':
         con.newline();

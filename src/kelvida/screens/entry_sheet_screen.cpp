@@ -18,7 +18,7 @@ namespace {
 void startOfPrinting(Console& con, const MainErrorHandler& errors, const std::string& file,
                      PrintJob& job) {
   con.cls();
-  con.locate(12, 10);
+  con.locate(kNoticeRow, 10);
   con.print("PRINTING ENTRY SHEET FOR FILE " + file);
   guarded(errors, [&] { job.control(PrinterControl::Unidirectional); });
 }
@@ -33,7 +33,7 @@ void printPages(const MainErrorHandler& errors, PageWriter& out,
 
 bool wantsSheet2(ConsoleKeys& io) {
   io.con.cls();
-  io.con.locate(12, 19);
+  io.con.locate(kNoticeRow, 19);
   io.con.print("WOULD YOU LIKE ENTRY SHEET #2? (Y/N) Y");
   return io.kb.askYesNo() != 'N';  // the default is yes
 }

@@ -22,9 +22,9 @@ int askKeyButtons(ConsoleKeys& io, const std::vector<KeyButton>& buttons, int te
   Console& con = io.con;
   con.print("enter ");
   for (const KeyButton& b : buttons) {
-    con.color(0, 4);
+    con.color(kKeyCap);
     con.print(b.label);
-    con.color(text_colour, 0);
+    con.color(onBlack(text_colour));
     con.print(b.text);
   }
   const int key = io.kb.readKey();
@@ -57,7 +57,7 @@ std::string takeFileName(Setup& setup, const std::optional<std::string>& name) {
 std::optional<std::string> askFileName(Kelvida& k, const std::string& word, bool from_prompt) {
   Console& con = k.io.con;
   if (!from_prompt) {
-    con.color(7);
+    con.color(kPlainColour);
     con.printLine("* * * * *   PATIENT DATA FILES ON DRIVE " + k.setup.dataDirectory() +
                   "   * * * * *");
     con.newline();
@@ -73,7 +73,7 @@ std::optional<std::string> askFileName(Kelvida& k, const std::string& word, bool
     con.print("NAME OF " + word + " FILE (OMIT DISK:\\directory NAME & FILE EXTENSION): ");
     const std::string typed = k.io.kb.editField(kShortField, 68, "", "").text;
     con.newline();
-    con.color(7);
+    con.color(kPlainColour);
     if (typed.empty()) return std::nullopt;
     const NameCheck check = checkFileName(typed, k.session.format);
     if (check.kind == NameCheck::Accepted) return check.text;
@@ -90,9 +90,9 @@ std::optional<std::string> askFileName(Kelvida& k, const std::string& word, bool
 bool fileListed(Kelvida& k, const std::string& name, bool hidden) {
   std::vector<std::string> names;
   guarded(k, [&] { names = k.fs.list(k.setup.dataDirectory() + name); });
-  if (hidden) k.io.con.color(0, 0);
+  if (hidden) k.io.con.color(kHidden);
   printListing(k.io.con, names);
-  if (hidden) k.io.con.color(7);
+  if (hidden) k.io.con.color(kPlainColour);
   return !names.empty();
 }
 
@@ -102,7 +102,7 @@ std::string confirmFileExists(Kelvida& k, std::string name, const std::string& w
     con.newline();
     if (fileListed(k, name, hidden)) return name;
     hidden = false;
-    con.color(7);
+    con.color(kPlainColour);
     con.newline();
     con.printLine("FILE '" + name + "' NOT FOUND ON DISK:\\directory " + k.setup.dataDirectory());
     con.newline();

@@ -6,19 +6,19 @@ namespace kv {
 void changeSamplingFormat(Kelvida& k) {
   Console& con = k.io.con;
   con.cls();
-  con.locate(12, 10);
+  con.locate(kNoticeRow, 10);
   if (k.patients.count() > 0) {
     con.print("FILE ");
-    con.color(0, 7);
+    con.color(kInverse);
     con.print(k.patients.name());
-    con.color(7, 0);
+    con.color(kNormal);
     con.printLine(" WILL BE CLOSED");
   }
   con.newline();
   auto shown = [&](const std::string& text) {
-    con.color(0, 7);
+    con.color(kInverse);
     con.print(text);
-    con.color(7, 0);
+    con.color(kNormal);
   };
   con.print("CHANGING FORMAT FROM ");
   shown(k.session.format.name);

@@ -21,7 +21,7 @@ AfterReport individualReports(Kelvida& k) {
   PrintJob job =
       startPrintJob(k.print, "INDIVIDUAL", "individual reports", k.setup.block.entered_file_name);
   guarded(k, [&] { job.control(PrinterControl::MarginCol5); });
-  con.locate(12, 10);
+  con.locate(kNoticeRow, 10);
   con.print("PRINTING SINGLE PATIENT REPORTS FOR FILE " + k.setup.dataDirectory() +
             k.setup.block.entered_file_name);
 

@@ -147,11 +147,11 @@ void loadFileChoice(Kelvida& k) {
   }
   con.locate(10, 20);
   con.print("FILE " + k.setup.dataDirectory() + k.patients.name() + " CURRENTLY OPEN");
-  con.locate(12, 7);
+  con.locate(kNoticeRow, 7);
   const int key = askKeyButtons(
       k.io,
       {{" A ", " to add to it, "}, {" N ", " for new file, "}, {" RETURN ", " for main menu: "}},
-      7);
+      kPlainColour);
   con.newline();
   con.newline();
   if (key != 'A' && key != 'N') return;

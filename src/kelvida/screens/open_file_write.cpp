@@ -40,7 +40,7 @@ bool reopenAsItIsNow(PatientFile& patients, FileSystem& fs, const MainErrorHandl
 }
 
 void tellAndWait(ConsoleKeys& io, const std::string& text) {
-  io.con.locate(24, 1);
+  io.con.locate(kUpperStatusRow, 1);
   io.con.print(text);
   io.kb.readKey();
   io.kb.clearStatusRows();

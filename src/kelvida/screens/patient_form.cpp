@@ -115,7 +115,7 @@ void showPanelValue(Console& con, int row, const std::string& text, std::string_
   // puts the unit back and clears what is left of a wider one.
   if (text.size() > 5) return;
   const int fg = con.screen().foreground(), bg = con.screen().background();
-  con.color(6);
+  con.color(kUnitColour);
   con.locate(row, 65);
   std::string tail = " " + std::string(unit);  // the unit at column 66
   tail.resize(15, ' ');                        // blanks to column 79
@@ -125,10 +125,10 @@ void showPanelValue(Console& con, int row, const std::string& text, std::string_
 
 void showEstimatedVolume(Console& con, const PatientRecord& r) {
   con.locate(21, 57);
-  con.color(3);
+  con.color(kAnswerColour);
   const std::string litres = picture("##.#", r.v_est / 1000.0f);
   con.print(litres);
-  con.color(6);
+  con.color(kUnitColour);
   // Blanks behind, to column 79, so no tail of a wider value stays.
   std::string unit = " liters";
   if (litres.size() + unit.size() < 23) unit.resize(23 - litres.size(), ' ');
@@ -160,14 +160,14 @@ void PatientForm::drawFields() {
   for (int f = 1; f <= static_cast<int>(mode_.fields.size()); ++f) {
     const FormField& field = mode_.fields[f - 1];
     const int row = mode_.row_offset + f;
-    con.color(2);
+    con.color(kQuestionColour);
     con.locate(row, kFormLabelColumn);
     con.print(field.label);
-    con.color(3);
+    con.color(kAnswerColour);
     con.locate(row, kFormValueColumn);
     con.printStored(shownText(f));  // stored data: control bytes as glyphs
     if (!field.unit.empty()) {
-      con.color(6);
+      con.color(kUnitColour);
       con.locate(row, kFormUnitColumn);
       con.print(field.unit);
     }
@@ -176,16 +176,16 @@ void PatientForm::drawFields() {
 
 void PatientForm::keyBar() {
   Console& con = k_.io.con;
-  con.color(0, 7);
-  con.locate(24, 15);
+  con.color(kInverse);
+  con.locate(kKeyBarRow, 15);
   con.print(" ESC = Main Menu ");
-  con.locate(24, 45);
+  con.locate(kKeyBarRow, 45);
   con.print(" F-10 = Recalculate ");
-  con.color(7, 0);
+  con.color(kNormal);
 }
 
 void PatientForm::screenReaction() {
-  k_.io.con.locate(24, 1);
+  k_.io.con.locate(kUpperStatusRow, 1);
   k_.io.con.print("RE-EXAMINE ENTERED DATA FOR ERRORS, PRESS 'RETURN'");
   k_.io.kb.readKey();
   throw ScreenReaction{};
@@ -203,7 +203,7 @@ void PatientForm::calculate() {
 void PatientForm::showTargetFlag() {
   const std::string_view message = targetFlagMessage(targetFlag(rec_));
   if (message.empty()) return;
-  k_.io.con.locate(25, 1);
+  k_.io.con.locate(kLowerStatusRow, 1);
   k_.io.con.print(message);
 }
 
@@ -211,7 +211,7 @@ void PatientForm::run() {
   Keyboard::ScopedCommand f10(k_.io.kb, [this](const EditorView& view) { onF10(view); });
   k_.io.con.cls();
   if (selectionCount(k_.patients) == 0) {
-    k_.io.con.locate(12, 20);
+    k_.io.con.locate(kNoticeRow, 20);
     k_.io.con.print("NO PATIENTS SELECTED, PRESS 'RETURN'");
     k_.io.kb.readKey();
     return;
@@ -319,9 +319,10 @@ void PatientForm::putBack() {
   // What the edit derived goes back on the screen with it: the clearance a
   // dialyzer look-up found, a flow it raised, the estimated volume.
   for (int f = 1; f <= n; ++f)
-    if (f != f_ && shownText(f) != before[f - 1]) redrawField(f, before[f - 1].size(), 3);
+    if (f != f_ && shownText(f) != before[f - 1])
+      redrawField(f, before[f - 1].size(), kAnswerColour);
   if (rec_.v_est != v_est_before) showEstimatedVolume(k_.io.con, rec_);
-  k_.io.con.color(3);
+  k_.io.con.color(kAnswerColour);
   mode_.show_results(*this);
   k_.io.kb.clearStatusRows();
   keyBar();
@@ -443,12 +444,12 @@ void PatientForm::onF10(const EditorView& view) {
     modified_ = true;
     needs_calculation_ = false;
   }
-  k_.io.con.color(15);
+  k_.io.con.color(kResultColour);
   mode_.show_results(*this);
   // The editor goes on with the field's value as the record now holds it
   // (a target derived or capped, a name cut to its width), shown as such.
   const std::string value = shownText(f_);
-  if (value != withoutTrailingBlanks(*view.text)) redrawField(f_, view.text->size(), 15);
+  if (value != withoutTrailingBlanks(*view.text)) redrawField(f_, view.text->size(), kResultColour);
   k_.io.kb.setEditorText(value);
   text_after_f10_ = value;
   k_.io.kb.clearStatusRows();
@@ -462,7 +463,7 @@ void PatientForm::leaveRecord(bool on_form) {
     calculate();
     needs_calculation_ = false;
     if (on_form) {
-      k_.io.con.color(15);
+      k_.io.con.color(kResultColour);
       mode_.show_results(*this);
       k_.io.kb.clearStatusRows();
       keyBar();

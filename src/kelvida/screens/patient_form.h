@@ -166,10 +166,10 @@ class PatientForm {
 
 // Five results at column 60 of rows 4 to 8 in the current colour: G, PCR,
 // VD in litres, VD as % of Wt-2, T-trgt in hours (0 where a value is missing),
-// each with its unit at column 66 in colour 6.
+// each with its unit at column 66 in the unit colour.
 void showResultsPanel(Console& con, const PatientRecord& r);
 // One value of such a panel at column 60 of the row; when it fits its five
-// places, the unit behind it at column 66 (colour 6) and blanks to column 79.
+// places, the unit behind it at column 66 (the unit colour) and blanks to column 79.
 void showPanelValue(Console& con, int row, const std::string& text, std::string_view unit);
 
 // V-est in litres at row 21, column 57, then " liters".

@@ -51,7 +51,7 @@ bool markedInText(const std::string& selection_text, int record) {
 
 void refuseNoSelection(ConsoleKeys& io) {
   io.con.cls();
-  io.con.locate(12, 20);
+  io.con.locate(kNoticeRow, 20);
   io.con.print("NO PATIENTS SELECTED, PRESS 'RETURN'");
   io.kb.readKey();
 }
@@ -77,10 +77,10 @@ void applySelection(PatientFile& patients, const std::string& entry, bool whole_
 
 void listAndSelect(Kelvida& k) {
   Console& con = k.io.con;
-  con.color(7, 0);
+  con.color(kNormal);
   con.cls();
   if (k.patients.count() == 0) {
-    con.locate(12, 15);
+    con.locate(kNoticeRow, 15);
     con.print("NO PATIENT FILES IN MEMORY, PRESS 'RETURN'");
     k.io.kb.readKey();
     return;
@@ -90,10 +90,10 @@ void listAndSelect(Kelvida& k) {
   con.newline();
   const bool whole_file_view = k.patients.selectionCount() == k.patients.count();
   drawList(k.io, k.patients, whole_file_view);
-  con.locate(24, 1);
+  con.locate(kUpperStatusRow, 1);
   con.print(std::string("SELECT PATIENT NUMBERS ('*'=ALL), SEPARATE WITH COMMAS: ") +
             (k.patients.selectionCount() != 0 ? "[NO CHANGE] " : "[ALL] "));
-  con.locate(25, 1);
+  con.locate(kLowerStatusRow, 1);
   const std::string entry = con.inputLine("");
   try {
     applySelection(k.patients, entry, whole_file_view);

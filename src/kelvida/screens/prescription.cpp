@@ -58,7 +58,6 @@ std::string predictionText(const PatientRecord& r, int row) {
 // and 23 the times for the schedule's minimum and target dose.
 constexpr int kDoseRow = 20;
 constexpr int kTimeRows[] = {22, 23};
-constexpr int kWarningColour = 12;  // a value below its minimum, beside its '*'
 
 TargetInputs trialInputs(PatientForm& form) {
   float W = form.weightGain() * 1000.0f;
@@ -85,7 +84,7 @@ void showDose(PatientForm& form) {
       flagged ? Dose{} : predictedDose(in, Targets{r.tac_trgt, r.t_trgt, r.pre_trgt}, post_weight);
   const DoseTimes times = timesForDoses(in, post_weight);
 
-  con.color(2);
+  con.color(kQuestionColour);
   con.locate(kDoseRow, 1);
   con.print("    DOSE AT THE PREDICTED TIME:" + std::string(49, ' '));
   con.locate(kDoseRow, kFormValueColumn);
@@ -103,7 +102,7 @@ void showDose(PatientForm& form) {
   for (int i = 0; i < 2; ++i) {
     const int row = kTimeRows[i];
     const DoseTime& t = *for_dose[i];
-    con.color(2);
+    con.color(kQuestionColour);
     con.locate(row, 1);
     const std::string label = std::string("    TIME FOR ") + doseIndexName(times.index) +
                               (times.index == DoseIndex::StdKtVWithKr ? "(KR) " : " ") +
@@ -112,7 +111,7 @@ void showDose(PatientForm& form) {
     con.color(colour);
     con.locate(row, kFormValueColumn);
     con.print(t.targets ? roundedText(t.targets->t_trgt, 1.0 / 6, 10) : "--");
-    con.color(6);
+    con.color(kUnitColour);
     con.locate(row, kFormUnitColumn);
     con.print(t.targets ? "hrs" : "NOT REACHABLE");
     con.color(colour);
@@ -123,11 +122,11 @@ void draw(PatientForm& form) {
   Console& con = form.io().con;
   const PatientRecord& r = form.record();
   con.cls();
-  con.color(6);
+  con.color(kBrown);
   con.locate(1, 1);
   con.print("         PRESCRIPTION VARIABLES FOR PT # " + plainNumber(form.position()) + "      (" +
             plainNumber(form.recordNumber()) + ")");
-  con.color(4);
+  con.color(kHeadingColour);
   con.locate(3, 1);
   con.printStored(r.name);
   con.locate(4, 1);
@@ -146,21 +145,21 @@ void draw(PatientForm& form) {
 
   form.drawFields();
   for (const ShownLine& line : kPredictions) {
-    con.color(2);
+    con.color(kQuestionColour);
     con.locate(line.row, kFormLabelColumn);
     con.print(line.label);
-    con.color(3);
+    con.color(kAnswerColour);
     con.locate(line.row, kFormValueColumn);
     con.print(predictionText(r, line.row));
-    con.color(6);
+    con.color(kUnitColour);
     con.locate(line.row, kFormUnitColumn);
     con.print(line.unit);
   }
-  con.color(2);
+  con.color(kQuestionColour);
   con.locate(21, 1);
   con.print("          (changes made here are temporary, data files are unaltered)");
   // The dose of the stored prescription, until F10 shows the trial's.
-  con.color(3);
+  con.color(kAnswerColour);
   showDose(form);
 }
 

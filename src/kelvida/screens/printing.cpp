@@ -9,7 +9,7 @@ namespace kv {
 bool printerPreparation(ConsoleKeys& io) {
   Console& con = io.con;
   con.cls();
-  con.locate(12, 26);
+  con.locate(kNoticeRow, 26);
   con.print("PREPARE PRINTER FOR LISTING");
   con.locate(14, 14);
   con.print("TYPE 'ESC' FOR MAIN MENU, ANY OTHER KEY TO CONTINUE");

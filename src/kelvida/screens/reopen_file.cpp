@@ -34,7 +34,7 @@ void reopen(Kelvida& k, std::string name) {
                        Failure(kBadFileName, place::kReopenFileName, "bad file name " + name));
       return;
   }
-  con.color(7);
+  con.color(kPlainColour);
   loadPatientFile(k);
 }
 

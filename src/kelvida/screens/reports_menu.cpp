@@ -41,7 +41,7 @@ constexpr ReportChoice kChoices[] = {
 };
 
 void drawReportsMenu(Console& con, const Setup& setup, const PatientFile& patients) {
-  con.color(2, 0);
+  con.color(onBlack(kGreen));
   con.cls();
   con.locate(3, 5);
   con.print("            PATIENT REPORTS MENU   (for selected patients)");
@@ -49,42 +49,44 @@ void drawReportsMenu(Console& con, const Setup& setup, const PatientFile& patien
   con.print("printer        drive:\\directory       file");
   auto box = [&](int col, const std::string& text) {
     con.locate(7, col);
-    con.color(0, 7);
+    con.color(kInverse);
     con.print(text);
   };
   box(17, " " + setup.config.printer.printer_name + " ");
   box(32, " " + setup.dataDirectory() + " ");
   box(55, patients.name().empty() ? " none  " : " " + patients.name() + " ");
-  con.color(2, 0);
+  con.color(onBlack(kGreen));
   for (const ReportChoice& c : kChoices) {
     con.locate(c.row, 1);
     con.print("              " + std::to_string(c.number) + ")  " + c.label);
   }
   con.locate(19, 30);
-  con.color(0, 7);
+  con.color(kInverse);
   con.print(" RETURN ");
-  con.color(3, 0);
+  con.color(onBlack(kMenuColour));
   con.print(" = MAIN MENU");
 
-  con.color(4);
+  con.color(kFrameColour);
   con.locate(2, 11);
-  con.print("\xC9" + std::string(58, '\xCD') + "\xBB");
+  const std::string edge(58, glyph::kEdge);
+  const std::string side(1, glyph::kSide);
+  con.print(glyph::kTopLeft + edge + glyph::kTopRight);
   for (int row : {4, 21}) {
     con.locate(row, 12);
-    con.print(std::string(58, '\xC4'));
+    con.print(std::string(58, glyph::kRule));
   }
   for (int row = 3; row <= 22; ++row) {
     con.locate(row, 11);
-    con.print("\xBA");
+    con.print(side);
     con.locate(row, 70);
-    con.print("\xBA");
+    con.print(side);
   }
   con.locate(23, 11);
-  con.print("\xC8" + std::string(58, '\xCD') + "\xBC");
+  con.print(glyph::kBottomLeft + edge + glyph::kBottomRight);
 }
 
 void selectionPrompt(Console& con) {
-  con.color(6);
+  con.color(kPromptColour);
   con.locate(22, 34);
   con.print("SELECTION = ");
 }

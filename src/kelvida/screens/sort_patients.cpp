@@ -40,9 +40,9 @@ void showVariables(Console& con) {
   con.printLine(kTitle);
   con.newline();
   con.newline();
-  con.color(5);
+  con.color(kMagenta);
   for (const SortVariable& v : kSortVariables) con.printLine(v.line);
-  con.color(6);
+  con.color(kPromptColour);
   con.newline();
 }
 
@@ -78,7 +78,7 @@ void sortSelectedPatients(Kelvida& k) {
     return;
   }
   Console& con = k.io.con;
-  con.color(4);
+  con.color(kHeadingColour);
   con.cls();
   for (;;) {
     showVariables(con);

@@ -99,7 +99,7 @@ AfterReport afterName(const SummaryName& n) {
 void printSummary(Kelvida& k, const std::string& name, const std::vector<RecordBytes>& records) {
   Console& con = k.io.con;
   con.cls();
-  con.locate(12, 10);
+  con.locate(kNoticeRow, 10);
   con.print("PRINTING HARDCOPY OF SUMMARY FILE " + k.setup.dataDirectory() + name);
   PrintJob job = startPrintJob(k.print, "SUMMARY", "summary file", name);
   PageWriter out(job);
@@ -297,13 +297,13 @@ SummaryValues studyQuantities(const PatientRecord& r) {
 
 AfterReport prepareSummary(Kelvida& k) {
   Console& con = k.io.con;
-  con.color(7, 0);
+  con.color(kNormal);
   con.cls();
   con.printLine("CREATE/UPDATE INDIVIDUAL PATIENT FILES & CREATE A NEW SUMMARY FILE");
   con.print("                  FROM FILE ");
-  con.color(0, 7);
+  con.color(kInverse);
   con.print(k.setup.block.entered_file_name);
-  con.color(7, 0);
+  con.color(kNormal);
   con.newline();
   con.newline();
 
@@ -369,7 +369,7 @@ AfterReport prepareSummary(Kelvida& k) {
 AfterReport printOldSummary(Kelvida& k) {
   Console& con = k.io.con;
   for (;;) {
-    con.color(7, 0);
+    con.color(kNormal);
     con.cls();
     con.printLine("HARDCOPY PREVIOUSLY ESTABLISHED SUMMARY FILE");
     con.newline();

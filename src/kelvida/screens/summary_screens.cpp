@@ -16,7 +16,7 @@ namespace {
 // "PRINTING ... " and the file at row 12, column 10 of a cleared screen.
 void printingNotice(Console& con, const Setup& setup, const char* what) {
   con.cls();
-  con.locate(12, 10);
+  con.locate(kNoticeRow, 10);
   con.print(std::string(what) + setup.dataDirectory());
   con.printStored(setup.block.entered_file_name);
 }
@@ -57,7 +57,7 @@ AfterReport shortSummary(Kelvida& k) {
 AfterReport completeSummary(Kelvida& k) {
   Console& con = k.io.con;
   con.cls();
-  con.locate(12, 10);
+  con.locate(kNoticeRow, 10);
   const std::string title = con.inputLine("ENTER TITLE OF REPORT: ");
   printingNotice(k.io.con, k.setup, "PRINTING COMPLETE REPORT FOR FILE ");
   const std::vector<PatientRecord> patients = readSelectedPatients(k.patients, k.errors);

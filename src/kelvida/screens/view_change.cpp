@@ -70,7 +70,6 @@ constexpr IndexLine kIndexLines[] = {
 };
 constexpr int kEqualsColumn = 67;
 constexpr int kIndexValueColumn = 69;
-constexpr int kWarningColour = 12;
 
 struct ShownIndex {
   std::optional<double> value;
@@ -95,14 +94,14 @@ ShownIndex indexOnRow(int row, const PatientRecord& r, const StudyDose& d) {
 
 void drawIndexLabels(Console& con) {
   for (const IndexLine& line : kIndexLines) {
-    con.color(2);
+    con.color(kQuestionColour);
     con.locate(line.row,
                kEqualsColumn + 1 - static_cast<int>(std::char_traits<char>::length(line.label)));
     con.print(line.label);
   }
 }
 
-// In the current colour, as the results panel; the unit behind in colour 6,
+// In the current colour, as the results panel; the unit behind in the unit colour,
 // blanks to column 80 so no tail of a wider value stays. A value too wide
 // for its picture ("%" and the number) is cut at the screen's edge.
 void showIndexValues(Console& con, SamplingOrder order, const PatientRecord& r) {
@@ -120,7 +119,7 @@ void showIndexValues(Console& con, SamplingOrder order, const PatientRecord& r) 
     con.locate(line.row, kIndexValueColumn);
     con.color(shown.value && shown.below ? kWarningColour : colour);
     con.print(value);
-    con.color(6);
+    con.color(kUnitColour);
     con.print(unit);
     con.color(colour);
   }
@@ -129,7 +128,7 @@ void showIndexValues(Console& con, SamplingOrder order, const PatientRecord& r) 
 void draw(PatientForm& form) {
   Console& con = form.io().con;
   const PatientRecord& r = form.record();
-  con.color(4);
+  con.color(kHeadingColour);
   con.cls();
   con.locate(1, 1);
   con.print("               VIEW/CHANGE DATA FOR PT # " + plainNumber(form.position()) +
@@ -137,12 +136,12 @@ void draw(PatientForm& form) {
   form.drawFields();
   static constexpr const char* kResultLabels[] = {"  g =", "pcr =", " VD =", "    =", " TB ="};
   for (int i = 0; i < 5; ++i) {
-    con.color(2);
+    con.color(kQuestionColour);
     con.locate(4 + i, 54);
     con.print(kResultLabels[i]);
   }
   drawIndexLabels(con);
-  con.color(3);
+  con.color(kAnswerColour);
   showResultsPanel(con, r);
   showIndexValues(con, form.format().order, r);
   showEstimatedVolume(con, r);

@@ -45,12 +45,13 @@ void showBanner(Console& con, const std::string& video_type) {
     std::string line(5, ' ');
     for (int l = 0; l < 7; ++l) {
       if (l > 0) line += "  ";
-      for (char c : std::string(kLetters[r][l])) line += c == 'X' ? "\xDB\xDB" : "  ";
+      for (char c : std::string(kLetters[r][l]))
+        line += c == 'X' ? std::string(2, glyph::kBlock) : std::string(2, ' ');
     }
     con.locate(r + 1, 1);
     con.print(line);
   }
-  // Rows 10 to 23: the title and the three notices, in colour 2.
+  // Rows 10 to 23: the title and the three notices, in green.
   const std::pair<int, std::string> notices[] = {
       {10, "            A PROGRAM FOR ANALYSIS OF HEMODIALYSIS KELVIDA"},
       {12, "            Urea kinetic modelling for the haemodialysis unit."},
@@ -64,7 +65,7 @@ void showBanner(Console& con, const std::string& video_type) {
       {22, "            be checked by the responsible physician before it is used to"},
       {23, "            guide a dialysis prescription."},
   };
-  con.color(2);
+  con.color(kGreen);
   for (const auto& [row, text] : notices) {
     con.locate(row, 1);
     con.print(text);
@@ -74,9 +75,9 @@ void showBanner(Console& con, const std::string& video_type) {
 void startUp(Kelvida& k) {
   Console& con = k.io.con;
   k.io.video_type = con.terminal().colorCapable() ? "COLOR" : "MONO";
-  con.color(7, 0);
+  con.color(kNormal);
   con.cls();
-  con.color(3);
+  con.color(kCyan);
   if (k.setup.block.reentry_flag != 1) showBanner(con, k.io.video_type);
   k.session.format = prePostPre();
   k.patients.close();
@@ -109,7 +110,7 @@ void startUp(Kelvida& k) {
   // A change a kill cut short between its journal line and its outcome.
   settleJournals(k.fs, k.setup.dataDirectory());
   if (read.more_dialyzers) {
-    con.locate(24, 1);
+    con.locate(kUpperStatusRow, 1);
     con.print("KELVIDA.DTA holds more than " + std::to_string(kMainDialyzerPlaces) +
               " dialyzers: KELVIDA uses the first " + std::to_string(kMainDialyzerPlaces));
   }
@@ -120,7 +121,7 @@ void startUp(Kelvida& k) {
                              ": targets use 0 until KV-TOOL entry 11 sets " +
                              (zero.find('/') == std::string::npos ? "it" : "them");
 
-  con.locate(25, 13);
+  con.locate(kLowerStatusRow, 13);
   con.print("................ press any key to continue ");
   k.io.kb.readKey();
 }
@@ -140,7 +141,7 @@ void enterData(Kelvida& k) {
 MenuOutcome startKvTool(Kelvida& k) {
   k.patients.close();
   k.io.con.cls();
-  k.io.con.color(7, 0);
+  k.io.con.color(kNormal);
   k.setup.block.reentry_flag = 1;
   return {true, Launch{ProgramId::KvTool, k.setup.block, {}}};
 }
@@ -151,7 +152,7 @@ MenuOutcome quit(Kelvida& k) {
   con.locate(10, 25);
   con.print("KELVIDA SESSION ENDED");
   k.patients.close();
-  con.color(7, 0);
+  con.color(kNormal);
   con.present();
   return {true, std::nullopt};
 }
@@ -190,22 +191,22 @@ const MainMenu::Entry* entryForKey(const MainMenu& menu, int key) {
 
 void prompt(Console& con) {
   con.locate(23, 34);
-  con.color(6);
+  con.color(kPromptColour);
   con.print("SELECTION = ");
-  con.color(7);
+  con.color(kPlainColour);
 }
 
 }  // namespace
 
 void drawMainMenu(Kelvida& k) {
   Console& con = k.io.con;
-  con.color(7, 0);  // a step cut short may have left another background
+  con.color(kNormal);  // a step cut short may have left another background
   con.cls();
   con.cursor(true);
-  con.color(k.io.video_type == "MONO" ? 2 : 1);
+  con.color(k.io.video_type == "MONO" ? kGreen : kBlue);
   con.locate(1, 1);
   con.print(" KELVIDA  urea kinetic modelling in haemodialysis   (c) KELVIDA developers");
-  con.color(3);
+  con.color(kMenuColour);
   con.locate(3, 1);
   con.print(std::string(34, ' ') + "MAIN MENU" + std::string(14, ' ') + k.session.format.name);
 
@@ -214,9 +215,9 @@ void drawMainMenu(Kelvida& k) {
     con.print(text);
   };
   auto box = [&](const std::string& text) {
-    con.color(0, 7);
+    con.color(kInverse);
     con.print(text);
-    con.color(3, 0);
+    con.color(onBlack(kMenuColour));
   };
   // The panel beside the entries: data directory, open file, printer. Its
   // blanks start in column 1, so the entries written over them leave the
@@ -233,24 +234,25 @@ void drawMainMenu(Kelvida& k) {
   box(" " + k.setup.config.printer.printer_name + " ");
   mainMenuOf(k).draw(con);
 
-  con.color(4);
-  const std::string rule(78, '\xC4');
-  const std::string edge(78, '\xCD');
-  line(2, "\xC9" + edge + "\xBB");
+  con.color(kFrameColour);
+  const std::string rule(78, glyph::kRule);
+  const std::string edge(78, glyph::kEdge);
+  const std::string side(1, glyph::kSide);
+  line(2, glyph::kTopLeft + edge + glyph::kTopRight);
   for (int r = 3; r <= 23; ++r) {
     con.locate(r, 1);
-    con.print("\xBA");
+    con.print(side);
     con.locate(r, 80);
-    con.print("\xBA");
+    con.print(side);
   }
   con.locate(4, 2);
   con.print(rule);
   con.locate(22, 2);
   con.print(rule);
-  line(24, "\xC8" + edge + "\xBC");
+  line(24, glyph::kBottomLeft + edge + glyph::kBottomRight);
   if (!k.session.start_notice.empty()) {
-    con.color(7);
-    line(25, k.session.start_notice);
+    con.color(kPlainColour);
+    line(kLowerStatusRow, k.session.start_notice);
     k.session.start_notice.clear();
   }
 }

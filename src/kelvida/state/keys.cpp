@@ -7,6 +7,14 @@
 
 namespace kv {
 
+namespace {
+
+// Where "INSERT" shows while typing inserts: the top row, at the right.
+constexpr int kInsertIndicatorRow = 1;
+constexpr int kInsertIndicatorColumn = 70;
+
+}  // namespace
+
 std::string finishedEditText(int field_kind, std::string text) {
   if (field_kind > 1) {
     const auto blank = text.find(' ');
@@ -69,25 +77,25 @@ int Keyboard::askYesNo() {
 }
 
 void Keyboard::clearStatusRows() {
-  con_.locate(24, 1);
+  con_.locate(kUpperStatusRow, 1);
   con_.print(std::string(79, ' '));
-  con_.locate(25, 1);
+  con_.locate(kLowerStatusRow, 1);
   con_.print(std::string(79, ' '));
-  con_.locate(24, 1);
+  con_.locate(kUpperStatusRow, 1);
 }
 
 void Keyboard::showInsertIndicator() {
   Screen& s = con_.screen();
   int row = s.row(), col = s.col();
-  con_.locate(1, 70);
+  con_.locate(kInsertIndicatorRow, kInsertIndicatorColumn);
   if (insert_mode_) {
-    con_.color(0, 7);
+    con_.color(kInverse);
     con_.print("INSERT");
   } else {
-    con_.color(7, 0);
+    con_.color(kNormal);
     con_.print("      ");
   }
-  con_.color(7, 0);
+  con_.color(kNormal);
   con_.locate(row, col);
 }
 
@@ -213,7 +221,7 @@ EditResult Keyboard::editField(int field_kind, int column_offset, std::string te
         p = 1;
         text = restore_text;
         con_.locate(row, column_offset + 1);
-        con_.color(3);
+        con_.color(kAnswerColour);
         if (field_kind == kLongField) {
           printClipped(std::string(40, ' '));
           con_.locate(row, column_offset + 1);
@@ -236,14 +244,14 @@ EditResult Keyboard::editField(int field_kind, int column_offset, std::string te
         if ((k >= 32 && k <= 127 && !last_extended_) || k >= kPcLetter) {
           const char c = static_cast<char>(k >= kPcLetter ? k - kPcLetter : k);
           if (!insert_mode_) {
-            con_.color(15);
+            con_.color(kTypedColour);
             printClipped(std::string(1, c));
-            con_.color(3);
+            con_.color(kAnswerColour);
             text = first(text, p - 1) + c + (len > p ? from(text, p + 1) : std::string(" "));
           } else {
-            con_.color(15);
+            con_.color(kTypedColour);
             printClipped(std::string(1, c));
-            con_.color(3);
+            con_.color(kAnswerColour);
             printClipped(from(text, p));
             text = first(text, p - 1) + c + from(text, p);
           }

@@ -16,10 +16,10 @@ void ScreenModelUi::progressDot() {
 }
 
 void ScreenModelUi::adjustmentNotice(float old_mgdl, float new_mgdl) {
-  con_.locate(24, 1);
+  con_.locate(kUpperStatusRow, 1);
   con_.print("CANNOT ACHIEVE TIME-AVERAGED BUN OF " + picture("###", old_mgdl) +
              " mg/dl.  TIME-AVERAGED BUN");
-  con_.locate(25, 1);
+  con_.locate(kLowerStatusRow, 1);
   con_.print("           RE-ADJUSTED TO " + picture("###", new_mgdl) + " mg/dl; PRESS 'RETURN'");
   kb_.readKey();
   kb_.clearStatusRows();
@@ -29,7 +29,7 @@ void ScreenModelUi::showDialyzerClearance(int16_t kd) {
   con_.locate(14, 35);
   con_.print("    ");
   con_.locate(14, 35);
-  con_.color(15);
+  con_.color(kResultColour);
   con_.print(plainNumber(static_cast<int>(kd)));
 }
 
