@@ -55,6 +55,8 @@ inline constexpr ColourPair kHelpColours{kBrightWhite, kBlue};
 inline constexpr int kUpperStatusRow = 24;
 inline constexpr int kLowerStatusRow = 25;
 inline constexpr int kKeyBarRow = kUpperStatusRow;
+// A status row is cleared in columns 1 to 79; column 80 is left alone.
+inline constexpr int kStatusRowBlanks = 79;
 // The middle row, where a screen with one notice or one question writes it.
 inline constexpr int kNoticeRow = 12;
 

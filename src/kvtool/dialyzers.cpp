@@ -24,7 +24,7 @@ void showListing(KvTool& tool) {
   Console& c = tool.console;
   const DialyzerTable& table = tool.config.dialyzers;
   c.cls();
-  c.locate(1, 20);
+  c.locate(kToolTitleRow, kToolTitleColumn);
   c.print("LISTING OF DIALYZERS");
   c.locate(3, 10);
   c.print("NAME            KA (ml/min)");
@@ -72,7 +72,7 @@ void enterDialyzers(KvTool& tool) {
   double answer = 0;
   for (;;) {
     c.locate(kUpperStatusRow, 1);
-    c.print(std::string(79, ' '));
+    c.print(std::string(kStatusRowBlanks, ' '));
     c.locate(kUpperStatusRow, 1);
     // A non-number is asked again here like a number out of range: the
     // usual "?Redo from start" would scroll the listing off the screen.

@@ -64,7 +64,7 @@ void pageOnConsole(KvTool& tool, const std::string& bytes) {
     if (key == "\x1b" || key == "Q" || key == "q") break;
   }
   c.locate(kUpperStatusRow, 1);
-  c.print(std::string(79, ' '));
+  c.print(std::string(kStatusRowBlanks, ' '));
   c.locate(23, 1);
 }
 

@@ -169,7 +169,7 @@ bool menuTurn(KvTool& tool, NextProgram* next) {
   Console& c = tool.console;
   Console::HelpScope help(c, toolMenuHelp());
   c.cls();
-  c.locate(1, 20);
+  c.locate(kToolTitleRow, kToolTitleColumn);
   c.cursor(true);
   readConfig(tool);
   showMenu(tool);

@@ -83,7 +83,7 @@ void printerDriverScreen(KvTool& tool) {
   Console& c = tool.console;
   c.cls();
   std::vector<PrinterRecord> list = readPrinterList(tool);
-  c.locate(1, 20);
+  c.locate(kToolTitleRow, kToolTitleColumn);
   c.printLine("LIST OF PRINTERS");
   c.newline();
   for (size_t n = 1; n <= list.size(); ++n) {

@@ -12,6 +12,10 @@
 
 namespace kv {
 
+// KV-TOOL's screen titles start at row 1, column 20.
+inline constexpr int kToolTitleRow = 1;
+inline constexpr int kToolTitleColumn = 20;
+
 struct KvTool {
   Console& console;
   FileSystem& fs;

@@ -78,9 +78,9 @@ int Keyboard::askYesNo() {
 
 void Keyboard::clearStatusRows() {
   con_.locate(kUpperStatusRow, 1);
-  con_.print(std::string(79, ' '));
+  con_.print(std::string(kStatusRowBlanks, ' '));
   con_.locate(kLowerStatusRow, 1);
-  con_.print(std::string(79, ' '));
+  con_.print(std::string(kStatusRowBlanks, ' '));
   con_.locate(kUpperStatusRow, 1);
 }
 

@@ -26,9 +26,12 @@ void ScreenModelUi::adjustmentNotice(float old_mgdl, float new_mgdl) {
 }
 
 void ScreenModelUi::showDialyzerClearance(int16_t kd) {
-  con_.locate(14, 35);
+  // The clearance field, at the same place on the view/change and the
+  // prescription screen.
+  constexpr int kClearanceRow = 14, kClearanceColumn = 35;
+  con_.locate(kClearanceRow, kClearanceColumn);
   con_.print("    ");
-  con_.locate(14, 35);
+  con_.locate(kClearanceRow, kClearanceColumn);
   con_.color(kResultColour);
   con_.print(plainNumber(static_cast<int>(kd)));
 }
