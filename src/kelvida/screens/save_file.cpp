@@ -64,15 +64,16 @@ void discard(FileSystem& fs, RecordFile& file, const std::string& name) {
 
 // Writes the selected records as records offset + 1, ... of `out`, up to the
 // patient limit.
-void writeSelection(Kelvida& k, RecordFile& out, int offset) {
-  for (int i = 1; i <= k.patients.selectionCount(); ++i) {
+void writeSelection(ConsoleKeys& io, const PatientFile& patients, const MainErrorHandler& errors,
+                    RecordFile& out, int offset) {
+  for (int i = 1; i <= patients.selectionCount(); ++i) {
     if (i + offset > kPatientLimit) {
-      patientLimitNotice(k.io);
+      patientLimitNotice(io);
       return;
     }
-    guarded(k, [&] {
+    guarded(errors, [&] {
       RecordFile::Record rec{};
-      k.patients.file().read(k.patients.selected(i), rec);
+      patients.file().read(patients.selected(i), rec);
       out.write(i + offset, wholeRecordCopy(rec));
     });
   }
@@ -173,7 +174,7 @@ void saveSelectedPatients(Kelvida& k) {
               (same ? std::string("TEMP") : k.setup.block.entered_file_name) + "  ");
     const int offset =
         decision == TargetDecision::Add ? copyExisting(k.fs, k.errors, out, target) : 0;
-    writeSelection(k, out, offset);
+    writeSelection(k.io, k.patients, k.errors, out, offset);
     after_rename = renameOver(k, out, target, same, saveAction(decision));
   } catch (...) {
     discard(k.fs, out, temp);

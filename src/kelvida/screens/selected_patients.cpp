@@ -1,7 +1,7 @@
 #include "kelvida/screens/selected_patients.h"
 
 #include "kelvida/state/error_handler.h"
-#include "kelvida/state/kelvida.h"
+#include "records/patient_file.h"
 
 namespace kv {
 

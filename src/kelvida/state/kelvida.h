@@ -55,6 +55,8 @@ struct Session {
   std::function<std::string()> system_date = localDate;  // MM-DD-YYYY on reports; tests fix it
 };
 
+// The whole state of a run, held by the shell and the menus that dispatch
+// to the screens; a screen or a helper takes only the parts it uses.
 struct Kelvida {
   Kelvida(Console& console, FileSystem& file_system) : io(console), fs(file_system) {}
   Kelvida(const Kelvida&) = delete;  // its parts refer to one another
