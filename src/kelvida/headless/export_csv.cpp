@@ -1,7 +1,6 @@
 #include "kelvida/headless/export_csv.h"
 
 #include <algorithm>
-#include <cctype>
 #include <optional>
 #include <ostream>
 
@@ -43,15 +42,6 @@ std::optional<std::string> otherOrderIn(const std::string& csv, SamplingOrder or
   return std::nullopt;
 }
 
-bool hasPatientFileExtension(const std::string& name) {
-  const size_t dot = name.rfind('.');
-  if (dot == std::string::npos || name.find_first_of("/\\:", dot) != std::string::npos)
-    return false;
-  std::string ext = name.substr(dot + 1);
-  for (char& c : ext) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return ext == "BAB" || ext == "ABA";
-}
-
 }  // namespace
 
 int exportPatientFileCsv(FileSystem& fs, const ExportCsvOptions& options, std::ostream& out,
@@ -85,11 +75,9 @@ int exportPatientFileCsv(FileSystem& fs, const ExportCsvOptions& options, std::o
     csv = nameOnCommandLine(fs, options.output, config->data_directory);
   }
   // The export never replaces a patient file, the one it reads or another.
-  if (hasPatientFileExtension(csv.name))
-    return commandFailure(
-        err, printable(options.output) +
-                 ": a patient file's name (.BAB or .ABA); the export writes a .CSV file and "
-                 "never changes a patient file");
+  if (namesPatientFile(csv.name))
+    return commandFailure(err,
+                          patientFileNameRefused(options.output, "the export writes a .CSV file"));
   try {
     if (csv.files->exists(csv.name)) {
       const std::optional<std::string> other = otherOrderIn(csv.files->readAll(csv.name), order);
@@ -99,12 +87,7 @@ int exportPatientFileCsv(FileSystem& fs, const ExportCsvOptions& options, std::o
     }
     csv.files->writeAtomic(csv.name, csvOfStudies(records, order));
   } catch (const Failure& f) {
-    const std::string shown = printable(csv.name);
-    if (f.number == kBadFileName)
-      return commandFailure(err, printable(options.output) +
-                                     ": not a valid file name (an 8.3 name such as "
-                                     "WARD.CSV, with drive or directory, or as a host path)");
-    return commandFailure(err, shown + ": cannot be written " + failureInWords(f, shown));
+    return commandFailure(err, outputFileFailure(f, csv.name, options.output, "WARD.CSV"));
   }
   out << count << (count == 1 ? " study" : " studies") << " written to " << printable(csv.name)
       << "\n";

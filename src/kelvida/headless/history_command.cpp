@@ -24,25 +24,6 @@ const char* const kHistoryUsage =
     "         Exit status: 0 written, 1 written but a file could not be read\n"
     "         (each on a line), 2 nothing written.\n";
 
-namespace {
-
-std::string trimmed(const std::string& s) {
-  const size_t end = s.find_last_not_of(' ');
-  return end == std::string::npos ? "" : s.substr(0, end + 1);
-}
-
-bool endsWithPatientExtension(const std::string& dos_name) {
-  return dos_name.ends_with(".BAB") || dos_name.ends_with(".ABA");
-}
-
-// The folder part of a DOS name, drive included ("C:\DATA\", "B:", "").
-std::string folderOf(const std::string& dos_name) {
-  const auto cut = dos_name.find_last_of("\\:");
-  return cut == std::string::npos ? "" : dos_name.substr(0, cut + 1);
-}
-
-}  // namespace
-
 int writeHistory(FileSystem& fs, const HistoryOptions& options, std::ostream& out,
                  std::ostream& err) {
   const std::optional<CommandConfig> config = readCommandConfig(fs, err);
@@ -93,7 +74,8 @@ int writeHistory(FileSystem& fs, const HistoryOptions& options, std::ostream& ou
   if (patients.empty()) return commandFailure(err, "no study could be read; nothing written");
   std::stable_sort(patients.begin(), patients.end(),
                    [](const PatientHistory& a, const PatientHistory& b) {
-                     const std::string an = trimmed(a.name), bn = trimmed(b.name);
+                     const std::string_view an = withoutTrailingBlanks(a.name),
+                                            bn = withoutTrailingBlanks(b.name);
                      return an != bn ? an < bn : a.unitno < b.unitno;
                    });
 
@@ -107,10 +89,9 @@ int writeHistory(FileSystem& fs, const HistoryOptions& options, std::ostream& ou
   }
   const std::string shown = printable(target.name);
   // The history never replaces a patient file, one it read or another.
-  if (endsWithPatientExtension(target.name))
-    return commandFailure(err, printable(options.output) +
-                                   ": a patient file's name (.BAB or .ABA); the history is "
-                                   "written to a file of its own and never changes a patient file");
+  if (namesPatientFile(target.name))
+    return commandFailure(
+        err, patientFileNameRefused(options.output, "the history is written to a file of its own"));
   try {
     // A name the program picks is never taken through a link (nor a FIFO,
     // a device or a folder): what stands there is someone else's doing.
@@ -133,11 +114,7 @@ int writeHistory(FileSystem& fs, const HistoryOptions& options, std::ostream& ou
           pdfDocument(printedPages(historyPrintout(patients, options.date, true)), options.paper);
     target.files->writeAtomic(target.name, bytes);
   } catch (const Failure& f) {
-    if (f.number == kBadFileName)
-      return commandFailure(err, printable(options.output) +
-                                     ": not a valid file name (an 8.3 name such as "
-                                     "WARD.PDF, with drive or directory, or as a host path)");
-    return commandFailure(err, shown + ": cannot be written " + failureInWords(f, shown));
+    return commandFailure(err, outputFileFailure(f, target.name, options.output, "WARD.PDF"));
   }
   std::size_t studies = 0;
   for (const PatientHistory& h : patients) studies += h.studies.size();

@@ -667,33 +667,21 @@ int importCsvIntoPatientFile(FileSystem& fs, const ImportCsvOptions& options, st
   try {
     // NAME alone is the .BAB or the .ABA that exists, else a new file of the
     // order given.
-    const size_t last = name.find_last_of("\\:");
-    const bool has_extension =
-        name.find('.', last == std::string::npos ? 0 : last + 1) != std::string::npos;
-    if (!has_extension) {
-      const bool bab = target.files->exists(name + ".BAB"),
-                 aba = target.files->exists(name + ".ABA");
-      if (bab && aba)
-        return commandFailure(err, printable(options.into) + ": both " + printable(options.into) +
-                                       ".BAB and " + printable(options.into) +
-                                       ".ABA exist; name the one to import into");
-      if (bab || aba)
-        target.name += bab ? ".BAB" : ".ABA";
-      else if (options.format)
-        target.name += samplingFormat(*options.format).extension;
-    }
+    const bool has_extension = hasExtension(name);
+    std::string why;
+    if (!addPatientExtension(target, options.into, "import into",
+                             options.format ? samplingFormat(*options.format).extension : "", why))
+      return commandFailure(err, why);
     const bool exists = target.files->exists(target.name);
     std::optional<SamplingOrder> order;
-    if (target.name.ends_with(".BAB")) order = SamplingOrder::kPrePostPre;
-    if (target.name.ends_with(".ABA")) order = SamplingOrder::kPostPrePost;
-    if (has_extension && !order)
-      return commandFailure(err, printable(options.into) + ": a patient file ends in .BAB or .ABA");
+    if (const std::optional<SamplingFormat> named = formatOfPatientFile(target.name))
+      order = named->order;
+    if (has_extension && !order) return commandFailure(err, notPatientFileName(options.into));
     if (options.format && order && *options.format != *order)
       return commandFailure(err, printable(target.name) + " is a " + samplingFormat(*order).name +
                                      " file, not " + samplingFormat(*options.format).name);
 
     std::filesystem::path input_host;
-    std::string why;
     const std::optional<std::string> csv =
         inputText(fs, options.input, config->data_directory, input_host, why);
     if (!csv) return commandFailure(err, why);

@@ -83,33 +83,45 @@ NamedFile nameOnCommandLine(FileSystem& fs, const std::string& given,
   return file;
 }
 
-namespace {
-
-// The last component of a DOS name (after the drive and directories).
-std::string lastComponent(const std::string& dos_name) {
+std::string folderOf(const std::string& dos_name) {
   const auto cut = dos_name.find_last_of("\\:");
-  return cut == std::string::npos ? dos_name : dos_name.substr(cut + 1);
+  return cut == std::string::npos ? "" : dos_name.substr(0, cut + 1);
 }
 
-}  // namespace
+bool hasExtension(const std::string& dos_name) {
+  return dos_name.find('.', folderOf(dos_name).size()) != std::string::npos;
+}
+
+std::optional<SamplingFormat> formatOfPatientFile(const std::string& dos_name) {
+  if (dos_name.ends_with(".BAB")) return prePostPre();
+  if (dos_name.ends_with(".ABA")) return postPrePost();
+  return std::nullopt;
+}
+
+std::string notPatientFileName(const std::string& given) {
+  return printable(given) + ": a patient file ends in .BAB or .ABA";
+}
+
+bool addPatientExtension(NamedFile& file, const std::string& given, const std::string& action,
+                         const std::string& when_neither, std::string& why) {
+  if (hasExtension(file.name)) return true;
+  const bool bab = file.files->exists(file.name + ".BAB");
+  const bool aba = file.files->exists(file.name + ".ABA");
+  if (bab && aba) {
+    const std::string shown = printable(given);
+    why = shown + ": both " + shown + ".BAB and " + shown + ".ABA exist; name the one to " + action;
+    return false;
+  }
+  file.name += bab ? ".BAB" : aba ? ".ABA" : when_neither;
+  return true;
+}
 
 std::optional<SamplingFormat> completePatientFileName(NamedFile& file, const std::string& given,
                                                       const std::string& action, std::string& why) {
-  const std::string shown = printable(given);
-  if (lastComponent(file.name).find('.') == std::string::npos) {
-    const bool bab = file.files->exists(file.name + ".BAB");
-    const bool aba = file.files->exists(file.name + ".ABA");
-    if (bab && aba) {
-      why =
-          shown + ": both " + shown + ".BAB and " + shown + ".ABA exist; name the one to " + action;
-      return std::nullopt;
-    }
-    file.name += aba ? ".ABA" : ".BAB";
-  }
-  if (file.name.ends_with(".BAB")) return prePostPre();
-  if (file.name.ends_with(".ABA")) return postPrePost();
-  why = shown + ": a patient file ends in .BAB or .ABA";
-  return std::nullopt;
+  if (!addPatientExtension(file, given, action, ".BAB", why)) return std::nullopt;
+  const std::optional<SamplingFormat> format = formatOfPatientFile(file.name);
+  if (!format) why = notPatientFileName(given);
+  return format;
 }
 
 std::string patientFileFailure(const Failure& f, const std::string& name,
@@ -151,6 +163,24 @@ std::optional<PatientFileArgument> patientFileArgument(
     reportProblem(err, patientFileFailure(f, file.name, given));
     return std::nullopt;
   }
+}
+
+bool namesPatientFile(const std::string& dos_name) {
+  return formatOfPatientFile(dos_name).has_value();
+}
+
+std::string patientFileNameRefused(const std::string& given, const std::string& instead) {
+  return printable(given) + ": a patient file's name (.BAB or .ABA); " + instead +
+         " and never changes a patient file";
+}
+
+std::string outputFileFailure(const Failure& f, const std::string& name, const std::string& given,
+                              const std::string& example) {
+  if (f.number == kBadFileName)
+    return printable(given) + ": not a valid file name (an 8.3 name such as " + example +
+           ", with drive or directory, or as a host path)";
+  const std::string shown = printable(name);
+  return shown + ": cannot be written " + failureInWords(f, shown);
 }
 
 int withOutputChecked(int status, std::ostream& out, std::ostream& err) {

@@ -50,10 +50,27 @@ struct NamedFile {
 NamedFile nameOnCommandLine(FileSystem& fs, const std::string& given,
                             const std::string& data_directory);
 
-// NAME, NAME.BAB or NAME.ABA (NAME alone: .BAB when it exists, else .ABA).
-// The sampling format, or nothing after the message in `why`. May raise the
-// file system's failures (a bad name, a missing directory).
-// `action` completes "name the one to ...".
+// The folder part of a DOS name, drive included ("C:\DATA\", "B:", "").
+std::string folderOf(const std::string& dos_name);
+// Whether the last component of a DOS name (after its folder) holds a '.'.
+bool hasExtension(const std::string& dos_name);
+
+// The sampling format a DOS name ending in .BAB or .ABA says, else nothing.
+std::optional<SamplingFormat> formatOfPatientFile(const std::string& dos_name);
+// "GIVEN: a patient file ends in .BAB or .ABA"
+std::string notPatientFileName(const std::string& given);
+
+// NAME alone (no extension) becomes NAME.BAB or NAME.ABA, whichever exists,
+// else NAME with `when_neither` (which may be empty). False, after the
+// message in `why`, when both exist; `action` completes "name the one to
+// ...". May raise the file system's failures (a bad name, a missing
+// directory).
+bool addPatientExtension(NamedFile& file, const std::string& given, const std::string& action,
+                         const std::string& when_neither, std::string& why);
+
+// NAME, NAME.BAB or NAME.ABA (NAME alone: the one that exists, .BAB when
+// neither does). The sampling format, or nothing after the message in
+// `why`. May raise the file system's failures.
 std::optional<SamplingFormat> completePatientFileName(NamedFile& file, const std::string& given,
                                                       const std::string& action, std::string& why);
 
@@ -72,6 +89,16 @@ std::optional<PatientFileArgument> patientFileArgument(
     FileSystem& fs, const std::string& given, const std::string& data_directory,
     const std::string& action, std::ostream& err,
     const std::function<void(const NamedFile&)>& read = {});
+
+// A command's own output never takes a patient file's name: whether `name`
+// has one, and the refusal of the output typed as `given`, where `instead`
+// says what the command writes.
+bool namesPatientFile(const std::string& dos_name);
+std::string patientFileNameRefused(const std::string& given, const std::string& instead);
+// The one-line message for a failure writing a command's output `name`
+// (typed as `given`); `example` is an 8.3 name of the kind it writes.
+std::string outputFileFailure(const Failure& f, const std::string& name, const std::string& given,
+                              const std::string& example);
 
 // A headless command's exit status once its report on `out` is flushed: 2,
 // with a line on `err`, when the report could not be written (a full disk,

@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "base/failure.h"
+#include "base/text_helpers.h"
 #include "kelvida/reports/studies_csv.h"
 #include "model/adequacy.h"
 #include "model/dose.h"
@@ -18,10 +19,7 @@ namespace kv {
 
 namespace {
 
-std::string trimmed(const std::string& s) {
-  const size_t end = s.find_last_not_of(' ');
-  return end == std::string::npos ? "" : s.substr(0, end + 1);
-}
+std::string trimmed(const std::string& s) { return std::string(withoutTrailingBlanks(s)); }
 
 bool hasControlBytes(const std::string& s) {
   return std::any_of(s.begin(), s.end(), [](char c) {
