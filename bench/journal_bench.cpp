@@ -56,7 +56,8 @@ void BM_WriteBackWithItsJournalLine(benchmark::State& state) {
   Bench b(2);
   int step = 0;
   for (auto _ : state)
-    journaledRecordWrite(b.k, journal_action::kViewChange, 1, b.changed(++step), "PATIENT 1");
+    journaledRecordWrite(b.k.patients, b.k.fs, b.k.setup.dataDirectory(),
+                         journal_action::kViewChange, 1, b.changed(++step), "PATIENT 1");
 }
 BENCHMARK(BM_WriteBackWithItsJournalLine)->Unit(benchmark::kMicrosecond);
 
@@ -80,7 +81,9 @@ void BM_JournalLineOfASaveOf150(benchmark::State& state) {
   Bench b(150);
   const std::string image = b.env.fs.readAll("BENCH.BAB");
   b.env.dir.write("NEW.BAB", image);
-  for (auto _ : state) journaledFileChange(b.k, journal_action::kSaveOver, "NEW.BAB", image, [] {});
+  for (auto _ : state)
+    journaledFileChange(b.k.fs, b.k.setup.dataDirectory(), journal_action::kSaveOver, "NEW.BAB",
+                        image, [] {});
 }
 BENCHMARK(BM_JournalLineOfASaveOf150)->Unit(benchmark::kMillisecond);
 

@@ -759,7 +759,8 @@ void enterRecords(Kelvida& k, EntryMode mode, int first_record) {
       // Into the file as it now is when another session replaced it.
       const RecordBytes bytes = packRecord(current);
       const bool written = writeIntoOpenFile(k, r, bytes, [&](int at) {
-        journaledRecordWrite(k, journal_action::kDataEntry, at, bytes, current.name);
+        journaledRecordWrite(k.patients, k.fs, k.setup.dataDirectory(), journal_action::kDataEntry,
+                             at, bytes, current.name);
       });
       if (!written && is_new) {
         --r;  // nothing on disk: the same record number is offered again

@@ -19,8 +19,8 @@ void deletePatientFile(Kelvida& k) {
     if (name == k.patients.name())
       throw Failure(kFileAlreadyOpen, place::kDeleteOpenFile, "file is open: " + name);
     const std::string path = k.setup.dataDirectory() + name;
-    journaledFileChange(k, journal_action::kDeleteFile, path, std::nullopt,
-                        [&] { k.fs.remove(path); });
+    journaledFileChange(k.fs, k.setup.dataDirectory(), journal_action::kDeleteFile, path,
+                        std::nullopt, [&] { k.fs.remove(path); });
   });
 }
 

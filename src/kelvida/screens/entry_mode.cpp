@@ -49,8 +49,9 @@ std::optional<EntryStart> newFile(Kelvida& k) {
     if (same) {
       // Emptying the open file goes through its own handle.
       if (decision == TargetDecision::Overwrite)
-        journaledFileChange(k, journal_action::kDataEntry, k.setup.dataDirectory() + name,
-                            std::string(), [&] { k.patients.emptyFile(); });
+        journaledFileChange(k.fs, k.setup.dataDirectory(), journal_action::kDataEntry,
+                            k.setup.dataDirectory() + name, std::string(),
+                            [&] { k.patients.emptyFile(); });
       if (decision == TargetDecision::Add) names = readNames(k.patients.file());
       return;
     }
@@ -58,8 +59,8 @@ std::optional<EntryStart> newFile(Kelvida& k) {
     // would find it locked.
     if (!fresh.isOpen()) fresh = k.fs.openRecords(k.setup.dataDirectory() + name, true);
     if (decision == TargetDecision::Overwrite)
-      journaledFileChange(k, journal_action::kDataEntry, k.setup.dataDirectory() + name,
-                          std::string(), [&] { fresh.resize(0); });
+      journaledFileChange(k.fs, k.setup.dataDirectory(), journal_action::kDataEntry,
+                          k.setup.dataDirectory() + name, std::string(), [&] { fresh.resize(0); });
     if (decision == TargetDecision::Add) names = readNames(fresh);
   });
   if (same)

@@ -77,7 +77,7 @@ void appendWhole(Kelvida& k, const std::vector<RecordFile::Record>& added) {
   RecordFile replaced;
   std::optional<Failure> after_rename;
   guarded(k, [&] {
-    journaledFileChange(k, journal_action::kMerge, path, image, [&] {
+    journaledFileChange(k.fs, k.setup.dataDirectory(), journal_action::kMerge, path, image, [&] {
       try {
         k.fs.replaceHeld(path, image, replaced);
       } catch (const Failure& f) {

@@ -493,8 +493,10 @@ void PatientForm::writeBack() {
   // The name table follows the file: a name is taken once its record is written.
   // Into the file as it now is when another session replaced it.
   writeIntoOpenFile(k_, record_number_, bytes, [&](int at) {
-    atPlace(kPlaceFormWrite,
-            [&] { journaledRecordWrite(k_, journal_action::kViewChange, at, bytes, rec_.name); });
+    atPlace(kPlaceFormWrite, [&] {
+      journaledRecordWrite(k_.patients, k_.fs, k_.setup.dataDirectory(),
+                           journal_action::kViewChange, at, bytes, rec_.name);
+    });
   });
 }
 

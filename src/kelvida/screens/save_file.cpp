@@ -110,7 +110,7 @@ std::optional<Failure> renameOver(Kelvida& k, RecordFile& out, const std::string
   std::string written;
   guarded(k, [&] { written = k.fs.readAll(out.dosName()); });
   guarded(k, [&] {
-    journaledFileChange(k, action, target, written, [&] {
+    journaledFileChange(k.fs, k.setup.dataDirectory(), action, target, written, [&] {
       try {
         k.fs.renameHeld(out, target);
       } catch (const Failure& f) {

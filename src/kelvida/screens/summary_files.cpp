@@ -180,8 +180,8 @@ PatientSummary summarisePatient(Kelvida& k, int record, int m, bool adding, bool
     }
     con.printLine(" new file");
     guarded(k, [&] {
-      journaledAppend(k, journal_action::kSummaryUpdate, file, file_name, copy,
-                      [&] { appendStudy(file, copy); });
+      journaledAppend(k.fs, k.setup.dataDirectory(), journal_action::kSummaryUpdate, file,
+                      file_name, copy, [&] { appendStudy(file, copy); });
     });
   } else {
     first = m > n ? 1 : n - m + 2;
@@ -207,8 +207,8 @@ PatientSummary summarisePatient(Kelvida& k, int record, int m, bool adding, bool
       } else {
         con.printLine(" writing update");
         guarded(k, [&] {
-          journaledAppend(k, journal_action::kSummaryUpdate, file, file_name, copy,
-                          [&] { appendStudy(file, copy); });
+          journaledAppend(k.fs, k.setup.dataDirectory(), journal_action::kSummaryUpdate, file,
+                          file_name, copy, [&] { appendStudy(file, copy); });
         });
       }
     }
@@ -246,7 +246,8 @@ PatientSummary summarisePatient(Kelvida& k, int record, int m, bool adding, bool
     int at = record;
     const std::string name = k.patients.nameOf(record);
     writeIntoOpenFile(k, at, changed, [&](int n) {
-      journaledRecordWrite(k, journal_action::kVolumeReplacement, n, changed, name);
+      journaledRecordWrite(k.patients, k.fs, k.setup.dataDirectory(),
+                           journal_action::kVolumeReplacement, n, changed, name);
     });
   }
   // Studies near the top of the single range sum past it: the error line

@@ -3,7 +3,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "kelvida/state/kelvida.h"
+#include "records/patient_file.h"
 #include "records/record_journal.h"
 
 namespace kv {
@@ -46,41 +46,42 @@ void settleJournals(const FileSystem& fs, const std::string& data_directory) {
   }
 }
 
-void journaledRecordWrite(Kelvida& k, std::string_view action, int record, const RecordBytes& bytes,
-                          const std::string& name) {
+void journaledRecordWrite(PatientFile& patients, const FileSystem& fs,
+                          const std::string& data_directory, std::string_view action, int record,
+                          const RecordBytes& bytes, const std::string& name) {
   std::optional<RecordBytes> before;
-  if (record <= k.patients.count()) {
+  if (record <= patients.count()) {
     RecordBytes old{};
-    if (k.patients.file().read(record, old)) before = old;
+    if (patients.file().read(record, old)) before = old;
   }
-  const auto write = [&] { k.patients.write(record, bytes, name); };
+  const auto write = [&] { patients.write(record, bytes, name); };
   if (before == bytes) {
     write();
     return;
   }
   // The name the file was opened by, so the journal names what was written.
-  const std::string file = k.patients.file().dosName();
-  dataJournal(k.fs, k.setup.dataDirectory())
-      .record(recordChange(action, file, hostNameOf(k.fs, file), record, before, bytes), write);
+  const std::string file = patients.file().dosName();
+  dataJournal(fs, data_directory)
+      .record(recordChange(action, file, hostNameOf(fs, file), record, before, bytes), write);
 }
 
-void journaledAppend(Kelvida& k, std::string_view action, const RecordFile& file,
-                     const std::string& dos_name, const RecordBytes& study,
-                     const std::function<void()>& append) {
+void journaledAppend(const FileSystem& fs, const std::string& data_directory,
+                     std::string_view action, const RecordFile& file, const std::string& dos_name,
+                     const RecordBytes& study, const std::function<void()>& append) {
   const int record = file.recordCount() + 1;
-  dataJournal(k.fs, k.setup.dataDirectory())
-      .record(
-          recordChange(action, dos_name, hostNameOf(k.fs, dos_name), record, std::nullopt, study),
-          append);
+  dataJournal(fs, data_directory)
+      .record(recordChange(action, dos_name, hostNameOf(fs, dos_name), record, std::nullopt, study),
+              append);
 }
 
-void journaledFileChange(Kelvida& k, std::string_view action, const std::string& dos_name,
+void journaledFileChange(const FileSystem& fs, const std::string& data_directory,
+                         std::string_view action, const std::string& dos_name,
                          const std::optional<std::string>& after,
                          const std::function<void()>& change) {
   std::optional<std::string> before;
-  if (k.fs.exists(dos_name)) before = k.fs.readAll(dos_name);
-  dataJournal(k.fs, k.setup.dataDirectory())
-      .record(fileChange(action, dos_name, hostNameOf(k.fs, dos_name), before, after), change);
+  if (fs.exists(dos_name)) before = fs.readAll(dos_name);
+  dataJournal(fs, data_directory)
+      .record(fileChange(action, dos_name, hostNameOf(fs, dos_name), before, after), change);
 }
 
 }  // namespace kv

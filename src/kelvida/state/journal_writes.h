@@ -13,7 +13,7 @@
 
 namespace kv {
 
-struct Kelvida;
+class PatientFile;
 
 // The journal beside the patient files of the data directory.
 Journal dataJournal(const FileSystem& fs, const std::string& data_directory);
@@ -30,21 +30,23 @@ void settleJournals(const FileSystem& fs, const std::string& data_directory);
 // does, `name` entered for it) under a journal line for `action`: the
 // fields that change, or every field of a new study. Rewriting a record
 // with the bytes it holds is no change and is written without a line.
-void journaledRecordWrite(Kelvida& k, std::string_view action, int record, const RecordBytes& bytes,
-                          const std::string& name);
+void journaledRecordWrite(PatientFile& patients, const FileSystem& fs,
+                          const std::string& data_directory, std::string_view action, int record,
+                          const RecordBytes& bytes, const std::string& name);
 
 // Runs `append`, which adds `study` as the next record of `file`, the
 // individual file `dos_name` of the data directory, under a journal line
 // for `action` naming the study as new in that file.
-void journaledAppend(Kelvida& k, std::string_view action, const RecordFile& file,
-                     const std::string& dos_name, const RecordBytes& study,
-                     const std::function<void()>& append);
+void journaledAppend(const FileSystem& fs, const std::string& data_directory,
+                     std::string_view action, const RecordFile& file, const std::string& dos_name,
+                     const RecordBytes& study, const std::function<void()>& append);
 
 // Runs `change`, which leaves `dos_name` (a file of the data directory)
 // holding `after` - or removes it, with no `after` - under a journal line
 // for `action` that names the studies written and taken away. The file's
 // bytes before are read here.
-void journaledFileChange(Kelvida& k, std::string_view action, const std::string& dos_name,
+void journaledFileChange(const FileSystem& fs, const std::string& data_directory,
+                         std::string_view action, const std::string& dos_name,
                          const std::optional<std::string>& after,
                          const std::function<void()>& change);
 

@@ -195,15 +195,18 @@ TEST_F(IndividualReportsTest, AStudyChangedAfterEntrySaysSoInTheLastCommentRow) 
     std::copy(name.begin(), name.end(), rec.begin());
     return rec;
   };
-  journaledRecordWrite(k, journal_action::kViewChange, 2, changed(2, "Q2"), "Q2");
+  journaledRecordWrite(k.patients, k.fs, k.setup.dataDirectory(), journal_action::kViewChange, 2,
+                       changed(2, "Q2"), "Q2");
   // Patient 3's write fails: its line says failed, the study is as it was.
   env.seam.fail = [](FaultSeam::Op op, const std::string& name) {
     return op == FaultSeam::Op::Write && name == "WARD.BAB" ? kDiskFull : 0;
   };
-  EXPECT_THROW(journaledRecordWrite(k, journal_action::kViewChange, 3, changed(3, "Q3"), "Q3"),
+  EXPECT_THROW(journaledRecordWrite(k.patients, k.fs, k.setup.dataDirectory(),
+                                    journal_action::kViewChange, 3, changed(3, "Q3"), "Q3"),
                Failure);
   env.seam.fail = nullptr;
-  journaledRecordWrite(k, journal_action::kDataEntry, 4, changed(1, "P4"), "P4");
+  journaledRecordWrite(k.patients, k.fs, k.setup.dataDirectory(), journal_action::kDataEntry, 4,
+                       changed(1, "P4"), "P4");
   k.patients.select({1, 2, 3, 4}, "");
   env.term.key(' ');
   individualReports(k);
