@@ -161,7 +161,7 @@ std::string mainKeyText(const std::string& key) { return "   " + key + ")  "; }
 
 // The main menu, drawn and dispatched from this one table; only F's label
 // changes, with the sampling format.
-MainMenu mainMenuOf(const Kelvida& k) {
+MainMenu mainMenuOf(const SamplingFormat& format) {
   return {{
               {"1", "ENTER DATA FROM KEYBOARD", 6, backToMenu<Kelvida, enterData>},
               {"2", "LOAD FILE FROM DISK", 7, backToMenu<Kelvida, loadFileChoice>},
@@ -173,7 +173,7 @@ MainMenu mainMenuOf(const Kelvida& k) {
               {"8", "PATIENT REPORTS", 15, backToMenu<Kelvida, reportsMenu>},
               {"9", "INSTALL & UTILITIES", 16, startKvTool},
               {"D", "DELETE FILE", 18, backToMenu<Kelvida, deletePatientFile>},
-              {"F", "FORMAT CHANGE TO `" + k.session.format.other_name + "' DIALYSIS", 19,
+              {"F", "FORMAT CHANGE TO `" + format.other_name + "' DIALYSIS", 19,
                backToMenu<Kelvida, changeSamplingFormat>},
               {"L", "LOG (set) DISK\\directory FOR DATA FILES", 20,
                backToMenu<Kelvida, changeDataDirectory>},
@@ -232,7 +232,7 @@ void drawMainMenu(Kelvida& k) {
   line(13, std::string(50, ' ') + "printer");
   con.locate(14, 50);
   box(" " + k.setup.config.printer.printer_name + " ");
-  mainMenuOf(k).draw(con);
+  mainMenuOf(k.session.format).draw(con);
 
   con.color(kFrameColour);
   const std::string rule(78, glyph::kRule);
@@ -262,7 +262,7 @@ NextProgram mainMenu(Kelvida& k) {
   for (;;) {
     try {
       drawMainMenu(k);
-      const MainMenu menu = mainMenuOf(k);
+      const MainMenu menu = mainMenuOf(k.session.format);
       const MainMenu::Entry& entry = menu.choose(
           [&] {
             prompt(k.io.con);

@@ -1,9 +1,10 @@
 #pragma once
 // The state of one run of the main program, in the parts its operations use:
 // the console and keyboard, the files, the open patient file, the setup,
-// the print destination and the run's own switches.
+// the run's own switches, the print destination and the error handler.
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "config/config.h"
