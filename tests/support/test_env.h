@@ -5,6 +5,7 @@
 #include "console/console.h"
 #include "console/scripted_terminal.h"
 #include "platform/dosfs.h"
+#include "support/key_script.h"
 #include "support/temp_dir.h"
 
 namespace kv::test {
@@ -20,6 +21,8 @@ struct TestEnv {
   RecordingPrinter printer;
   Console con;
 
+  // Queues a key script in the notation of key_script.h.
+  KeyScript press(std::string_view script) { return test::press(term, script); }
   std::string row(int r) const { return con.screen().rowText(r); }
   // The screen as text, one line per row, for failure messages.
   std::string dump() const;
