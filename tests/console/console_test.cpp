@@ -3,6 +3,7 @@
 
 #include "console/console.h"
 #include "console/scripted_terminal.h"
+#include "support/key_script.h"
 
 namespace kv {
 namespace {
@@ -57,7 +58,7 @@ TEST_F(ConsoleTest, ColoursAndCls) {
 }
 
 TEST_F(ConsoleTest, NumericPromptRefusesTextThatIsNotANumber) {
-  term.type("12X\r").type("\r").type(" 1.5E2 \r");
+  test::press(term, "12X<ret><ret> 1.5E2 <ret>");
   EXPECT_EQ(con.inputNumber("FLOW", true), 0);  // Enter alone after the refusal
   EXPECT_EQ(con.screen().rowText(1).substr(0, 9), "FLOW? 12X");
   EXPECT_EQ(con.screen().rowText(2).substr(0, 16), "?Redo from start");
@@ -66,24 +67,24 @@ TEST_F(ConsoleTest, NumericPromptRefusesTextThatIsNotANumber) {
 }
 
 TEST_F(ConsoleTest, TypedLines) {
-  term.type("AB").key(8).type("C\r");
+  test::press(term, "AB<bs>C<ret>");
   EXPECT_EQ(con.inputLine("NAME ", false, true), "AC");
   EXPECT_EQ(con.screen().row(), 1);  // the cursor stays on the line
   EXPECT_EQ(con.screen().rowText(1).substr(0, 8), "NAME AC ");
 
-  term.type(std::string(300, 'x') + "\r");
+  test::press(term, std::string(300, 'x') + "<ret>");
   con.newline();
   EXPECT_EQ(con.inputLine("").size(), Console::kMaxLine);
   EXPECT_GT(term.tones.size(), 0u);  // the characters past the limit beep
 
-  term.keys({extended(scan::Up), 'A', 200, 13});  // keys without a character are ignored
+  test::press(term, "<up>A").key(200).press("<ret>");  // keys without a character are ignored
   EXPECT_EQ(con.inputLine("? "), "A");
 
   // Letters beyond ASCII are typed as their PC codes, in their case, on
   // any row (the last row scrolls its line on its own).
   for (int row : {10, 25}) {
     con.locate(row, 1);
-    term.type("Jörg Ä\r");
+    test::press(term, "Jörg Ä<ret>");
     EXPECT_EQ(con.inputLine("", false, true), "J\x94rg \x8E") << row;
     EXPECT_EQ(con.screen().rowText(row).substr(0, 6), "J\x94rg \x8E") << row;
   }

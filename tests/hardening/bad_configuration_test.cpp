@@ -66,24 +66,24 @@ TEST(BadConfiguration, BothProgramsSayWhatTheyFoundAndWriteNothing) {
       EXPECT_EQ(env.row(3).substr(0, std::string(c.kvtool_row3).size()), c.kvtool_row3)
           << env.dump();
     });
-    env.term.type("U\r");
+    env.press("U<ret>");
     if (std::string(c.kelvida).empty()) {
       env.term.then([&](const Screen&) {
         EXPECT_EQ(env.row(24).substr(0, std::string(c.kelvida_row24).size()), c.kelvida_row24)
             << env.dump();
       });
-      env.term.type(" ").then(
+      env.press(" ").then(
           [&](const Screen&) { EXPECT_TRUE(shows(env, "EXAMPLE.BAB")) << env.dump(); });
     } else {
       env.term.then([&](const Screen&) {
         EXPECT_EQ(env.row(10).substr(0, 21), "KELVIDA CANNOT START:") << env.dump();
         EXPECT_EQ(joined(env, 11, 13), c.kelvida) << env.dump();
       });
-      env.term.type(" ").then([&](const Screen&) {
+      env.press(" ").then([&](const Screen&) {
         EXPECT_EQ(env.row(3).substr(0, std::string(c.kvtool_row3).size()), c.kvtool_row3)
             << env.dump();
       });
-      env.term.type("Q\r");
+      env.press("Q<ret>");
     }
     try {
       runProgramLoop(env.con, env.fs, Launch{ProgramId::KvTool, {}, {}});
@@ -94,7 +94,7 @@ TEST(BadConfiguration, BothProgramsSayWhatTheyFoundAndWriteNothing) {
     if (std::string(c.kelvida).empty()) continue;
     TestEnv alone;
     alone.dir.write("KELVIDA.DTA", c.dta);
-    alone.term.type(" ");
+    alone.press(" ");
     try {
       runProgramLoop(alone.con, alone.fs, Launch{ProgramId::Kelvida, {}, {}});
       ADD_FAILURE() << "started on a damaged KELVIDA.DTA";
@@ -116,10 +116,10 @@ TEST(BadConfiguration, DialyzerLinesBeyondTheTableSurviveAChange) {
         << e.dump();
   });
   // New model parameters: the file is written whole, lines 51 to 200 with it.
-  e.term.type("11\r.45\r-.1\r").then([&](const Screen&) {
+  e.press("11<ret>.45<ret>-.1<ret>").then([&](const Screen&) {
     EXPECT_TRUE(e.shows(7, "MENU")) << e.dump();
   });
-  e.term.type("Q\r");
+  e.press("Q<ret>");
   e.run();
   EXPECT_FALSE(e.ran_out);
   std::string expected = dta;

@@ -48,7 +48,7 @@ TEST(BadPatientFiles, AreShownAsFarAsSoundAndLeftUnchanged) {
     SCOPED_TRACE(c.what);
     TestEnv env;
     env.dir.write("BAD.BAB", c.bytes);
-    env.term.type(" ").then([&](const Screen&) {
+    env.press(" ").then([&](const Screen&) {
       EXPECT_TRUE(shows(env, c.shown)) << env.dump();
       if (c.rows == 0) return;
       EXPECT_EQ(env.row(1).substr(0, 40), "PATIENTS IN CURRENTLY OPEN FILE: BAD.BAB");
@@ -81,7 +81,7 @@ TEST(BadPatientFiles, AddedToTheOpenFileGiveTheirWholeRecordsAndStayUnchanged) {
     env.dir.write("WARD.BAB", ward);
     env.dir.write("BAD.BAB", c.bytes);
     // Load, then add BAD.BAB to it; Enter at each list.
-    env.term.type(" \r2ABAD\r").then([&](const Screen&) {
+    env.press(" <ret>2ABAD<ret>").then([&](const Screen&) {
       const std::string last = std::to_string(2 + c.records);
       // All were selected, so all stay selected.
       EXPECT_EQ(env.row(2 + 2 + c.records).substr(0, 10),
@@ -107,7 +107,7 @@ TEST(FastKeys, APastedBlockIsTakenKeyByKey) {
   while (block.size() < 10000) block += "2,";
   // The whole block arrives before the first key is drawn; the selection
   // line ends at its Return and the key behind it reaches the main menu.
-  env.term.type(" " + block + "\r4").then([&](const Screen&) {
+  env.press(" " + block + "<ret>4").then([&](const Screen&) {
     EXPECT_EQ(env.row(3).substr(0, 12), "    1     P1") << env.dump();
     EXPECT_EQ(env.row(4).substr(0, 12), "*   2     P2");
     EXPECT_EQ(env.row(5).substr(0, 12), "    3     P3");
@@ -122,7 +122,7 @@ TEST(FastKeys, AHugeRangeAtTheSelectionPromptChoosesWhatExists) {
   env.dir.write("RANGE.BAB", file);
   // Each bound is read from at most four characters: 1-9999, of which the
   // three records are chosen, and the digits behind it name no record.
-  env.term.type(" 1-99999999\r4").then([&](const Screen&) {
+  env.press(" 1-99999999<ret>4").then([&](const Screen&) {
     for (int row = 3; row <= 5; ++row) EXPECT_EQ(env.row(row).substr(0, 1), "*") << env.dump();
     EXPECT_TRUE(shows(env, "[NO CHANGE]"));
   });
@@ -133,11 +133,11 @@ TEST(FastKeys, AHugeRangeAtTheSelectionPromptChoosesWhatExists) {
 TEST(FastKeys, ThousandsOfCharactersForAFileAndAPatientName) {
   TestEnv env;
   // The name field holds eight characters; the rest of the line is dropped.
-  env.term.type(" 1" + std::string(5000, 'A') + "\r").then([&](const Screen&) {
+  env.press(" 1" + std::string(5000, 'A') + "<ret>").then([&](const Screen&) {
     EXPECT_EQ(env.row(3).substr(0, 26), "         file AAAAAAAA.BAB") << env.dump();
   });
   // The patient name stops at column 80 and the dialogue goes on.
-  env.term.type(std::string(5000, 'B') + "\r").then([&](const Screen&) {
+  env.press(std::string(5000, 'B') + "<ret>").then([&](const Screen&) {
     EXPECT_TRUE(
         shows(env, "ENTER PATIENT NAME (LAST, FIRST):                 " + std::string(30, 'B')))
         << env.dump();
@@ -158,17 +158,17 @@ TEST(FastKeys, ThousandsOfCharactersAtTheTypedLinePrompts) {
   };
   const Case cases[] = {
       // A number no whole number holds is refused and the prompt comes again.
-      {"sort variable", "\r7" + digits + "\r", "?Redo from start",
+      {"sort variable", "<ret>7" + digits + "<ret>", "?Redo from start",
        "SELECT VARIABLE TO SORT; PRESS 'RETURN' FOR MAIN MENU ?"},
       // A title is text: it is taken, and the report is printed.
-      {"report title", "\r82" + std::string(5000, 'T') + "\r", "PRINT JOB WENT TO", ""},
+      {"report title", "<ret>82" + std::string(5000, 'T') + "<ret>", "PRINT JOB WENT TO", ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     TestEnv env;
     const std::string file = patientFile(3);
     env.dir.write("LONG.BAB", file);
-    env.term.type(" " + c.keys).then([&](const Screen& s) {
+    env.press(" " + c.keys).then([&](const Screen& s) {
       EXPECT_TRUE(shows(env, c.shown)) << env.dump();
       if (!c.prompt.empty()) {
         EXPECT_EQ(env.row(s.row()).substr(0, c.prompt.size()), c.prompt);
@@ -180,7 +180,7 @@ TEST(FastKeys, ThousandsOfCharactersAtTheTypedLinePrompts) {
   // The utilities read every prompt as a typed line.
   ToolEnv tool;
   const std::string dta = tool.config();
-  tool.term.type("5\r" + digits + "\r").then([&](const Screen& s) {
+  tool.press("5<ret>" + digits + "<ret>").then([&](const Screen& s) {
     EXPECT_TRUE(tool.shows(s.row() - 1, "?Redo from start")) << tool.dump();
     EXPECT_EQ(tool.row(s.row()).substr(0, 32), "ENTER BLOOD FLOW RATE (ml/min): ");
   });

@@ -69,12 +69,12 @@ TEST(BadSummaryFiles, PrintingAnOldOneShowsWhatIsThereAndKeepsIt) {
     TestEnv env;
     env.dir.write("WARD.BAB", patientFile(2));
     env.dir.write("OLD.SUM", c.bytes);
-    env.term.type(" \r85OLD\r").then([&](const Screen&) {
+    env.press(" <ret>85OLD<ret>").then([&](const Screen&) {
       EXPECT_TRUE(shows(env, c.shown)) << env.dump();
       EXPECT_FALSE(shows(env, "ERROR")) << env.dump();
       EXPECT_EQ(inReportsMenu(env), c.printed) << env.dump();
     });
-    env.term.type(c.printed ? "" : "\r").then([&](const Screen&) {
+    env.press(c.printed ? "" : "<ret>").then([&](const Screen&) {
       EXPECT_TRUE(inReportsMenu(env)) << env.dump();
     });
     runWith(env, "WARD.BAB");
@@ -86,7 +86,7 @@ TEST(BadSummaryFiles, PrintingAnOldOneShowsWhatIsThereAndKeepsIt) {
   TestEnv env;
   env.dir.write("WARD.BAB", patientFile(1));
   env.dir.write("OLD.SUM", std::string(256, '\xFF'));
-  env.term.type(" \r85OLD\r");
+  env.press(" <ret>85OLD<ret>");
   runWith(env, "WARD.BAB");
   ASSERT_EQ(env.printer.jobs.size(), 1u);
   EXPECT_NE(env.printer.jobs[0].find("%-1.701412E+38  %-1.701412E+38"), std::string::npos);
@@ -122,10 +122,10 @@ TEST(BadSummaryFiles, PreparingOneOverThemWritesTheNewSummaryWhole) {
     if (!c.individual.empty()) env.dir.write("P1.BAB", c.individual);
     const std::string overwrite = c.old_summary.empty() ? "" : "O";
     // Three studies at most, adding on, no volume replacement, no copy.
-    env.term.type(" \r843S\r" + overwrite + "YN").then([&](const Screen&) {
+    env.press(" <ret>843S<ret>" + overwrite + "YN").then([&](const Screen&) {
       EXPECT_TRUE(shows(env, c.shown)) << env.dump();
     });
-    env.term.type("N").then([&](const Screen&) { EXPECT_TRUE(inReportsMenu(env)) << env.dump(); });
+    env.press("N").then([&](const Screen&) { EXPECT_TRUE(inReportsMenu(env)) << env.dump(); });
     runWith(env, "WARD.BAB");
     EXPECT_EQ(env.dir.read("WARD.BAB"), p1);
     const std::string summary = env.dir.read("S.SUM");
@@ -150,7 +150,7 @@ TEST(BadSummaryFiles, StudiesBeyondASingleStopThePreparationWithItsPlace) {
   env.dir.write("WARD.BAB", hugeStudy('9'));
   env.dir.write("HUGE.BAB", own);
   env.dir.write("S.SUM", std::string(256, 'S'));
-  env.term.type(" \r843S\rONN").then([&](const Screen&) {
+  env.press(" <ret>843S<ret>ONN").then([&](const Screen&) {
     EXPECT_TRUE(shows(env, "UNDEFINED ERROR ( 6 ) IN LINE  4601 , PRESS 'RETURN'")) << env.dump();
   });
   runWith(env, "WARD.BAB");
@@ -179,7 +179,7 @@ TEST(BadSummaryFiles, AnSdWhoseSquaresOverflowStopsThePreparationWithItsPlace) {
       env.dir.write("WARD.BAB", bytes);  // the fourth is the study
   }
   env.dir.write("HUGE.BAB", own);
-  env.term.type(" \r843S\rNN").then([&](const Screen&) {
+  env.press(" <ret>843S<ret>NN").then([&](const Screen&) {
     EXPECT_TRUE(shows(env, "UNDEFINED ERROR ( 6 ) IN LINE  4601 , PRESS 'RETURN'")) << env.dump();
   });
   runWith(env, "WARD.BAB");
@@ -205,7 +205,7 @@ TEST(OddNames, GiveIndividualFilesInsideTheDataDirectoryThatOpenAgain) {
   TestEnv env;
   env.dir.write("WARD.BAB", ward);
   const std::set<std::string> before = filesIn(env.dir.path());
-  env.term.type(" \r843S\rYNN");
+  env.press(" <ret>843S<ret>YNN");
   runWith(env, "WARD.BAB");
 
   // Every patient's file is here, by its own name, and nothing else is new
@@ -224,7 +224,7 @@ TEST(OddNames, GiveIndividualFilesInsideTheDataDirectoryThatOpenAgain) {
     SCOPED_TRACE(cases[i].file);
     TestEnv again;
     again.dir.write(cases[i].file, env.dir.read(cases[i].file));
-    again.term.type(" ").then([&](const Screen&) {
+    again.press(" ").then([&](const Screen&) {
       EXPECT_EQ(again.row(1).substr(0, 33 + std::strlen(cases[i].file)),
                 std::string("PATIENTS IN CURRENTLY OPEN FILE: ") + cases[i].file)
           << again.dump();
@@ -240,7 +240,7 @@ TEST(OddNames, OneThatNamesTheOpenFileIsRefusedAndNothingIsWritten) {
   TestEnv env;
   const std::string ward = patientBytes("WARD, ANN", 1) + patientBytes("B", 2);
   env.dir.write("WARD.BAB", ward);
-  env.term.type(" \r843S\rYN").then([&](const Screen&) {
+  env.press(" <ret>843S<ret>YN").then([&](const Screen&) {
     EXPECT_TRUE(shows(env, "FILE 'WARD.BAB' IS CURRENTLY OPEN")) << env.dump();
   });
   runWith(env, "WARD.BAB");
@@ -282,12 +282,12 @@ TEST(HugeNumbers, AreShownInTheirFieldsAndNeverStoredByLooking) {
     SCOPED_TRACE(c.what);
     TestEnv env;
     env.dir.write("WARD.BAB", c.file);
-    env.term.type(" \r" + c.keys).then([&](const Screen&) {
+    env.press(" <ret>" + c.keys).then([&](const Screen&) {
       EXPECT_EQ(env.row(c.residual_row).substr(35, 16), c.residual) << env.dump();
       expectFieldsFit(env, c.first_number_row, c.last_number_row);
     });
     // Enter through every field, changing nothing, then Esc.
-    env.term.type(std::string(40, '\r')).type("\x1b").then([&](const Screen&) {
+    env.press(repeat(40, "<ret>")).press("<esc>").then([&](const Screen&) {
       EXPECT_EQ(env.row(3).substr(34, 9), "MAIN MENU") << env.dump();
     });
     runWith(env, "WARD.BAB");
@@ -301,10 +301,10 @@ TEST(HugeNumbers, CalculatedPrintedAndExportedWithAMessageAndNoTornFile) {
   {
     TestEnv env;
     env.dir.write("WARD.BAB", hugeStudy());
-    env.term.type(" \r5").key(kF10).then([&](const Screen&) {
+    env.press(" <ret>5<F10>").then([&](const Screen&) {
       EXPECT_TRUE(shows(env, "RE-EXAMINE ENTERED DATA FOR ERRORS, PRESS 'RETURN'")) << env.dump();
     });
-    env.term.type("\r").then(
+    env.press("<ret>").then(
         [&](const Screen&) { EXPECT_EQ(env.row(3).substr(34, 9), "MAIN MENU") << env.dump(); });
     runWith(env, "WARD.BAB");
     EXPECT_EQ(env.dir.read("WARD.BAB"), hugeStudy());
@@ -314,7 +314,7 @@ TEST(HugeNumbers, CalculatedPrintedAndExportedWithAMessageAndNoTornFile) {
   {
     TestEnv env;
     env.dir.write("WARD.BAB", hugeStudy());
-    env.term.type(" \r83 ").then([&](const Screen&) {
+    env.press(" <ret>83 ").then([&](const Screen&) {
       EXPECT_TRUE(shows(env, "UNDEFINED ERROR ( 6 ) IN LINE  4401 , PRESS 'RETURN'")) << env.dump();
     });
     runWith(env, "WARD.BAB");
@@ -325,7 +325,7 @@ TEST(HugeNumbers, CalculatedPrintedAndExportedWithAMessageAndNoTornFile) {
   {
     TestEnv env;
     env.dir.write("WARD.BAB", hugeStudy());
-    env.term.type(" \r87Y").then([&](const Screen&) {
+    env.press(" <ret>87Y").then([&](const Screen&) {
       EXPECT_TRUE(shows(env, "UNDEFINED ERROR ( 6 ) IN LINE  4701 , PRESS 'RETURN'")) << env.dump();
     });
     runWith(env, "WARD.BAB");
@@ -342,7 +342,7 @@ TEST(HugeNumbers, SortingByEachVariableEndsInTheMenuOrNamesTheOverflow) {
     SCOPED_TRACE(variable);
     TestEnv env;
     env.dir.write("W.BAB", file);
-    env.term.type(" \r7" + std::to_string(variable) + "\r").then([&](const Screen&) {
+    env.press(" <ret>7" + std::to_string(variable) + "<ret>").then([&](const Screen&) {
       if (variable == kPCR) {
         EXPECT_EQ(env.row(24).substr(0, 55),
                   "   UNDEFINED ERROR ( 6 ) IN LINE  4201 , PRESS 'RETURN'")
@@ -364,11 +364,11 @@ TEST(HugeNumbers, AResultRecalculatedOverOneLeavesNoTailOfIt) {
   TestEnv env;
   env.dir.write("WARD.BAB", bytes);
   const char* units[] = {"mg/min", "gm/kg NBW/day", "liters", "% BW", "hrs"};
-  env.term.type(" \r5").then([&](const Screen&) {
+  env.press(" <ret>5").then([&](const Screen&) {
     EXPECT_TRUE(std::regex_match(env.row(4).substr(59, 14), std::regex("%[0-9]\\.[0-9]{6}E\\+38 ")))
         << env.dump();
   });
-  env.term.key(kF10).then([&](const Screen&) {
+  env.press("<F10>").then([&](const Screen&) {
     for (int i = 0; i < 5; ++i) {
       const std::string row = env.row(4 + i);
       EXPECT_TRUE(std::regex_match(row.substr(59, 5), std::regex(" *[0-9]+\\.[0-9][0-9]"))) << row;
@@ -378,7 +378,7 @@ TEST(HugeNumbers, AResultRecalculatedOverOneLeavesNoTailOfIt) {
           << row;
     }
   });
-  env.term.key(27);
+  env.press("<esc>");
   runWith(env, "WARD.BAB");
 }
 
@@ -389,10 +389,10 @@ TEST(HugeNumbers, AnIndexRecalculatedOverOneLeavesNoTailOfIt) {
   bytes[75 + 3] = '\xFF';
   TestEnv env;
   env.dir.write("WARD.BAB", bytes);
-  env.term.type(" \r5").then(
+  env.press(" <ret>5").then(
       [&](const Screen&) { EXPECT_EQ(env.row(14).substr(68, 2), "%-") << env.dump(); });
   // Field 17 is BUN-2: erased, typed, then F10.
-  env.term.type(std::string(16, '\r')).key(25).type("30").key(kF10).then([&](const Screen&) {
+  env.press(repeat(16, "<ret>")).press("<C-y>30<F10>").then([&](const Screen&) {
     for (int row = 10; row <= 14; ++row) {
       const std::string text = env.row(row);
       EXPECT_TRUE(std::regex_match(text.substr(68, 5), std::regex(" *([0-9]+\\.[0-9][0-9]|--)")))
@@ -402,7 +402,7 @@ TEST(HugeNumbers, AnIndexRecalculatedOverOneLeavesNoTailOfIt) {
           << env.dump();
     }
   });
-  env.term.key(27);
+  env.press("<esc>");
   runWith(env, "WARD.BAB");
 }
 
@@ -413,13 +413,13 @@ TEST(HugeNumbers, AnEstimatedVolumeTypedOverOneLeavesNoTailOfIt) {
   bytes[83 + 3] = '\xFF';
   TestEnv env;
   env.dir.write("WARD.BAB", bytes);
-  env.term.type(" \r5").then(
+  env.press(" <ret>5").then(
       [&](const Screen&) { EXPECT_EQ(env.row(21).substr(56, 1), "%") << env.dump(); });
   // Field 19 is the estimated volume as a percentage of the body weight.
-  env.term.type(std::string(18, '\r')).key(25).type("60\r").then([&](const Screen&) {
+  env.press(repeat(18, "<ret>")).press("<C-y>60<ret>").then([&](const Screen&) {
     EXPECT_EQ(env.row(21).substr(56, 24), "42.0 liters" + std::string(13, ' ')) << env.dump();
   });
-  env.term.key(27);
+  env.press("<esc>");
   runWith(env, "WARD.BAB");
 }
 

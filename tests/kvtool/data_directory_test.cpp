@@ -18,12 +18,12 @@ TEST(KvToolDataDirectory, AcceptedAnswersAreStoredAndHandedOver) {
   for (const auto& k : cases) {
     ToolEnv e;
     std::string dist = e.config();
-    e.term.type(std::string("1\r") + k.typed + "\r").then([&](const Screen& s) {
+    e.press(std::string("1<ret>") + k.typed + "<ret>").then([&](const Screen& s) {
       EXPECT_EQ(e.row(s.row()).substr(0, 38), "           PRESS ANY KEY FOR MAIN MENU") << e.dump();
       EXPECT_TRUE(e.shows(s.row() - 3, std::string("HAS BEEN CHANGED TO:  ") + k.stored));
       EXPECT_EQ(e.config(), withDirectory(dist, k.stored));  // on disk before the message
     });
-    e.term.type(" U\r");
+    e.press(" U<ret>");
     NextProgram next = e.run();
     ASSERT_TRUE(next.has_value()) << k.typed;
     EXPECT_EQ(next->block.data_directory, k.stored);
@@ -41,7 +41,7 @@ TEST(KvToolDataDirectory, RefusedAnswersExplainAndAskAgain) {
   for (const auto& k : cases) {
     ToolEnv e;
     std::string dist = e.config();
-    e.term.type(std::string("1\r") + k.typed + "\r").then([&](const Screen& s) {
+    e.press(std::string("1<ret>") + k.typed + "<ret>").then([&](const Screen& s) {
       EXPECT_EQ(e.bells(), 1);
       bool valid_drives = std::string(k.message).starts_with("VALID");
       int message_row = s.row() - (valid_drives ? 3 : 4);
@@ -49,7 +49,7 @@ TEST(KvToolDataDirectory, RefusedAnswersExplainAndAskAgain) {
       EXPECT_EQ(e.row(message_row - 1), std::string(80, ' '));
       EXPECT_EQ(e.row(s.row()).substr(0, 2), "? ");
     });
-    e.term.type("\rQ\r");  // Enter alone: back to the menu, nothing written
+    e.press("<ret>Q<ret>");  // Enter alone: back to the menu, nothing written
     e.run();
     EXPECT_FALSE(e.ran_out);
     EXPECT_EQ(e.config(), dist) << k.typed;
@@ -59,11 +59,11 @@ TEST(KvToolDataDirectory, RefusedAnswersExplainAndAskAgain) {
 TEST(KvToolDataDirectory, ADoubleQuoteNeverReachesTheFile) {
   ToolEnv e;
   std::string dist = e.config();
-  e.term.type("1\rC:\\\"X\r").then([&](const Screen& s) {
+  e.press("1<ret>C:\\\"X<ret>").then([&](const Screen& s) {
     EXPECT_EQ(e.bells(), 1);
     EXPECT_EQ(e.row(s.row()).substr(0, 2), "? ");
   });
-  e.term.type("\rQ\r");
+  e.press("<ret>Q<ret>");
   e.run();
   EXPECT_FALSE(e.ran_out);
   EXPECT_EQ(e.config(), dist);
@@ -73,12 +73,12 @@ TEST(KvToolDataDirectory, HandedOverDoubleQuoteIsReportedNotWritten) {
   // KELVIDA may hand over a directory that KELVIDA.DTA cannot carry.
   ToolEnv e;
   std::string dist = e.config();
-  e.term.type("11\r\r\r").then([&](const Screen& s) {
+  e.press("11<ret><ret><ret>").then([&](const Screen& s) {
     EXPECT_TRUE(e.shows(s.row() - 1, "ILLEGAL FILE NAME")) << e.dump();
     EXPECT_EQ(e.row(s.row()).substr(0, 14), "PRESS 'RETURN'");
   });
   // Entry 1 mends it.
-  e.term.type("\r1\rC:\\DATA\r \rQ\r");
+  e.press("<ret>1<ret>C:\\DATA<ret> <ret>Q<ret>");
   e.run({"", 1, "C:\\A\"B\\"});
   EXPECT_FALSE(e.ran_out);
   EXPECT_EQ(e.config(), withDirectory(dist, "C:\\DATA\\"));
@@ -88,11 +88,11 @@ TEST(KvToolDataDirectory, HandedOverDirectoryIsShownAndWrittenNotTheFiles) {
   ToolEnv e;
   std::string dist = e.config();
   e.dir.write("KELVIDA.DTA", withDirectory(dist, "B:"));
-  e.term.type("1\r").then([&](const Screen&) {
+  e.press("1<ret>").then([&](const Screen&) {
     EXPECT_TRUE(e.shows(10, "FOR DATA FILES IS:  C:\\DATA\\")) << e.dump();
   });
   // Any change writes the handed-over directory.
-  e.term.type("\r11\r\r\rQ\r");
+  e.press("<ret>11<ret><ret><ret>Q<ret>");
   e.run({"", 1, "C:\\DATA\\"});
   EXPECT_FALSE(e.ran_out);
   std::string dta = e.config();
@@ -105,11 +105,11 @@ TEST(KvToolDataDirectory, FailedWriteKeepsTheOldDirectory) {
   e.seam.fail = [](FaultSeam::Op op, const std::string&) {
     return op == FaultSeam::Op::Rename ? 70 : 0;
   };
-  e.term.type("1\rB:\r").then([&](const Screen& s) {
+  e.press("1<ret>B:<ret>").then([&](const Screen& s) {
     EXPECT_TRUE(e.shows(s.row() - 1, "DISK OR FILE IS WRITE PROTECTED")) << e.dump();
     EXPECT_EQ(e.row(s.row()).substr(0, 14), "PRESS 'RETURN'");
   });
-  e.term.type("\rU\r");
+  e.press("<ret>U<ret>");
   NextProgram next = e.run();
   ASSERT_TRUE(next.has_value());
   EXPECT_EQ(next->block.data_directory, "");

@@ -21,7 +21,7 @@ TEST(KvToolDialyzers, ListingInTwoColumnsWithZoneSteps) {
   c.dialyzers.push_back({"ABCDEF", 700});
   c.dialyzers.push_back({"ABCDEFG", 0.5f});
   e.dir.write("KELVIDA.DTA", formatConfiguration(c));
-  e.term.type("3\r").then([&](const Screen&) {
+  e.press("3<ret>").then([&](const Screen&) {
     EXPECT_EQ(e.at(1, 20, sizeof("LISTING OF DIALYZERS") - 1), "LISTING OF DIALYZERS");
     EXPECT_EQ(e.at(3, 10, sizeof("NAME            KA (ml/min)") - 1),
               "NAME            KA (ml/min)");
@@ -36,7 +36,7 @@ TEST(KvToolDialyzers, ListingInTwoColumnsWithZoneSteps) {
               "( 20 )    ABCDEFG               .5 ");  // from 71
     EXPECT_EQ(e.at(24, 1, sizeof("PRESS ANY KEY TO CONTINUE") - 1), "PRESS ANY KEY TO CONTINUE");
   });
-  e.term.type(" Q\r");
+  e.press(" Q<ret>");
   e.run();
   EXPECT_FALSE(e.ran_out);
 }
@@ -49,7 +49,7 @@ TEST(KvToolDialyzers, AddLinePlacesAndTheMaximum) {
   for (const auto& k : cases) {
     ToolEnv e;
     e.dir.write("KELVIDA.DTA", dtaWith(k.count));
-    e.term.type("4\r").then([&](const Screen&) {
+    e.press("4<ret>").then([&](const Screen&) {
       std::string add = "( " + std::string(k.count + 1 < 10 ? " " : "") +
                         std::to_string(k.count + 1) + " )        ADD NEW DIALYZER";
       EXPECT_EQ(e.at(k.row, k.col, add.size()), add) << k.count << "\n" << e.dump();
@@ -57,18 +57,18 @@ TEST(KvToolDialyzers, AddLinePlacesAndTheMaximum) {
           e.at(24, 1, sizeof("ENTER NUMBER OF DIALYZER TO REPLACE OR 'RETURN' FOR MAIN MENU ") - 1),
           "ENTER NUMBER OF DIALYZER TO REPLACE OR 'RETURN' FOR MAIN MENU ");
     });
-    e.term.type("\rQ\r");
+    e.press("<ret>Q<ret>");
     e.run();
     EXPECT_FALSE(e.ran_out);
   }
   ToolEnv full;
   full.dir.write("KELVIDA.DTA", dtaWith(36));
-  full.term.type("4\r").then([&](const Screen&) {
+  full.press("4<ret>").then([&](const Screen&) {
     EXPECT_EQ(
         full.at(24, 1, sizeof("MAXIMUM NUMBER OF DIALYZERS REACHED, PRESS ANY KEY FOR MENU") - 1),
         "MAXIMUM NUMBER OF DIALYZERS REACHED, PRESS ANY KEY FOR MENU");
   });
-  full.term.type(" Q\r");
+  full.press(" Q<ret>");
   full.run();
   EXPECT_FALSE(full.ran_out);
   EXPECT_EQ(full.config(), dtaWith(36));
@@ -78,16 +78,16 @@ TEST(KvToolDialyzers, AddsAtTheEnd) {
   ToolEnv e;
   std::string dist = e.config();
   int count = static_cast<int>(parseConfiguration(dist, 50, nullptr).dialyzers.size());
-  e.term.type("4\r" + std::to_string(count + 1) + "\r").then([&](const Screen&) {
+  e.press("4<ret>" + std::to_string(count + 1) + "<ret>").then([&](const Screen&) {
     EXPECT_EQ(e.at(12, 10, sizeof("ENTER NAME OF DIALYZER (8 CHARACTER'S MAX): ") - 1),
               "ENTER NAME OF DIALYZER (8 CHARACTER'S MAX): ");
     EXPECT_EQ(e.con.screen().col(), 54);
   });
-  e.term.type("CF-15\r").then([&](const Screen&) {
+  e.press("CF-15<ret>").then([&](const Screen&) {
     EXPECT_EQ(e.at(14, 20, sizeof("ENTER MASS TRANSFER COEFFICIENT: ") - 1),
               "ENTER MASS TRANSFER COEFFICIENT: ");
   });
-  e.term.type("450\rQ\r");
+  e.press("450<ret>Q<ret>");
   e.run();
   EXPECT_FALSE(e.ran_out);
   EXPECT_EQ(e.config(), dist + "\"CF-15\",450\r\n");
@@ -98,7 +98,7 @@ TEST(KvToolDialyzers, NameWithAccentsIsKeptAsTyped) {
   ToolEnv e;
   std::string dist = e.config();
   int count = static_cast<int>(parseConfiguration(dist, 50, nullptr).dialyzers.size());
-  e.term.type("4\r" + std::to_string(count + 1) + "\r" + "FÜR-é\r450\rQ\r");
+  e.press("4<ret>" + std::to_string(count + 1) + "<ret>" + "FÜR-é<ret>450<ret>Q<ret>");
   e.run();
   EXPECT_FALSE(e.ran_out);
   EXPECT_EQ(e.config(), dist + "\"F\x9AR-\x82\",450\r\n");
@@ -108,18 +108,19 @@ TEST(KvToolDialyzers, ReplacesInPlace) {
   ToolEnv e;
   e.dir.write("KELVIDA.DTA", dtaWith(3));
   // An empty name keeps the name; the coefficient is always the one typed.
-  e.term.type("4\r2\r").then(
-      [&](const Screen&) { EXPECT_EQ(e.at(12, 54, sizeof("D2") - 1), "D2"); });
-  e.term.type("\r520\r");
+  e.press("4<ret>2<ret>").then([&](const Screen&) {
+    EXPECT_EQ(e.at(12, 54, sizeof("D2") - 1), "D2");
+  });
+  e.press("<ret>520<ret>");
   // Enter alone at the coefficient sets 0; 2.4 is in range and picks 2.
-  e.term.type("4\r3.4\rNEWNAME\r\r");
+  e.press("4<ret>3.4<ret>NEWNAME<ret><ret>");
   // 4.6 is above count + 1 and asked again; 5 too.
-  e.term.type("4\r4.6\r5\r").then([&](const Screen& s) {
+  e.press("4<ret>4.6<ret>5<ret>").then([&](const Screen& s) {
     EXPECT_EQ(s.row(), 24);
     EXPECT_EQ(e.row(24), "ENTER NUMBER OF DIALYZER TO REPLACE OR 'RETURN' FOR MAIN MENU " +
                              std::string(18, ' '));
   });
-  e.term.type("\rQ\r");
+  e.press("<ret>Q<ret>");
   e.run();
   EXPECT_FALSE(e.ran_out);
   std::string expected = dtaWith(3);
@@ -134,9 +135,9 @@ TEST(KvToolDialyzers, NonNumberAskedAgainWithoutScrolling) {
   ToolEnv e;
   e.dir.write("KELVIDA.DTA", dtaWith(18));
   const std::string prompt = "ENTER NUMBER OF DIALYZER TO REPLACE OR 'RETURN' FOR MAIN MENU ";
-  e.term.type("4\r");
+  e.press("4<ret>");
   for (const char* answer : {"X", "2B", "1E40"}) {
-    e.term.type(std::string(answer) + "\r").then([&](const Screen& s) {
+    e.press(std::string(answer) + "<ret>").then([&](const Screen& s) {
       EXPECT_EQ(e.at(1, 20, sizeof("LISTING OF DIALYZERS") - 1), "LISTING OF DIALYZERS") << answer;
       EXPECT_EQ(e.at(23, 1, sizeof("( 19 )        ADD NEW DIALYZER") - 1),
                 "( 19 )        ADD NEW DIALYZER")
@@ -146,7 +147,7 @@ TEST(KvToolDialyzers, NonNumberAskedAgainWithoutScrolling) {
       EXPECT_EQ(s.col(), static_cast<int>(prompt.size()) + 1);
     });
   }
-  e.term.type("2\rNEW\r520\rQ\r");
+  e.press("2<ret>NEW<ret>520<ret>Q<ret>");
   e.run();
   EXPECT_FALSE(e.ran_out);
   std::string expected = dtaWith(18);
@@ -157,21 +158,21 @@ TEST(KvToolDialyzers, NonNumberAskedAgainWithoutScrolling) {
 TEST(KvToolDialyzers, NameLimitAndDoubleQuote) {
   ToolEnv e;
   e.dir.write("KELVIDA.DTA", dtaWith(1));
-  e.term.type("4\r2\rNINECHARS\r").then([&](const Screen&) {
+  e.press("4<ret>2<ret>NINECHARS<ret>").then([&](const Screen&) {
     EXPECT_EQ(e.at(13, 1, sizeof("INPUT STRING TOO LONG, PRESS ANY KEY TO TRY AGAIN") - 1),
               "INPUT STRING TOO LONG, PRESS ANY KEY TO TRY AGAIN");
   });
-  e.term.type(" ").then([&](const Screen&) {
+  e.press(" ").then([&](const Screen&) {
     EXPECT_EQ(e.row(13), std::string(80, ' '));  // a cleared screen, the prompt again
     EXPECT_EQ(e.at(12, 10, sizeof("ENTER NAME OF DIALYZER (8 CHARACTER'S MAX): ") - 1),
               "ENTER NAME OF DIALYZER (8 CHARACTER'S MAX): ");
   });
-  e.term.type("A\"B\r").then([&](const Screen&) {
+  e.press("A\"B<ret>").then([&](const Screen&) {
     EXPECT_EQ(e.bells(), 1);
     EXPECT_EQ(e.at(12, 10, sizeof("ENTER NAME OF DIALYZER (8 CHARACTER'S MAX): ") - 1),
               "ENTER NAME OF DIALYZER (8 CHARACTER'S MAX): ");
   });
-  e.term.type("EIGHTCHR\r700\rQ\r");
+  e.press("EIGHTCHR<ret>700<ret>Q<ret>");
   e.run();
   EXPECT_FALSE(e.ran_out);
   EXPECT_EQ(e.config(), dtaWith(1) + "\"EIGHTCHR\",700\r\n");
@@ -180,7 +181,7 @@ TEST(KvToolDialyzers, NameLimitAndDoubleQuote) {
 TEST(KvToolDialyzers, EmptyTableGetsItsFirstEntry) {
   ToolEnv e;
   e.dir.write("KELVIDA.DTA", dtaWith(0));
-  e.term.type("4\r1\rF6\r380\rQ\r");
+  e.press("4<ret>1<ret>F6<ret>380<ret>Q<ret>");
   e.run();
   EXPECT_FALSE(e.ran_out);
   EXPECT_EQ(e.config(), dtaWith(0) + "\"F6\",380\r\n");

@@ -29,17 +29,17 @@ TEST(KvToolSheets, NurseSheetChoiceAndCopies) {
   e.dir.write("INSTRUCT.TXT", "PRE-POST-PRE\r\nLINE 2\r\n");
   e.dir.write("INSTRUC2.TXT", "POST-PRE-POST\nNO LINE END");
   // Lower-case letters and other keys are ignored; Enter means A.
-  e.term.type("6\r").then([&](const Screen&) {
+  e.press("6<ret>").then([&](const Screen&) {
     EXPECT_EQ(e.at(12, 1, 56), "PRE-POST-PRE (A) or POST-PRE-POST (B), enter A or B [A] ");
   });
-  e.term.type("ab\r").then([&](const Screen&) {
+  e.press("ab<ret>").then([&](const Screen&) {
     EXPECT_EQ(e.at(12, 15, 51), "ENTER NUMBER OF COPIES TO PRINT, 'RETURN' TO QUIT: ");
   });
-  e.term.type("3\r").then(
+  e.press("3<ret>").then(
       [&](const Screen&) { EXPECT_EQ(e.at(14, 23, 35), "PREPARE PRINTER THEN PRESS 'RETURN'"); });
-  e.term.type("\r");
-  e.term.type("6\rB2.5\r ");
-  e.term.type("Q\r");
+  e.press("<ret>");
+  e.press("6<ret>B2.5<ret> ");
+  e.press("Q<ret>");
   e.run();
   EXPECT_FALSE(e.ran_out);
   ASSERT_EQ(e.printer.jobs.size(), 2u);
@@ -53,16 +53,16 @@ TEST(KvToolSheets, ClearanceSheetEdgeCases) {
     std::string col5, col0, ff, text;
     std::string printed;
   } cases[] = {
-      {"2\r\r", "<5>", "<0>", "<FF>", "", "<5><0><FF><5><0><FF>"},  // an empty sheet
-      {"1\r\r", "", "", "", "A\r\nB\r\n", "A\r\nB\r\n"},            // no margin strings
-      {"-2\r\r", "<5>", "<0>", "<FF>", "A\r\n", ""},                // a negative count prints none
-      {"-1\r\r", "<5>", "<0>", "<FF>", "A\r\n", ""},
+      {"2<ret><ret>", "<5>", "<0>", "<FF>", "", "<5><0><FF><5><0><FF>"},  // an empty sheet
+      {"1<ret><ret>", "", "", "", "A\r\nB\r\n", "A\r\nB\r\n"},            // no margin strings
+      {"-2<ret><ret>", "<5>", "<0>", "<FF>", "A\r\n", ""},  // a negative count prints none
+      {"-1<ret><ret>", "<5>", "<0>", "<FF>", "A\r\n", ""},
   };
   for (const auto& k : cases) {
     ToolEnv e;
     usePrinter(e, k.col5, k.col0, k.ff);
     e.dir.write("CLEARANC", k.text);
-    e.term.type("7\r" + k.keys + "Q\r");
+    e.press("7<ret>" + k.keys + "Q<ret>");
     e.run();
     EXPECT_FALSE(e.ran_out) << k.keys;
     EXPECT_EQ(e.printer.all(), k.printed) << k.keys;
@@ -75,9 +75,9 @@ TEST(KvToolSheets, CopiesAbove99AskedAgain) {
   usePrinter(e, "<5>", "<0>", "<FF>");
   e.dir.write("CLEARANC", "A\r\n");
   const std::string prompt = "ENTER NUMBER OF COPIES TO PRINT, 'RETURN' TO QUIT: ";
-  e.term.type("7\r");
+  e.press("7<ret>");
   for (const char* answer : {"100", "1E30", "99.5"}) {
-    e.term.type(std::string(answer) + "\r").then([&](const Screen& s) {
+    e.press(std::string(answer) + "<ret>").then([&](const Screen& s) {
       EXPECT_EQ(e.row(12),
                 std::string(14, ' ') + prompt + std::string(80 - 14 - prompt.size(), ' '))
           << answer;
@@ -86,7 +86,7 @@ TEST(KvToolSheets, CopiesAbove99AskedAgain) {
       EXPECT_EQ(e.row(14), std::string(80, ' ')) << answer;
     });
   }
-  e.term.type("99\r\rQ\r");
+  e.press("99<ret><ret>Q<ret>");
   e.run();
   EXPECT_FALSE(e.ran_out);
   ASSERT_EQ(e.printer.jobs.size(), 1u);
@@ -96,10 +96,10 @@ TEST(KvToolSheets, CopiesAbove99AskedAgain) {
 TEST(KvToolSheets, EscapeAndZeroPrintNothing) {
   ToolEnv e;
   e.dir.write("CLEARANC", "TEXT\r\n");
-  e.term.type("6\r").key(27);     // Esc at the choice
-  e.term.type("6\rB\r");          // Enter at the copies
-  e.term.type("7\r2\r").key(27);  // Esc at the printer preparation
-  e.term.type("Q\r");
+  e.press("6<ret><esc>");        // Esc at the choice
+  e.press("6<ret>B<ret>");       // Enter at the copies
+  e.press("7<ret>2<ret><esc>");  // Esc at the printer preparation
+  e.press("Q<ret>");
   e.run();
   EXPECT_FALSE(e.ran_out);
   EXPECT_EQ(e.printer.all(), "");
@@ -109,23 +109,23 @@ TEST(KvToolSheets, EscapeAndZeroPrintNothing) {
 TEST(KvToolSheets, MissingSheetAndPrinterNotReady) {
   ToolEnv e;
   std::filesystem::remove(e.dir / "CLEARANC");
-  e.term.type("7\r1\r\r").then([&](const Screen& s) {
+  e.press("7<ret>1<ret><ret>").then([&](const Screen& s) {
     EXPECT_EQ(e.at(s.row() - 1, 1, 25), "FILE 'CLEARANC' NOT FOUND") << e.dump();
     EXPECT_EQ(e.at(s.row(), 1, 14), "PRESS 'RETURN'");
   });
-  e.term.type("\r").then([&](const Screen&) { EXPECT_TRUE(e.shows(7, "MENU")); });
-  e.term.type("Q\r");
+  e.press("<ret>").then([&](const Screen&) { EXPECT_TRUE(e.shows(7, "MENU")); });
+  e.press("Q<ret>");
   e.run();
   EXPECT_FALSE(e.ran_out);
 
   ToolEnv f;
   f.dir.write("INSTRUCT.TXT", "TEXT\r\n");
   f.printer.fail_number = 25;
-  f.term.type("6\rA1\r\r").then([&](const Screen& s) {
+  f.press("6<ret>A1<ret><ret>").then([&](const Screen& s) {
     EXPECT_EQ(f.at(12, 20, 39), "PRINTING  1 COPIES OF INSTRUCTION SHEET") << f.dump();
     EXPECT_EQ(f.at(s.row() - 1, 1, 17), "PRINTER NOT READY") << f.dump();
   });
-  f.term.type("\rQ\r");
+  f.press("<ret>Q<ret>");
   f.run();
   EXPECT_FALSE(f.ran_out);
 }
@@ -140,14 +140,14 @@ TEST(KvToolSheets, FailureBetweenCopiesEndsTheJob) {
   e.seam.fail = [&](FaultSeam::Op op, const std::string& name) {
     return op == FaultSeam::Op::Open && name == "CLEARANC" && ++opens == 2 ? kFileNotFound : 0;
   };
-  e.term.type("7\r2\r\r").then([&](const Screen& s) {
+  e.press("7<ret>2<ret><ret>").then([&](const Screen& s) {
     EXPECT_EQ(e.at(s.row() - 1, 1, 25), "FILE 'CLEARANC' NOT FOUND") << e.dump();
   });
-  e.term.type("\r").then([&](const Screen& s) {
+  e.press("<ret>").then([&](const Screen& s) {
     EXPECT_TRUE(e.shows(7, "MENU")) << e.dump();
     EXPECT_TRUE(test::showsScreen(s, "PRINT JOB WENT TO TEST PRINTER", {.top = 25, .bottom = 25}));
   });
-  e.term.type("7\r1\r\rQ\r");
+  e.press("7<ret>1<ret><ret>Q<ret>");
   e.run();
   EXPECT_FALSE(e.ran_out);
   EXPECT_EQ(e.printer.jobs, (std::vector<std::string>{"<5>A\r\n<0><FF><5>", "<5>A\r\n<0><FF>"}));

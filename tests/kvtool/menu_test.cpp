@@ -37,7 +37,7 @@ TEST(KvToolMenu, ShowsTheMenuAndQuits) {
     EXPECT_EQ(s.rowText(24).substr(0, 35), "                       SELECTION = ");
     for (int r : {4, 5, 6, 8, 21}) EXPECT_EQ(s.rowText(r), std::string(80, ' ')) << r;
   });
-  e.term.type("q\r");
+  e.press("q<ret>");
   EXPECT_EQ(e.run(), std::nullopt);
   EXPECT_FALSE(e.ran_out);
 }
@@ -74,14 +74,14 @@ Every change is written to KELVIDA.DTA at once; U starts KELVIDA, Q ends.
     EXPECT_EQ(s.row(), 24);
     EXPECT_EQ(s.col(), 36);
   });
-  e.term.type("Q\r");
+  e.press("Q<ret>");
   EXPECT_EQ(e.run(), std::nullopt);
   EXPECT_FALSE(e.ran_out);
 }
 
 TEST(KvToolMenu, UStartsKelvidaWithTheBlock) {
   ToolEnv e;
-  e.term.type("u\r");
+  e.press("u<ret>");
   HandOverBlock in{"SMITH.BAB", 1, "C:\\DATA\\"};
   NextProgram next = e.run(in);
   ASSERT_TRUE(next.has_value());
@@ -96,7 +96,7 @@ TEST(KvToolMenu, UStartsKelvidaWithTheBlock) {
   std::string dta = f.config();
   dta.replace(dta.find(kDistHeadLine2), kDistHeadLine2.size(), "\"B:\",\"0.40\",\"0.10\"\r\n");
   f.dir.write("KELVIDA.DTA", dta);
-  f.term.type("U\r");
+  f.press("U<ret>");
   next = f.run();
   ASSERT_TRUE(next.has_value());
   EXPECT_EQ(next->block.data_directory, "B:");
@@ -106,24 +106,24 @@ TEST(KvToolMenu, UStartsKelvidaWithTheBlock) {
 TEST(KvToolMenu, RefusedAnswersAskAgainAndFractionsRound) {
   ToolEnv e;
   for (const char* answer : {"0", "13", "X", "", "12.4", "0.7", "-1", "1E40", "-1E40"}) {
-    e.term.type(std::string(answer) + "\r").then([&, answer](const Screen& s) {
+    e.press(std::string(answer) + "<ret>").then([&, answer](const Screen& s) {
       EXPECT_EQ(s.rowText(7).substr(0, 29), "                         MENU") << answer;
       EXPECT_EQ(s.rowText(24).substr(0, 36), "                       SELECTION =  ") << answer;
       EXPECT_EQ(s.row(), 24);
     });
   }
   // 1.4 is entry 1 (the data directory screen).
-  e.term.type("1.4\r").then([](const Screen& s) {
+  e.press("1.4<ret>").then([](const Screen& s) {
     EXPECT_EQ(s.rowText(10).substr(0, 49), "CURRENT DISK DRIVE\\directory FOR DATA FILES IS:  ");
   });
-  e.term.type("\r");
+  e.press("<ret>");
   // 11.6 is entry 12 (the handbook, on the console here).
   e.dir.write("HANDBOOK.TXT", "KV-TOOL HANDBOOK\n");
-  e.term.type("11.6\r").then([](const Screen& s) {
+  e.press("11.6<ret>").then([](const Screen& s) {
     EXPECT_EQ(s.rowText(1).substr(0, 16), "KV-TOOL HANDBOOK");
     EXPECT_EQ(s.rowText(24).substr(0, 41), "............... press any key to continue");
   });
-  e.term.type(" Q\r");
+  e.press(" Q<ret>");
   EXPECT_EQ(e.run(), std::nullopt);
   EXPECT_FALSE(e.ran_out);
 }
@@ -136,19 +136,19 @@ TEST(KvToolMenu, MissingConfigurationIsRetriedUntilItIsThere) {
     EXPECT_TRUE(e.shows(2, "FILE 'KELVIDA.DTA' NOT FOUND")) << e.dump();
     EXPECT_TRUE(e.shows(4, "PRESS 'RETURN'"));
   });
-  e.term.type("\r").then([&](const Screen&) {
+  e.press("<ret>").then([&](const Screen&) {
     EXPECT_TRUE(e.shows(2, "FILE 'KELVIDA.DTA' NOT FOUND"));  // tried again
     e.dir.write("KELVIDA.DTA", dta);
   });
-  e.term.type("\r").then([&](const Screen&) { EXPECT_TRUE(e.shows(7, "MENU")); });
-  e.term.type("Q\r");
+  e.press("<ret>").then([&](const Screen&) { EXPECT_TRUE(e.shows(7, "MENU")); });
+  e.press("Q<ret>");
   EXPECT_EQ(e.run(), std::nullopt);
   EXPECT_FALSE(e.ran_out);
 
   // Esc (or Q) at the retry ends the program.
   ToolEnv f;
   std::filesystem::remove(f.dir / "KELVIDA.DTA");
-  f.term.key(27);
+  f.press("<esc>");
   EXPECT_EQ(f.run(), std::nullopt);
   EXPECT_FALSE(f.ran_out);
 }
@@ -160,8 +160,8 @@ TEST(KvToolMenu, DiskNotReadyIsRetried) {
     return op == FaultSeam::Op::Open && name == "KELVIDA.DTA" && failures-- > 0 ? 71 : 0;
   };
   e.term.then([&](const Screen&) { EXPECT_TRUE(e.shows(2, "DISK DRIVE NOT READY")) << e.dump(); });
-  e.term.type("\r\r").then([&](const Screen&) { EXPECT_TRUE(e.shows(7, "MENU")) << e.dump(); });
-  e.term.type("Q\r");
+  e.press("<ret><ret>").then([&](const Screen&) { EXPECT_TRUE(e.shows(7, "MENU")) << e.dump(); });
+  e.press("Q<ret>");
   e.run();
   EXPECT_FALSE(e.ran_out);
   EXPECT_EQ(failures, -1);
@@ -174,8 +174,8 @@ TEST(KvToolMenu, TrailingEmptyLineIsHarmlessAndDroppedByARewrite) {
   e.term.then([&](const Screen&) {
     EXPECT_TRUE(e.shows(3, "Every change is written to KELVIDA.DTA at once")) << e.dump();
   });
-  e.term.type("11\r\r\r");
-  e.term.type("Q\r");
+  e.press("11<ret><ret><ret>");
+  e.press("Q<ret>");
   e.run();
   EXPECT_FALSE(e.ran_out);
   EXPECT_EQ(e.config(), dta);  // written whole, without the stray line
@@ -203,7 +203,7 @@ TEST(KvToolMenu, CutFileIsWrittenOnlyWhenTheUserSaysSo) {
         << e.dump();
   });
   // A printer chosen: the screen names every missing item before writing.
-  e.term.type("2\r2\r").then([&](const Screen& s) {
+  e.press("2<ret>2<ret>").then([&](const Screen& s) {
     EXPECT_TRUE(e.shows(2, "ONLY 8 OF ITS 15 LEADING ITEMS CAN BE READ")) << e.dump();
     EXPECT_EQ(e.row(4).substr(0, 28), "      9  MARGIN AT COLUMN 0 ");
     EXPECT_EQ(e.row(9).substr(0, 15), "     14  SLOPE ");
@@ -211,22 +211,22 @@ TEST(KvToolMenu, CutFileIsWrittenOnlyWhenTheUserSaysSo) {
     EXPECT_TRUE(e.shows(s.row(), "WRITE KELVIDA.DTA ANYWAY? Y/N ('RETURN' FOR N): "));
   });
   // The default answer writes nothing.
-  e.term.type("\r").then([&](const Screen&) {
+  e.press("<ret>").then([&](const Screen&) {
     EXPECT_TRUE(e.shows(e.con.row(), "NOTHING WRITTEN")) << e.dump();
     EXPECT_EQ(e.config(), cut);
   });
-  e.term.type(" ").then([&](const Screen&) {
+  e.press(" ").then([&](const Screen&) {
     EXPECT_TRUE(e.shows(7, "MENU"));
     EXPECT_TRUE(e.shows(3, "only 8 of its 15"));
   });
   // Said yes to, the printer is written with the rest empty; the empty
   // parameters are then named.
-  e.term.type("2\r2\rY\r").then([&](const Screen&) {
+  e.press("2<ret>2<ret>Y<ret>").then([&](const Screen&) {
     EXPECT_TRUE(e.shows(7, "MENU")) << e.dump();
     EXPECT_EQ(e.row(3).substr(0, 72),
               "KELVIDA.DTA: no slope/intercept: KELVIDA uses 0 until entry 11 sets them");
   });
-  e.term.type("Q\r");
+  e.press("Q<ret>");
   e.run();
   EXPECT_FALSE(e.ran_out);
   std::string problem;
@@ -253,9 +253,9 @@ TEST(KvToolMenu, DamagedDialyzerLineAndTheLinesAfterItSurviveAChange) {
   });
   // An unrelated change (a printer), then a new dialyzer, which comes before
   // the lines that could not be read.
-  e.term.type("2\r2\r");
-  e.term.type("4\r" + bad_line + "\rNEW\r600\r");
-  e.term.type("Q\r");
+  e.press("2<ret>2<ret>");
+  e.press("4<ret>" + bad_line + "<ret>NEW<ret>600<ret>");
+  e.press("Q<ret>");
   e.run();
   EXPECT_FALSE(e.ran_out);
   const std::string now = e.config();
@@ -270,7 +270,7 @@ TEST(KvToolMenu, DamagedDialyzerLineAndTheLinesAfterItSurviveAChange) {
 TEST(KvToolMenu, UndefinedErrorLineAndRestart) {
   ToolEnv e;
   // A negative blood flow makes the logarithm's argument negative.
-  e.term.type("5\r-100\r500\r-200\r").then([&](const Screen& s) {
+  e.press("5<ret>-100<ret>500<ret>-200<ret>").then([&](const Screen& s) {
     // The undefined error's line goes on with PRESS 'RETURN'.
     int r = s.row();
     EXPECT_EQ(e.row(r).substr(0, 54), "   UNDEFINED ERROR ( 5 ) IN LINE  510 , PRESS 'RETURN'")
@@ -278,8 +278,8 @@ TEST(KvToolMenu, UndefinedErrorLineAndRestart) {
     EXPECT_EQ(s.col(), 55);
     EXPECT_EQ(e.row(r - 1), std::string(80, ' '));
   });
-  e.term.type("\r").then([&](const Screen&) { EXPECT_TRUE(e.shows(7, "MENU")); });
-  e.term.type("Q\r");
+  e.press("<ret>").then([&](const Screen&) { EXPECT_TRUE(e.shows(7, "MENU")); });
+  e.press("Q<ret>");
   e.run();
   EXPECT_FALSE(e.ran_out);
 }
@@ -288,24 +288,24 @@ TEST(KvToolMenu, HandbookInAnOutsidePager) {
   ToolEnv e;
   e.dir.write("HANDBOOK.TXT", "HANDBOOK\r\n");
   e.options.pagers = {"no-such-pager-here", "true"};
-  e.term.type("12\r").then([&](const Screen&) {
+  e.press("12<ret>").then([&](const Screen&) {
     EXPECT_EQ(e.term.suspensions, 1);
     EXPECT_EQ(e.at(24, 1, sizeof("............... press any key to continue") - 1),
               "............... press any key to continue");
   });
-  e.term.type(" Q\r");
+  e.press(" Q<ret>");
   e.run();
   EXPECT_FALSE(e.ran_out);
 
   ToolEnv f;
   std::filesystem::remove(f.dir / "HANDBOOK.TXT");
-  f.term.type("12\r").then([&](const Screen& s) {
+  f.press("12<ret>").then([&](const Screen& s) {
     // The message ends its line, also on the last row of the window.
     EXPECT_EQ(f.row(23).substr(0, 30), "FILE 'HANDBOOK.TXT' NOT FOUND ") << f.dump();
     EXPECT_EQ(f.row(24).substr(0, 15), "PRESS 'RETURN' ");
     EXPECT_EQ(s.row(), 24);
   });
-  f.term.type("\rQ\r");
+  f.press("<ret>Q<ret>");
   f.run();
   EXPECT_FALSE(f.ran_out);
 }
@@ -316,19 +316,19 @@ TEST(KvToolMenu, HandbookPagedOnTheConsole) {
   for (int i = 1; i <= 30; ++i) text += "LINE " + std::to_string(i) + "\r\n";
   text += std::string(100, 'X') + "\n";
   e.dir.write("HANDBOOK.TXT", text);
-  e.term.type("12\r").then([&](const Screen&) {
+  e.press("12<ret>").then([&](const Screen&) {
     EXPECT_EQ(e.at(1, 1, sizeof("LINE 1") - 1), "LINE 1");
     EXPECT_EQ(e.at(23, 1, sizeof("LINE 23") - 1), "LINE 23");
     EXPECT_TRUE(e.shows(24, "-- MORE --"));
   });
-  e.term.type(" ").then([&](const Screen&) {
+  e.press(" ").then([&](const Screen&) {
     EXPECT_EQ(e.at(1, 1, sizeof("LINE 24") - 1), "LINE 24");
     EXPECT_EQ(e.row(8), std::string(80, 'X'));  // a long line goes on in the next row
     EXPECT_EQ(e.at(9, 1, 21), std::string(20, 'X') + " ");
     EXPECT_EQ(e.at(24, 1, sizeof("............... press any key to continue") - 1),
               "............... press any key to continue");
   });
-  e.term.type(" Q\r");
+  e.press(" Q<ret>");
   e.run();
   EXPECT_FALSE(e.ran_out);
 }

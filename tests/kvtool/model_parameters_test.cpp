@@ -14,7 +14,7 @@ std::string withParameters(std::string dta, const std::string& slope,
 TEST(KvToolModelParameters, ScreenAndStoredAsTyped) {
   ToolEnv e;
   std::string dist = e.config();
-  e.term.type("11\r").then([&](const Screen& s) {
+  e.press("11<ret>").then([&](const Screen& s) {
     EXPECT_EQ(e.at(2, 15, sizeof("IDEAL TAC = 0.40 * pcr + 0.10") - 1),
               "IDEAL TAC = 0.40 * pcr + 0.10");
     EXPECT_EQ(e.at(4, 1, sizeof("CURRENT VALUES: ") - 1), "CURRENT VALUES: ");
@@ -24,12 +24,12 @@ TEST(KvToolModelParameters, ScreenAndStoredAsTyped) {
     EXPECT_EQ(e.at(12, 1, 27), "ENTER NEW VALUE FOR SLOPE: ");
     EXPECT_EQ(s.row(), 12);
   });
-  e.term.type(".45\r").then([&](const Screen& s) {
+  e.press(".45<ret>").then([&](const Screen& s) {
     EXPECT_EQ(e.row(13), std::string(80, ' '));
     EXPECT_EQ(e.at(14, 1, 33), "ENTER NEW VALUE FOR INTERCEPT: ? ");
     EXPECT_EQ(s.row(), 14);
   });
-  e.term.type("-.1\rQ\r");
+  e.press("-.1<ret>Q<ret>");
   e.run();
   EXPECT_FALSE(e.ran_out);
   EXPECT_EQ(e.config(), withParameters(dist, ".45", "-.1"));
@@ -39,17 +39,17 @@ TEST(KvToolModelParameters, DefaultsEnterAndQuit) {
   struct {
     std::string start_slope, start_intercept, keys, slope, intercept;
   } cases[] = {
-      {"0.40", "0.10", "\r\r", "0.40", "0.10"},  // Enter twice: the same texts again
-      {".5", ".2", "r\r\r", "0.40", ".2"},       // R: the default slope, the old intercept
-      {".5", ".2", "\rR\r", ".5", "0.10"},
-      {".5", ".2", "0.3\rq\r", ".5", ".2"},  // Q at the intercept drops the new slope
-      {".5", ".2", "Q\r", ".5", ".2"},
+      {"0.40", "0.10", "<ret><ret>", "0.40", "0.10"},  // Enter twice: the same texts again
+      {".5", ".2", "r<ret><ret>", "0.40", ".2"},       // R: the default slope, the old intercept
+      {".5", ".2", "<ret>R<ret>", ".5", "0.10"},
+      {".5", ".2", "0.3<ret>q<ret>", ".5", ".2"},  // Q at the intercept drops the new slope
+      {".5", ".2", "Q<ret>", ".5", ".2"},
   };
   for (const auto& k : cases) {
     ToolEnv e;
     std::string start = withParameters(e.config(), k.start_slope, k.start_intercept);
     e.dir.write("KELVIDA.DTA", start);
-    e.term.type("11\r" + k.keys + "Q\r");
+    e.press("11<ret>" + k.keys + "Q<ret>");
     e.run();
     EXPECT_FALSE(e.ran_out) << k.keys;
     std::string expected = start;
@@ -64,20 +64,20 @@ TEST(KvToolModelParameters, ValueZeroAndDoubleQuoteAreRefused) {
   ToolEnv e;
   std::string dist = e.config();
   // 0, 0.00, ABC and a double quote are refused with a beep; the prompt comes again.
-  e.term.type("11\r0\r0.00\rABC\r").then([&](const Screen& s) {
+  e.press("11<ret>0<ret>0.00<ret>ABC<ret>").then([&](const Screen& s) {
     EXPECT_EQ(e.bells(), 3);
     EXPECT_EQ(e.at(s.row(), 1, 27), "ENTER NEW VALUE FOR SLOPE: ");
   });
   // ENTER now keeps the refused text ABC, whose value is 0: refused again.
-  e.term.type("\r").then([&](const Screen&) { EXPECT_EQ(e.bells(), 4); });
-  e.term.type("1.5\"\r").then([&](const Screen&) { EXPECT_EQ(e.bells(), 5); });
-  e.term.type("1E99\r").then([&](const Screen&) { EXPECT_EQ(e.bells(), 6); });
-  e.term.type("-0.2\r0\r").then([&](const Screen& s) {
+  e.press("<ret>").then([&](const Screen&) { EXPECT_EQ(e.bells(), 4); });
+  e.press("1.5\"<ret>").then([&](const Screen&) { EXPECT_EQ(e.bells(), 5); });
+  e.press("1E99<ret>").then([&](const Screen&) { EXPECT_EQ(e.bells(), 6); });
+  e.press("-0.2<ret>0<ret>").then([&](const Screen& s) {
     EXPECT_EQ(e.bells(), 7);
     EXPECT_EQ(e.at(s.row(), 1, 33), "ENTER NEW VALUE FOR INTERCEPT: ? ");
   });
-  e.term.type("\r");  // keeps the refused 0: refused again
-  e.term.type(".12\rQ\r");
+  e.press("<ret>");  // keeps the refused 0: refused again
+  e.press(".12<ret>Q<ret>");
   e.run();
   EXPECT_FALSE(e.ran_out);
   EXPECT_EQ(e.bells(), 8);

@@ -11,16 +11,16 @@ namespace {
 TEST(PrintStatus, Row25NamesTheJobUntilTheNextKey) {
   ToolEnv e;
   e.dir.write("CLEARANC", "SHEET\r\n");
-  e.term.type("7\r1\r\r").then([&](const Screen&) {
+  e.press("7<ret>1<ret><ret>").then([&](const Screen&) {
     // The menu is drawn anew after the job; the status stays below it.
     EXPECT_TRUE(e.shows(24, "SELECTION = ")) << e.dump();
     EXPECT_EQ(e.row(25), "PRINT JOB WENT TO TEST PRINTER" + std::string(50, ' '));
     EXPECT_EQ(e.con.screen().at(25, 1).attr, 0x07);
   });
-  e.term.type("3\r").then([&](const Screen&) {  // another screen: the status is gone
+  e.press("3<ret>").then([&](const Screen&) {  // another screen: the status is gone
     EXPECT_EQ(e.row(25), std::string(80, ' ')) << e.dump();
   });
-  e.term.type("\rQ\r");
+  e.press("<ret>Q<ret>");
   e.run();
   EXPECT_EQ(e.printer.jobs.size(), 1u);
 }
@@ -44,7 +44,7 @@ struct SpoolEnv : TestEnv {
 
 TEST(PrintStatus, ASpoolFileIsNamedByItsPath) {
   SpoolEnv e("");
-  e.term.type("7\r1\r\r").then([&](const Screen&) {
+  e.press("7<ret>1<ret><ret>").then([&](const Screen&) {
     ASSERT_FALSE(e.printer.lastJobFile().empty());
     std::string name = e.printer.lastJobFile().filename().string();
     std::string row = e.shown(25);
@@ -52,20 +52,20 @@ TEST(PrintStatus, ASpoolFileIsNamedByItsPath) {
     EXPECT_NE(row.find(name + " "), std::string::npos) << row;  // the end of a long path stays
     EXPECT_EQ(row[79], ' ');
   });
-  e.term.type("Q\r");
+  e.press("Q<ret>");
   e.run();
   EXPECT_EQ(e.term.keysLeft(), 0u);
 }
 
 TEST(PrintStatus, ACommandThatExitsNonZeroIsPrinterNotReady) {
   SpoolEnv e("cat >/dev/null; echo paper jam >&2; exit 3");
-  e.term.type("7\r1\r\r").then([&](const Screen&) {
+  e.press("7<ret>1<ret><ret>").then([&](const Screen&) {
     std::string all;
     for (int r = 1; r <= 25; ++r) all += e.shown(r) + "\n";
     EXPECT_NE(all.find("PRINTER NOT READY: paper jam "), std::string::npos) << all;
     EXPECT_EQ(all.find("PRINT JOB WENT TO"), std::string::npos) << all;
   });
-  e.term.type("\rQ\r");
+  e.press("<ret>Q<ret>");
   e.run();
   EXPECT_EQ(e.term.keysLeft(), 0u);
   const std::string log = e.dir.read("spool/PRINTCMD.LOG");

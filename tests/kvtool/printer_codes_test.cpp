@@ -64,7 +64,7 @@ TEST(KvToolPrinters, ListAndChooseByWholePart) {
   std::vector<PrinterRecord> printers = distPrinters(e);
   ASSERT_GE(printers.size(), 4u);
   int own = static_cast<int>(printers.size()) + 1;
-  e.term.type("2\r").then([&](const Screen&) {
+  e.press("2<ret>").then([&](const Screen&) {
     EXPECT_EQ(e.at(1, 20, sizeof("LIST OF PRINTERS") - 1), "LIST OF PRINTERS");
     EXPECT_EQ(e.row(2), std::string(80, ' '));
     for (size_t i = 0; i < printers.size(); ++i)
@@ -76,11 +76,11 @@ TEST(KvToolPrinters, ListAndChooseByWholePart) {
               "SELECT PRINTER NUMBER, 'RETURN' FOR MAIN MENU: ");
   });
   // Above the last row, and below 1: asked again on the next line.
-  e.term.type(std::to_string(own + 1) + "\r.5\r").then([&](const Screen& s) {
+  e.press(std::to_string(own + 1) + "<ret>.5<ret>").then([&](const Screen& s) {
     EXPECT_EQ(s.row(), 6 + own);
     EXPECT_EQ(e.config(), dist);
   });
-  e.term.type("2.7\rQ\r");
+  e.press("2.7<ret>Q<ret>");
   e.run();
   EXPECT_FALSE(e.ran_out);
   std::string second = list.substr(firstLine(list).size());
@@ -93,7 +93,7 @@ TEST(KvToolPrinters, OwnCodesKeepTheLastListedName) {
   std::string dist = e.config();
   std::vector<PrinterRecord> printers = distPrinters(e);
   int own = static_cast<int>(printers.size()) + 1;
-  e.term.type("2\r" + std::to_string(own) + "\r").then([&](const Screen&) {
+  e.press("2<ret>" + std::to_string(own) + "<ret>").then([&](const Screen&) {
     EXPECT_EQ(e.row(1).substr(0, 76),
               "ENTER DECIMAL CODES SEPARATED BY COMMAS (e.g. 27,38,107,50,83 for 'ESC'&k2S)");
     EXPECT_EQ(e.row(6).substr(0, 24), "   or decimal code '48'.");
@@ -101,8 +101,8 @@ TEST(KvToolPrinters, OwnCodesKeepTheLastListedName) {
   });
   for (const char* answer : {"12", "15", "18", "27,87,49", "27,87,48", "27,85,49", "27,,85,48",
                              "ESC", "27,108,1", "27,108,5", "27,108,10.4"})
-    e.term.type(std::string(answer) + "\r");
-  e.term.type("Q\r");
+    e.press(std::string(answer) + "<ret>");
+  e.press("Q<ret>");
   e.run();
   EXPECT_FALSE(e.ran_out);
   PrinterRecord p{printers.back().printer_name,
@@ -123,7 +123,7 @@ TEST(KvToolPrinters, OwnCodesKeepTheLastListedName) {
 
   // Enter alone everywhere: eleven empty strings.
   ToolEnv f;
-  f.term.type("2\r" + std::to_string(own) + "\r" + std::string(11, '\r') + "Q\r");
+  f.press("2<ret>" + std::to_string(own) + "<ret>" + repeat(11, "<ret>") + "Q<ret>");
   f.run();
   EXPECT_FALSE(f.ran_out);
   expected.printer = PrinterRecord();
@@ -146,12 +146,12 @@ TEST(KvToolPrinters, RefusedCodesWriteNothing) {
     std::string dist = e.config();
     int own = static_cast<int>(distPrinters(e).size()) + 1;
     // The first function typed well, the second refused.
-    e.term.type("2\r" + std::to_string(own) + "\r12\r" + k.answer + "\r")
+    e.press("2<ret>" + std::to_string(own) + "<ret>12<ret>" + k.answer + "<ret>")
         .then([&](const Screen& s) {
           EXPECT_EQ(e.row(s.row() - k.rows_above).substr(0, strlen(k.shown)), k.shown) << e.dump();
           EXPECT_EQ(e.row(s.row()).substr(s.col() - 15, 14), "PRESS 'RETURN'");
         });
-    e.term.type("\rQ\r");
+    e.press("<ret>Q<ret>");
     e.run();
     EXPECT_FALSE(e.ran_out);
     EXPECT_EQ(e.config(), dist) << k.answer;
@@ -244,12 +244,12 @@ TEST(KvToolPrinters, InstalledRecordsSetMarginsThePrinterUnderstands) {
 TEST(KvToolPrinters, MissingListIsReported) {
   ToolEnv e;
   std::filesystem::remove(e.dir / "KPRINT.DRV");
-  e.term.type("2\r").then([&](const Screen& s) {
+  e.press("2<ret>").then([&](const Screen& s) {
     EXPECT_EQ(e.at(s.row() - 1, 1, sizeof("FILE 'KPRINT.DRV' NOT FOUND") - 1),
               "FILE 'KPRINT.DRV' NOT FOUND")
         << e.dump();
   });
-  e.term.type("\rQ\r");
+  e.press("<ret>Q<ret>");
   e.run();
   EXPECT_FALSE(e.ran_out);
 }

@@ -49,9 +49,12 @@ TEST(KvToolTwoSessions, EachChangeIsKeptWhateverTheOtherWroteMeanwhile) {
     const char* first_rest;   // the change, stored
     const char* second_keys;  // a whole change, stored, and Q
   } cases[] = {
-      {"model line, then a dialyzer replaced", "11\r", ".45\r-.1\rQ\r", "4\r1\rNEWD\r777\rQ\r"},
-      {"dialyzer replaced, then the model line", "4\r1\r", "NEWD\r777\rQ\r", "11\r.45\r-.1\rQ\r"},
-      {"two dialyzers replaced", "4\r2\r", "SECOND\r222\rQ\r", "4\r1\rNEWD\r777\rQ\r"},
+      {"model line, then a dialyzer replaced", "11<ret>", ".45<ret>-.1<ret>Q<ret>",
+       "4<ret>1<ret>NEWD<ret>777<ret>Q<ret>"},
+      {"dialyzer replaced, then the model line", "4<ret>1<ret>", "NEWD<ret>777<ret>Q<ret>",
+       "11<ret>.45<ret>-.1<ret>Q<ret>"},
+      {"two dialyzers replaced", "4<ret>2<ret>", "SECOND<ret>222<ret>Q<ret>",
+       "4<ret>1<ret>NEWD<ret>777<ret>Q<ret>"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -59,9 +62,9 @@ TEST(KvToolTwoSessions, EachChangeIsKeptWhateverTheOtherWroteMeanwhile) {
     const Configuration before = stored(e);
     ASSERT_GE(before.dialyzers.size(), 2u);
     SecondSession other(e.dir);
-    other.term.type(c.second_keys);
-    e.term.type(c.first_keys).then([&](const Screen&) { other.run(); });
-    e.term.type(c.first_rest);
+    press(other.term, c.second_keys);
+    e.press(c.first_keys).then([&](const Screen&) { other.run(); });
+    e.press(c.first_rest);
     e.run();
     EXPECT_FALSE(e.ran_out);
     const Configuration after = stored(e);
@@ -85,9 +88,9 @@ TEST(KvToolTwoSessions, DialyzersAddedByBothAreAllKept) {
   const Configuration before = stored(e);
   const std::string next = std::to_string(before.dialyzers.size() + 1);
   SecondSession other(e.dir);
-  other.term.type("4\r" + next + "\rOTHER\r300\rQ\r");
-  e.term.type("4\r" + next + "\r").then([&](const Screen&) { other.run(); });
-  e.term.type("MINE\r400\rQ\r");
+  press(other.term, "4<ret>" + next + "<ret>OTHER<ret>300<ret>Q<ret>");
+  e.press("4<ret>" + next + "<ret>").then([&](const Screen&) { other.run(); });
+  e.press("MINE<ret>400<ret>Q<ret>");
   e.run();
   const Configuration after = stored(e);
   ASSERT_EQ(after.dialyzers.size(), before.dialyzers.size() + 2);
@@ -104,10 +107,10 @@ TEST(KvToolTwoSessions, AWriteWaitsForTheOtherSessionsLockAndNamesItWhenHeldOn) 
     // the file stays as it was.
     LockFile held = other.lockFolder("");
     bool named = false;
-    e.term.type("11\r.45\r-.1\r").then([&](const Screen&) {
+    e.press("11<ret>.45<ret>-.1<ret>").then([&](const Screen&) {
       named = shows(e, "FILE 'KELVIDA.LCK' IS CURRENTLY OPEN");
     });
-    e.term.type("\rQ\r");  // the Enter answers PRESS 'RETURN'
+    e.press("<ret>Q<ret>");  // the Enter answers PRESS 'RETURN'
     e.run();
     EXPECT_FALSE(e.ran_out);
     EXPECT_TRUE(named);
@@ -119,7 +122,7 @@ TEST(KvToolTwoSessions, AWriteWaitsForTheOtherSessionsLockAndNamesItWhenHeldOn) 
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
     held.release();
   });
-  e.term.type("11\r.45\r-.1\rQ\r");
+  e.press("11<ret>.45<ret>-.1<ret>Q<ret>");
   e.run();
   release.join();
   EXPECT_EQ(stored(e).parameters.slope, ".45");

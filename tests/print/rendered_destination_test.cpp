@@ -24,8 +24,8 @@ struct RenderingEnv : TestEnv {
   // Prints `copies` copies of the nurse instruction sheet (pre-post-pre)
   // and quits; `check` looks at the screen after the job.
   void printNurseSheet(int copies, std::function<void(const Screen&)> check) {
-    term.type("6\rA" + std::to_string(copies) + "\r\r").then(std::move(check));
-    term.type("\rQ\r");
+    press("6<ret>A" + std::to_string(copies) + "<ret><ret>").then(std::move(check));
+    press("<ret>Q<ret>");
     try {
       runKvTool(console, fs, {}, options);
     } catch (const ScriptEnded&) {}

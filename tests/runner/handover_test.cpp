@@ -57,7 +57,7 @@ int recordCount(const std::string& file) { return static_cast<int>(file.size() /
 
 // A study typed in add mode up to the dialyzer question (name, unit, date,
 // dialyses per week).
-const char* const kStudyHead = "ROUND, TRIP\r77\r02/03/24\r\r";
+const char* const kStudyHead = "ROUND, TRIP<ret>77<ret>02/03/24<ret><ret>";
 
 TEST(HandOver, RoundTripAddsADialyzerThatDataEntryThenUses) {
   TestEnv env;
@@ -72,39 +72,41 @@ TEST(HandOver, RoundTripAddsADialyzerThatDataEntryThenUses) {
   env.term.then([](const Screen& s) {
     EXPECT_TRUE(shows(s, "A PROGRAM FOR ANALYSIS OF HEMODIALYSIS KELVIDA"));
   });
-  env.term.type(" ").then([](const Screen& s) {
+  env.press(" ").then([](const Screen& s) {
     EXPECT_EQ(s.rowText(1).substr(0, 44), "PATIENTS IN CURRENTLY OPEN FILE: EXAMPLE.BAB");
   });
-  env.term.type("\r").then(
+  env.press("<ret>").then(
       [](const Screen& s) { EXPECT_EQ(s.rowText(10).substr(49, 13), " EXAMPLE.BAB "); });
-  env.term.type("9").then(expectToolMenu);
+  env.press("9").then(expectToolMenu);
   // Entry 4: the add line below the last entry, then name and coefficient.
-  env.term.type("4\r").then([&](const Screen& s) {
+  env.press("4<ret>").then([&](const Screen& s) {
     const std::string add = "( " + added + " )        ADD NEW DIALYZER";
     EXPECT_TRUE(shows(s, add)) << dump(s);
   });
-  env.term.type(added + "\rRT-7\r735\r").then([&](const Screen& s) {
+  env.press(added + "<ret>RT-7<ret>735<ret>").then([&](const Screen& s) {
     expectToolMenu(s);
     EXPECT_EQ(env.dir.read("KELVIDA.DTA"), dist_config + "\"RT-7\",735\r\n");
   });
-  env.term.type("U\r").then(expectReentryScreen);
-  env.term.type(" ").then([](const Screen& s) {
+  env.press("U<ret>").then(expectReentryScreen);
+  env.press(" ").then([](const Screen& s) {
     EXPECT_EQ(s.rowText(1).substr(0, 44), "PATIENTS IN CURRENTLY OPEN FILE: EXAMPLE.BAB")
         << dump(s);
   });
-  env.term.type("\r").then([](const Screen& s) {
+  env.press("<ret>").then([](const Screen& s) {
     EXPECT_EQ(s.rowText(3).substr(57, 12), "pre-post-pre");
     EXPECT_EQ(s.rowText(10).substr(49, 13), " EXAMPLE.BAB ");
   });
   // Data entry adds a study to the reopened file with the new dialyzer.
-  env.term.type("1A").type(kStudyHead).then([&](const Screen& s) {
+  env.press("1A").press(kStudyHead).then([&](const Screen& s) {
     EXPECT_TRUE(shows(s, " " + added + " ) RT-7")) << dump(s);
     EXPECT_EQ(s.rowText(s.row()).substr(0, 36), "SELECT DIALYZER, '0' IF NOT LISTED: ");
   });
-  env.term.type(added + "\r500\r300\r\r\r\r\r\r\r80\r30\r75\r72\r70\r\r\r");
-  env.term.type("N\r").then(
+  env.press(added +
+            "<ret>500<ret>300<ret><ret><ret><ret><ret><ret><ret>80<ret>30<ret>75<ret>72<ret>70<ret>"
+            "<ret><ret>");
+  env.press("N<ret>").then(
       [](const Screen& s) { EXPECT_EQ(s.rowText(3).substr(34, 9), "MAIN MENU"); });
-  env.term.type("Q");
+  env.press("Q");
   runProgramLoop(env.con, env.fs, Launch{ProgramId::Kelvida, {}, {"EXAMPLE"}});
   EXPECT_EQ(env.term.keysLeft(), 0u);
   EXPECT_EQ(env.row(10).substr(24, 21), "KELVIDA SESSION ENDED");
@@ -128,30 +130,32 @@ TEST(HandOver, PostPrePostFileComesBackInItsFormat) {
   TestEnv env;
   env.dir.write("STUDY.ABA", env.dir.read("EXAMPLE.BAB"));
   const int records = recordCount(env.dir.read("STUDY.ABA"));
-  env.term.type(" \r").then(
+  env.press(" <ret>").then(
       [](const Screen& s) { EXPECT_EQ(s.rowText(3).substr(57, 13), "post-pre-post"); });
-  env.term.type("9").then(expectToolMenu);
-  env.term.type("U\r").then(expectReentryScreen);
-  env.term.type(" ").then([](const Screen& s) {
+  env.press("9").then(expectToolMenu);
+  env.press("U<ret>").then(expectReentryScreen);
+  env.press(" ").then([](const Screen& s) {
     EXPECT_EQ(s.rowText(1).substr(0, 42), "PATIENTS IN CURRENTLY OPEN FILE: STUDY.ABA") << dump(s);
   });
-  env.term.type("\r").then([](const Screen& s) {
+  env.press("<ret>").then([](const Screen& s) {
     EXPECT_EQ(s.rowText(3).substr(57, 13), "post-pre-post");
     EXPECT_EQ(s.rowText(10).substr(49, 11), " STUDY.ABA ");
     EXPECT_EQ(s.rowText(19).substr(1, 46), "  F)  FORMAT CHANGE TO `pre-post-pre' DIALYSIS");
   });
   // The samples are asked and stored in the post-pre-post order.
-  env.term.type("1A").type(kStudyHead).type("0\rTESTDLZ\r200\r\r\r\r\r\r\r\r\r");
+  env.press("1A")
+      .press(kStudyHead)
+      .press("0<ret>TESTDLZ<ret>200<ret><ret><ret><ret><ret><ret><ret><ret><ret>");
   env.term.then([](const Screen& s) {
     EXPECT_EQ(s.rowText(s.row()).substr(0, 32), "POST-1ST DIALYSIS BUN (mg/dl) = ") << dump(s);
   });
-  env.term.type("30\r").then([](const Screen& s) {
+  env.press("30<ret>").then([](const Screen& s) {
     EXPECT_EQ(s.rowText(s.row()).substr(0, 32), " PRE-2ND DIALYSIS BUN (mg/dl) = ");
   });
-  env.term.type("75\r").then([](const Screen& s) {
+  env.press("75<ret>").then([](const Screen& s) {
     EXPECT_EQ(s.rowText(s.row()).substr(0, 32), "POST-2ND DIALYSIS BUN (mg/dl) = ");
   });
-  env.term.type("28\r70\r72\r70\r\rN\rQ");
+  env.press("28<ret>70<ret>72<ret>70<ret><ret>N<ret>Q");
   runProgramLoop(env.con, env.fs, Launch{ProgramId::Kelvida, {}, {"STUDY.ABA"}});
   EXPECT_EQ(env.term.keysLeft(), 0u);
 
@@ -171,30 +175,30 @@ TEST(HandOver, DataDirectoryTravelsBothWays) {
   std::filesystem::create_directories(env.dir / "OTHER");
   std::filesystem::copy_file(env.dir / "EXAMPLE.BAB", env.dir / "OTHER" / "EXAMPLE.BAB");
   // L in KELVIDA: the handed-over directory is the one KV-TOOL shows.
-  env.term.type(" \rLC:\\DATA\r").then([](const Screen& s) {
+  env.press(" <ret>LC:\\DATA<ret>").then([](const Screen& s) {
     EXPECT_EQ(s.rowText(7).substr(49, 10), " C:\\DATA\\ ");
   });
-  env.term.type("91\r").then([](const Screen& s) {
+  env.press("91<ret>").then([](const Screen& s) {
     EXPECT_EQ(s.rowText(10), "CURRENT DISK DRIVE\\directory FOR DATA FILES IS:  C:\\DATA\\" +
                                  std::string(23, ' '));
   });
   // Entry 1 of KV-TOOL: the directory chosen there comes back to KELVIDA,
   // which opens EXAMPLE.BAB from it.
-  env.term.type("c:\\other\r").then([](const Screen& s) {
+  env.press("c:\\other<ret>").then([](const Screen& s) {
     EXPECT_TRUE(shows(s, "DEFAULT DISK DRIVE\\directory HAS BEEN CHANGED TO:  C:\\OTHER\\"));
   });
-  env.term.type(" ").then(expectToolMenu);
-  env.term.type("U\r").then(expectReentryScreen);
-  env.term.type(" ").then([](const Screen& s) {
+  env.press(" ").then(expectToolMenu);
+  env.press("U<ret>").then(expectReentryScreen);
+  env.press(" ").then([](const Screen& s) {
     EXPECT_EQ(s.rowText(1).substr(0, 53), "PATIENTS IN CURRENTLY OPEN FILE: C:\\OTHER\\EXAMPLE.BAB")
         << dump(s);
   });
-  env.term.type("\r").then([](const Screen& s) {
+  env.press("<ret>").then([](const Screen& s) {
     EXPECT_EQ(s.rowText(7).substr(49, 11), " C:\\OTHER\\ ");
     EXPECT_EQ(s.rowText(10).substr(49, 13), " EXAMPLE.BAB ");
   });
   // A study entered now lands in the handed-over directory.
-  env.term.type("1A").type(kStudyHead).key(27).type("N\rQ");
+  env.press("1A").press(kStudyHead).press("<esc>N<ret>Q");
   runProgramLoop(env.con, env.fs, Launch{ProgramId::Kelvida, {}, {"EXAMPLE"}});
   EXPECT_EQ(env.term.keysLeft(), 0u);
   // The chosen directory is on line 2 of KELVIDA.DTA, before the parameters.
@@ -212,7 +216,7 @@ TEST(HandOver, KelvidaThatCannotStartGoesBackToTheUtilitiesWithTheBlock) {
   const std::string cut = dta.substr(0, dta.find(distLine2()));
   env.dir.write("KELVIDA.DTA", cut);
   env.term.then(expectToolMenu);
-  env.term.type("U\r").then([&](const Screen& s) {
+  env.press("U<ret>").then([&](const Screen& s) {
     EXPECT_EQ(s.rowText(10).substr(0, 21), "KELVIDA CANNOT START:") << dump(s);
     EXPECT_EQ(s.rowText(11),
               "KELVIDA.DTA is damaged: the file ends after 12 of its 15 printer, directory and" +
@@ -221,25 +225,25 @@ TEST(HandOver, KelvidaThatCannotStartGoesBackToTheUtilitiesWithTheBlock) {
     EXPECT_TRUE(shows(s, "PRESS ANY KEY TO GO BACK TO KV-TOOL"));
     EXPECT_EQ(env.dir.read("KELVIDA.DTA"), cut);
   });
-  env.term.type(" ").then(expectToolMenu);
+  env.press(" ").then(expectToolMenu);
   // The block came back: entry 1 shows the handed-over directory.
-  env.term.type("1\r").then([](const Screen& s) {
+  env.press("1<ret>").then([](const Screen& s) {
     EXPECT_EQ(s.rowText(10).substr(0, 57),
               "CURRENT DISK DRIVE\\directory FOR DATA FILES IS:  C:\\DATA\\");
   });
   // Mended by entry 11 (after the yes the incomplete file asks for), KELVIDA
   // starts and reopens the handed-over file from the handed-over directory.
-  env.term.type("\r11\rR\rR\rY\r").then([&](const Screen& s) {
+  env.press("<ret>11<ret>R<ret>R<ret>Y<ret>").then([&](const Screen& s) {
     expectToolMenu(s);
     EXPECT_NE(env.dir.read("KELVIDA.DTA").find("\"C:\\DATA\\\",\"0.40\",\"0.10\"\r\n"),
               std::string::npos);
   });
-  env.term.type("U\r").then(expectReentryScreen);
-  env.term.type(" ").then([](const Screen& s) {
+  env.press("U<ret>").then(expectReentryScreen);
+  env.press(" ").then([](const Screen& s) {
     EXPECT_EQ(s.rowText(1).substr(0, 50), "PATIENTS IN CURRENTLY OPEN FILE: C:\\DATA\\STUDY.BAB")
         << dump(s);
   });
-  env.term.type("\rQ");
+  env.press("<ret>Q");
   runProgramLoop(env.con, env.fs, Launch{ProgramId::KvTool, {"STUDY.BAB", 1, "C:\\DATA\\"}, {}});
   EXPECT_EQ(env.term.keysLeft(), 0u);
   EXPECT_EQ(env.row(10).substr(24, 21), "KELVIDA SESSION ENDED");
@@ -248,19 +252,19 @@ TEST(HandOver, KelvidaThatCannotStartGoesBackToTheUtilitiesWithTheBlock) {
 TEST(HandOver, KelvidaStartedFromTheCommandLineStillRefusesADamagedFile) {
   TestEnv env;
   env.dir.write("KELVIDA.DTA", "\"only\",\"two\"\r\n");
-  env.term.type(" ");
+  env.press(" ");
   EXPECT_THROW(runProgramLoop(env.con, env.fs, Launch{ProgramId::Kelvida, {}, {}}), StartupError);
 }
 
 TEST(HandOver, UtilitiesStartedAloneStartKelvidaWithItsBannerOnExample) {
   TestEnv env;
-  env.term.type("U\r").then([](const Screen& s) {
+  env.press("U<ret>").then([](const Screen& s) {
     EXPECT_TRUE(shows(s, "A PROGRAM FOR ANALYSIS OF HEMODIALYSIS KELVIDA"));
     EXPECT_EQ(s.rowText(25).substr(12, 43), "................ press any key to continue ");
   });
-  env.term.type(" \r").then(
+  env.press(" <ret>").then(
       [](const Screen& s) { EXPECT_EQ(s.rowText(10).substr(49, 13), " EXAMPLE.BAB "); });
-  env.term.type("Q");
+  env.press("Q");
   runProgramLoop(env.con, env.fs, Launch{ProgramId::KvTool, {}, {}});
   EXPECT_EQ(env.term.keysLeft(), 0u);
 }

@@ -10,6 +10,7 @@
 // ScriptedTerminal::type types it. An unknown name or a '<' without its '>'
 // throws std::invalid_argument: a mistyped script fails, it never types on.
 #include <functional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -19,6 +20,13 @@ namespace kv::test {
 
 // The raw keys the script presses, in order.
 std::vector<int> keyScript(std::string_view script);
+
+// The script `times` times over: repeat(16, "<ret>").
+inline std::string repeat(int times, std::string_view script) {
+  std::string out;
+  for (int i = 0; i < times; ++i) out += script;
+  return out;
+}
 
 // The raw key of one name of the notation ("ret", "F10", "C-y"), 0 for none.
 int namedKey(std::string_view name);

@@ -1,5 +1,6 @@
 #pragma once
 // A whole program on the scripted console against a temporary directory.
+#include <functional>
 #include <string>
 
 #include "console/console.h"
@@ -23,6 +24,10 @@ struct TestEnv {
 
   // Queues a key script in the notation of key_script.h.
   KeyScript press(std::string_view script) { return test::press(term, script); }
+  // Runs `check` when the program waits for the next key queued after it.
+  KeyScript then(std::function<void(const Screen&)> check) {
+    return KeyScript(term).then(std::move(check));
+  }
   std::string row(int r) const { return con.screen().rowText(r); }
   // The screen as text, one line per row, for failure messages.
   std::string dump() const;

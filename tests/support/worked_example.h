@@ -56,6 +56,18 @@ inline PatientRecord typedExample(SamplingOrder order = SamplingOrder::kPrePostP
   return r;
 }
 
+// The keys that type the worked example into data entry over the defaults
+// of a new study (key notation of key_script.h): name, unit, date, the
+// dialyzer not listed (0) named TESTDLZ with KD 200, the times and flows as
+// they are, then the samples in the given order.
+inline std::string typedExampleKeys(SamplingOrder order = SamplingOrder::kPrePostPre) {
+  std::string keys = "DOE, JOHN<ret>123<ret>01/15/24<ret><ret>0<ret>TESTDLZ<ret>200<ret>";
+  keys += "<ret><ret><ret><ret><ret><ret><ret><ret>";
+  keys += order == SamplingOrder::kPrePostPre ? "80<ret>30<ret>75<ret>72<ret>70<ret><ret><ret>"
+                                              : "30<ret>75<ret>28<ret>70<ret>72<ret>70<ret><ret>";
+  return keys;
+}
+
 // The model parameters of the installed KELVIDA.DTA.
 inline ModelParameters installedLine() { return ModelParameters{0.40f, 0.10f}; }
 

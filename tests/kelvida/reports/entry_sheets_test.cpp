@@ -85,7 +85,7 @@ std::string withLf(std::string bytes) {
 // Keys from the program's start to the printer preparation of the entry
 // sheets: any key at the banner, Enter at the patient list (every patient
 // selected), 8 for the reports menu, 6 for the entry sheets.
-const char* const kToEntrySheets = " \r86";
+const char* const kToEntrySheets = " <ret>86";
 
 // The program from its start with WARD opened, on the keys the test typed.
 // The printer record is the readable one unless `dist_printer`.
@@ -120,10 +120,10 @@ TEST(EntrySheets, BothSheetsInBothFormats) {
       const SamplingFormat format = post_pre_post ? postPrePost() : prePostPre();
       env.dir.write("WARD" + format.extension, wardFile(patients));
       // Y at the question, then RETURN in the reports menu.
-      env.term.type(std::string(kToEntrySheets) + " Y").then([&](const Screen& s) {
+      env.press(std::string(kToEntrySheets) + " Y").then([&](const Screen& s) {
         EXPECT_TRUE(showsReportsMenu(s)) << env.dump();
       });
-      env.term.type("\r").then(
+      env.press("<ret>").then(
           [&](const Screen& s) { EXPECT_TRUE(showsMainMenu(s)) << env.dump(); });
       run(env, format);
       ASSERT_EQ(env.printer.jobs.size(), 1u) << patients;
@@ -137,7 +137,7 @@ TEST(EntrySheets, BothSheetsInBothFormats) {
 TEST(EntrySheets, InstalledPrinterRecordAndCrLfLineEnds) {
   TestEnv env;
   env.dir.write("WARD.BAB", wardFile(10));
-  env.term.type(std::string(kToEntrySheets) + " \r");  // Enter keeps the default Y
+  env.press(std::string(kToEntrySheets) + " <ret>");  // Enter keeps the default Y
   run(env, prePostPre(), true);
   std::string expected = golden(10);
   replaceAll(expected, "\n", "\r\n");
@@ -156,12 +156,12 @@ TEST(EntrySheets, InstalledPrinterRecordAndCrLfLineEnds) {
 TEST(EntrySheets, NoToSheet2EndsPrintingAfterSheet1) {
   TestEnv env;
   env.dir.write("WARD.BAB", wardFile(10));
-  env.term.type(std::string(kToEntrySheets) + " ").then([&](const Screen& s) {
+  env.press(std::string(kToEntrySheets) + " ").then([&](const Screen& s) {
     EXPECT_EQ(s.rowText(12).substr(18, 38), "WOULD YOU LIKE ENTRY SHEET #2? (Y/N) Y") << env.dump();
     EXPECT_EQ(s.row(), 12);
     EXPECT_EQ(s.col(), 56);  // on the default letter, which the answer replaces
   });
-  env.term.type("N").then([&](const Screen& s) { EXPECT_TRUE(showsReportsMenu(s)) << env.dump(); });
+  env.press("N").then([&](const Screen& s) { EXPECT_TRUE(showsReportsMenu(s)) << env.dump(); });
   run(env, prePostPre());
   const std::string job = golden(10);
   ASSERT_EQ(env.printer.jobs.size(), 1u);
@@ -171,7 +171,7 @@ TEST(EntrySheets, NoToSheet2EndsPrintingAfterSheet1) {
 TEST(EntrySheets, EscAtPreparationPrintsNothing) {
   TestEnv env;
   env.dir.write("WARD.BAB", wardFile(3));
-  env.term.type(std::string(kToEntrySheets) + "\x1b").then([&](const Screen& s) {
+  env.press(std::string(kToEntrySheets) + "<esc>").then([&](const Screen& s) {
     EXPECT_TRUE(showsReportsMenu(s)) << env.dump();
   });
   run(env, prePostPre());
@@ -183,7 +183,7 @@ TEST(EntrySheets, EscAtPreparationPrintsNothing) {
 TEST(EntrySheets, RowsInSelectionOrder) {
   TestEnv env;
   env.dir.write("WARD.BAB", wardFile(4));
-  env.term.type(" 3,1,3\r86 N");
+  env.press(" 3,1,3<ret>86 N");
   run(env, prePostPre());
   ASSERT_EQ(env.printer.jobs.size(), 1u);
   const std::string job = withLf(env.printer.jobs[0]);
@@ -200,14 +200,14 @@ TEST(EntrySheets, RowsInSelectionOrder) {
 TEST(EntrySheets, PrinterNotReadyEndsTheJobAndGoesToTheMainMenu) {
   TestEnv env;
   env.dir.write("WARD.BAB", wardFile(10));
-  env.term.type(std::string(kToEntrySheets) + " ").then([&](const Screen&) {
+  env.press(std::string(kToEntrySheets) + " ").then([&](const Screen&) {
     env.printer.fail_number = 25;
   });
-  env.term.type("Y").then([&](const Screen& s) {
+  env.press("Y").then([&](const Screen& s) {
     EXPECT_EQ(s.rowText(12).substr(9, 38), "PRINTING ENTRY SHEET FOR FILE WARD.BAB") << env.dump();
     EXPECT_EQ(s.rowText(13).substr(0, 17), "PRINTER NOT READY") << env.dump();
   });
-  env.term.type("\r").then([&](const Screen& s) { EXPECT_TRUE(showsMainMenu(s)) << env.dump(); });
+  env.press("<ret>").then([&](const Screen& s) { EXPECT_TRUE(showsMainMenu(s)) << env.dump(); });
   run(env, prePostPre());
   const std::string job = golden(10);
   ASSERT_EQ(env.printer.jobs.size(), 1u);

@@ -93,7 +93,7 @@ struct ExportTest : ::testing::Test {
   }
   AfterReport exportAnswering(const std::string& answer) {
     AfterReport after = AfterReport::MainMenu;
-    env.term.type(answer);
+    env.press(answer);
     runOp([&] { after = asciiExport(k); });
     return after;
   }
@@ -119,7 +119,7 @@ TEST_F(ExportTest, TwoPatientsInEitherFormat) {
                 "DO YOU WISH TO GENERATE AN ASCII FILE FROM " + c.file + "? (Y/N) N");
       EXPECT_EQ(s.at(12, 53).attr, 0x70);  // the file name in black on light grey
     });
-    env.term.type("Y").then([&](const Screen& s) {
+    env.press("Y").then([&](const Screen& s) {
       const std::string& name = c.export_file;
       EXPECT_EQ(s.rowText(8).substr(0, 49 + name.size()),
                 " 2  OF  2  PATIENT RECORDS WRITTEN TO ASCII FILE " + name);
@@ -171,12 +171,12 @@ TEST_F(ExportTest, RefusalsEndInTheMainMenu) {
   env.term.then([&](const Screen& s) {
     EXPECT_EQ(s.rowText(12).substr(14, 42), "NO PATIENT FILES IN MEMORY, PRESS 'RETURN'");
   });
-  EXPECT_EQ(exportAnswering("\r"), AfterReport::MainMenu);
+  EXPECT_EQ(exportAnswering("<ret>"), AfterReport::MainMenu);
   open("A.BAB", {});
   env.term.then([&](const Screen& s) {
     EXPECT_EQ(s.rowText(12).substr(19, 36), "NO PATIENTS SELECTED, PRESS 'RETURN'");
   });
-  EXPECT_EQ(exportAnswering("\r"), AfterReport::MainMenu);
+  EXPECT_EQ(exportAnswering("<ret>"), AfterReport::MainMenu);
   EXPECT_FALSE(std::filesystem::exists(env.dir / "A.ASC"));
 }
 
@@ -187,8 +187,8 @@ TEST_F(ExportTest, AFailedWriteLeavesTheEarlierExport) {
   env.seam.fail = [](FaultSeam::Op op, const std::string&) {
     return op == FaultSeam::Op::Rename || op == FaultSeam::Op::Write ? int(kDiskFull) : 0;
   };
-  env.term.type("Y").then([&](const Screen&) { EXPECT_TRUE(test::shows(env, "DISK FULL")); });
-  env.term.key(13);
+  env.press("Y").then([&](const Screen&) { EXPECT_TRUE(test::shows(env, "DISK FULL")); });
+  env.press("<ret>");
   bool to_menu = false;
   try {
     asciiExport(k);

@@ -8,19 +8,12 @@
 #include "kelvida/shell/main_menu.h"
 #include "records/patient_record.h"
 #include "support/test_env.h"
+#include "support/worked_example.h"
 
 namespace kv {
 namespace {
 
 using test::TestEnv;
-
-// The worked example typed over the add defaults; `pre_post_pre` picks the
-// sample order of the BUN and weight answers.
-std::string workedExample(bool pre_post_pre) {
-  std::string keys = "DOE, JOHN\r123\r01/15/24\r\r0\rTESTDLZ\r200\r\r\r\r\r\r\r\r\r";
-  keys += pre_post_pre ? "80\r30\r75\r72\r70\r\r\r" : "30\r75\r28\r70\r72\r70\r\r";
-  return keys;
-}
 
 PatientRecord recordOf(const std::string& file, int n) {
   return unpackRecord(reinterpret_cast<const uint8_t*>(file.data()) + (n - 1) * 128);
@@ -28,24 +21,24 @@ PatientRecord recordOf(const std::string& file, int n) {
 
 TEST(DataEntryProgram, NewFileThroughTheMenuEndsInThePatientList) {
   TestEnv env;
-  env.term.type(" 1WORKED\r");
+  env.press(" 1WORKED<ret>");
   env.term.then([](const Screen& s) {
     EXPECT_EQ(s.rowText(1).substr(14, 26), "PATIENT DATA ENTRY ROUTINE");
     EXPECT_EQ(s.rowText(3).substr(0, 24), "         file WORKED.BAB");
   });
-  env.term.type(workedExample(true));
-  env.term.type("Y").key(27);  // a second patient given up before its name
-  env.term.type("N").then([](const Screen& s) {
+  env.press(test::typedExampleKeys());
+  env.press("Y<esc>");  // a second patient given up before its name
+  env.press("N").then([](const Screen& s) {
     EXPECT_EQ(s.rowText(1).substr(0, 43), "PATIENTS IN CURRENTLY OPEN FILE: WORKED.BAB");
     EXPECT_EQ(s.rowText(3).substr(0, 27), "    1     DOE, JOHN        ");
     EXPECT_EQ(s.rowText(4), std::string(80, ' '));
     EXPECT_NE(s.rowText(24).find("[ALL]"), std::string::npos);
   });
-  env.term.type("\r").then([](const Screen& s) {
+  env.press("<ret>").then([](const Screen& s) {
     EXPECT_EQ(s.rowText(3).substr(34, 9), "MAIN MENU");
     EXPECT_EQ(s.rowText(10).substr(49, 12), " WORKED.BAB ");
   });
-  env.term.type("Q");
+  env.press("Q");
   EXPECT_FALSE(runKelvida(env.con, env.fs, Launch{ProgramId::Kelvida, {}, {}}).has_value());
 
   const std::string file = env.dir.read("WORKED.BAB");
@@ -61,13 +54,15 @@ TEST(DataEntryProgram, NewFileThroughTheMenuEndsInThePatientList) {
 
 TEST(DataEntryProgram, PostPrePostStudyInANewAbaFileThenAddedTo) {
   TestEnv env;
-  env.term.type(" FY");  // post-pre-post format
-  env.term.type("1STUDY\r").type(workedExample(false)).type("N\r");
+  env.press(" FY");  // post-pre-post format
+  env.press("1STUDY<ret>")
+      .press(test::typedExampleKeys(SamplingOrder::kPostPrePost))
+      .press("N<ret>");
   // Key 1 again: add a second study to the open file.
-  env.term.type("1A").then(
+  env.press("1A").then(
       [](const Screen& s) { EXPECT_TRUE(s.rowText(s.row()).find("ENTER PATIENT NAME") == 0); });
-  env.term.type("ROE\r").key(27).type("N\r");
-  env.term.type("Q");
+  env.press("ROE<ret><esc>N<ret>");
+  env.press("Q");
   runKelvida(env.con, env.fs, Launch{ProgramId::Kelvida, {}, {}});
 
   const std::string file = env.dir.read("STUDY.ABA");
@@ -89,16 +84,17 @@ TEST(DataEntryProgram, PostPrePostStudyInANewAbaFileThenAddedTo) {
 // is stored with every result, and row 25 says why no time is needed.
 TEST(DataEntryProgram, ResidualClearanceReachingTheTargetIsStoredAndFlagged) {
   TestEnv env;
-  const std::string clear = "\x19";  // Ctrl+Y empties a field
-  env.term.type(" 1CHILD\r");
-  env.term.type("SMALL, CHILD\r123\r01/15/24\r\r0\rTESTDLZ\r" + clear + "60\r\r\r" + clear +
-                "4\r\r" + clear + "0200\r" + clear + "0000\r\r\r" + "60\r28.02\r31.72\r15.3\r" +
-                clear + "15\r" + clear + "15.4\r\r");
+  const std::string clear = "<C-y>";  // empties a field
+  env.press(" 1CHILD<ret>");
+  env.press("SMALL, CHILD<ret>123<ret>01/15/24<ret><ret>0<ret>TESTDLZ<ret>" + clear +
+            "60<ret><ret><ret>" + clear + "4<ret><ret>" + clear + "0200<ret>" + clear +
+            "0000<ret><ret><ret>" + "60<ret>28.02<ret>31.72<ret>15.3<ret>" + clear + "15<ret>" +
+            clear + "15.4<ret><ret>");
   env.term.then([](const Screen& s) {
     EXPECT_EQ(s.rowText(25).substr(0, 44), "RESIDUAL CLEARANCE ALONE REACHES THE TARGET ");
     EXPECT_NE(s.rowText(24).find("ANOTHER PATIENT? (Y/N) N"), std::string::npos) << s.rowText(24);
   });
-  env.term.type("N\rQ");
+  env.press("N<ret>Q");
   EXPECT_FALSE(runKelvida(env.con, env.fs, Launch{ProgramId::Kelvida, {}, {}}).has_value());
 
   const PatientRecord r = recordOf(env.dir.read("CHILD.BAB"), 1);
@@ -120,17 +116,17 @@ TEST(DataEntryProgram, ResidualClearanceReachingTheTargetIsStoredAndFlagged) {
 // bytes and the printed report all hold the same name.
 TEST(DataEntryProgram, LettersWithAccentsAreKeptInTheirCapitals) {
   TestEnv env;
-  std::string second = workedExample(true);
-  second.replace(0, second.find('\r'), "ärztin, ôła");
-  env.term.type(" 1ACCENT\r").type("müller, JÖRG" + workedExample(true).substr(9));
-  env.term.type("Y").type(second).then([](const Screen& s) {
+  std::string second = test::typedExampleKeys();
+  second.replace(0, second.find("<ret>"), "ärztin, ôła");
+  env.press(" 1ACCENT<ret>").press("müller, JÖRG" + test::typedExampleKeys().substr(9));
+  env.press("Y").press(second).then([](const Screen& s) {
     EXPECT_EQ(s.rowText(1).substr(69, 6), "      ");  // no INSERT: Ä was typed
   });
-  env.term.type("N").then([](const Screen& s) {
+  env.press("N").then([](const Screen& s) {
     EXPECT_EQ(s.rowText(3).substr(0, 22), "    1     M\x9ALLER, J\x99RG");
     EXPECT_EQ(s.rowText(4).substr(0, 21), "    2     \x8ERZTIN, OLA");
   });
-  env.term.type("\r83 \rQ");
+  env.press("<ret>83 <ret>Q");
   try {
     runKelvida(env.con, env.fs, Launch{ProgramId::Kelvida, {}, {}});
   } catch (const ScriptEnded&) {}

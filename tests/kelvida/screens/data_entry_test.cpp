@@ -23,9 +23,6 @@ namespace {
 
 using test::TestEnv;
 
-constexpr int kUp = extended(scan::Up);
-constexpr int kEsc = 27;
-
 // Answers by step for a new study in add mode, both formats typing the
 // worked example (n = 3, 240 min, 2640 min interval, KD 200, KR 0).
 std::map<int, std::string> prePostPreAnswers() {
@@ -77,7 +74,7 @@ struct DataEntryTest : ::testing::Test {
   // Types the answers of steps from..to (Enter after each).
   void answer(const std::map<int, std::string>& answers, int from, int to) {
     for (const auto& [step, text] : answers)
-      if (step >= from && step <= to) env.term.type(text + "\r");
+      if (step >= from && step <= to) env.press(text + "<ret>");
   }
 
   PatientRecord stored(int n) {
@@ -111,23 +108,23 @@ TEST_F(DataEntryTest, PrePostPreWorkedExampleIsStoredCalculated) {
     EXPECT_TRUE(startsWith(cursorRow(s), " START TIME 1ST DIALYSIS (24 Hr Clock, eg 0900):  "));
     EXPECT_EQ(fieldText(s), "000");
   });
-  env.term.type("\r").then([](const Screen& s) {
+  env.press("<ret>").then([](const Screen& s) {
     EXPECT_TRUE(startsWith(cursorRow(s), "ENDING TIME 1ST DIALYSIS (24 Hr Clock, eg 1300):  "));
     EXPECT_EQ(fieldText(s), "400");
   });
-  env.term.type("\r").then([](const Screen& s) { EXPECT_EQ(fieldText(s), "000"); });
-  env.term.type("\r").then([](const Screen& s) {
+  env.press("<ret>").then([](const Screen& s) { EXPECT_EQ(fieldText(s), "000"); });
+  env.press("<ret>").then([](const Screen& s) {
     EXPECT_TRUE(startsWith(cursorRow(s), "NUMBER OF DAYS BETWEEN ABOVE 2 DIALYSES:"));
     EXPECT_EQ(fieldText(s), "2");
   });
-  env.term.type("\r").then([](const Screen& s) { EXPECT_EQ(fieldText(s), "4"); });
+  env.press("<ret>").then([](const Screen& s) { EXPECT_EQ(fieldText(s), "4"); });
   answer(answers, 16, 23);
   env.term.then([](const Screen& s) {
     EXPECT_EQ(s.rowText(22).substr(0, 62),
               "CALCULATING DIALYSIS PARAMETERS " + std::string(30, '.'));
     EXPECT_EQ(s.rowText(24).substr(0, 24), "ANOTHER PATIENT? (Y/N) N");
   });
-  env.term.type("N");
+  env.press("N");
   enterRecords(k, EntryMode::Add, 1);
 
   EXPECT_EQ(k.patients.count(), 1);
@@ -179,7 +176,7 @@ TEST_F(DataEntryTest, PostPrePostStudyAsksItsOwnQuestions) {
     });
     answer(answers, step, step);
   }
-  env.term.type("N");
+  env.press("N");
   enterRecords(k, EntryMode::Add, 1);
 
   PatientRecord want = test::typedExample(SamplingOrder::kPostPrePost);
@@ -201,24 +198,24 @@ TEST_F(DataEntryTest, EditModeOffersTheRecordAndKeepsTheDialyzer) {
     EXPECT_EQ(s.rowText(3).substr(0, 21), "         file OLD.BAB");
     EXPECT_EQ(fieldText(s), "DOE, JOHN");
   });
-  env.term.type("\r\r\r\r");
+  env.press("<ret><ret><ret><ret>");
   env.term.then([](const Screen& s) {
     EXPECT_EQ(s.rowText(s.row() - 1).substr(0, 53),
               "DIALYZER = CA-110  , QB = 300 ml/min, QD = 500 ml/min");
     EXPECT_EQ(cursorRow(s).substr(19, 13), "CHANGE? (Y/N)");
     EXPECT_EQ(fieldText(s), "N");
   });
-  env.term.type("\r").then([](const Screen& s) {
+  env.press("<ret>").then([](const Screen& s) {
     EXPECT_TRUE(startsWith(cursorRow(s), "RESIDUAL CLEARANCE (ml/min):"));
   });
-  env.term.type("\r0800\r").then([](const Screen& s) { EXPECT_EQ(fieldText(s), "1200"); });
-  env.term.type("\r").then([](const Screen& s) { EXPECT_EQ(fieldText(s), "800"); });
-  env.term.type("\r").then([](const Screen& s) { EXPECT_EQ(fieldText(s), "2"); });
-  env.term.type("\r").then([](const Screen& s) { EXPECT_EQ(fieldText(s), "4"); });
-  env.term.type("\r").then([](const Screen& s) { EXPECT_EQ(fieldText(s), "80"); });
-  env.term.type("\r\r\r").then([](const Screen& s) { EXPECT_EQ(fieldText(s), "72"); });
-  env.term.type("\r\r\r").then([](const Screen& s) { EXPECT_EQ(fieldText(s), "60"); });
-  env.term.type("\rN");
+  env.press("<ret>0800<ret>").then([](const Screen& s) { EXPECT_EQ(fieldText(s), "1200"); });
+  env.press("<ret>").then([](const Screen& s) { EXPECT_EQ(fieldText(s), "800"); });
+  env.press("<ret>").then([](const Screen& s) { EXPECT_EQ(fieldText(s), "2"); });
+  env.press("<ret>").then([](const Screen& s) { EXPECT_EQ(fieldText(s), "4"); });
+  env.press("<ret>").then([](const Screen& s) { EXPECT_EQ(fieldText(s), "80"); });
+  env.press("<ret><ret><ret>").then([](const Screen& s) { EXPECT_EQ(fieldText(s), "72"); });
+  env.press("<ret><ret><ret>").then([](const Screen& s) { EXPECT_EQ(fieldText(s), "60"); });
+  env.press("<ret>N");
   enterRecords(k, EntryMode::Edit, 1);
 
   const PatientRecord got = stored(1);
@@ -257,7 +254,7 @@ TEST_F(DataEntryTest, ListedDialyzerSetsTheClearanceFromItsCoefficient) {
     EXPECT_TRUE(startsWith(cursorRow(s), "DIALYSATE FLOW RATE (ml/min):"));
   });
   answer(answers, 9, 23);
-  env.term.type("N");
+  env.press("N");
   enterRecords(k, EntryMode::Add, 1);
 
   PatientRecord koa;
@@ -303,8 +300,8 @@ TEST_F(DataEntryTest, UpGoesBack) {
     k.patients.open(env.fs.openRecords(ppp ? "U.BAB" : "U.ABA", true), "", NameList{});
     auto answers = ppp ? prePostPreAnswers() : postPrePostAnswers();
     for (const auto& [step, text] : answers)
-      if (step < c.step) env.term.type(text + "\r");
-    env.term.keys({25}).type(c.typed).key(kUp);
+      if (step < c.step) env.press(text + "<ret>");
+    env.press("<C-y>").press(c.typed).press("<up>");
     const std::string next = c.next;
     env.term.then([next, c](const Screen& s) {
       EXPECT_TRUE(startsWith(cursorRow(s), next))
@@ -322,7 +319,7 @@ TEST_F(DataEntryTest, UpAtDialyzerChangeAnsweredNoGoesToDialysesPerWeek) {
   PatientRecord old = test::typedExample();
   old.dialyzer = "CA-110";
   storeStudy(1, old);
-  env.term.type("\r\r\r\r").key(kUp).then([](const Screen& s) {
+  env.press("<ret><ret><ret><ret><up>").then([](const Screen& s) {
     EXPECT_TRUE(test::showsScreen(s, R"(
 NUMBER OF DIALYSES/WK                             3
 DIALYZER = CA-110  , QB = 300 ml/min, QD = 500 ml/min
@@ -334,12 +331,12 @@ NUMBER OF DIALYSES/WK                             3
                                   {.top = 9, .bottom = 15}));
     EXPECT_EQ(s.row(), 14);
   });
-  env.term.type("4\r").then(
+  env.press("4<ret>").then(
       [](const Screen& s) { EXPECT_EQ(cursorRow(s).substr(19, 13), "CHANGE? (Y/N)"); });
-  env.term.type("\r").then([](const Screen& s) {
+  env.press("<ret>").then([](const Screen& s) {
     EXPECT_TRUE(startsWith(cursorRow(s), "RESIDUAL CLEARANCE (ml/min):"));
   });
-  env.term.type(std::string(13, '\r') + "N");  // the residual clearance to the volume
+  env.press(test::repeat(13, "<ret>") + "N");  // the residual clearance to the volume
   enterRecords(k, EntryMode::Edit, 1);
 
   const PatientRecord got = stored(1);
@@ -360,7 +357,7 @@ TEST_F(DataEntryTest, HomeKeepsTheQuestionAndItsText) {
     Kelvida k(env.con, env.fs);
     k.session.format = prePostPre();
     k.patients.open(env.fs.openRecords("H.BAB", true), "H.BAB", NameList{});
-    env.term.type("SMITH").key(ignored).then([ignored](const Screen& s) {
+    env.press("SMITH").key(ignored).then([ignored](const Screen& s) {
       EXPECT_TRUE(test::showsScreen(s, R"(
 ENTER PATIENT NAME (LAST, FIRST):                 SMITH
 )",
@@ -369,7 +366,7 @@ ENTER PATIENT NAME (LAST, FIRST):                 SMITH
       EXPECT_EQ(s.row(), 5) << ignored;
       EXPECT_EQ(s.col(), 51) << ignored;
     });
-    env.term.type("J\r").key(kEsc).type("N");
+    env.press("J<ret><esc>N");
     enterRecords(k, EntryMode::Add, 1);
     RecordFile::Record bytes{};
     ASSERT_TRUE(k.patients.file().read(1, bytes)) << ignored;
@@ -380,16 +377,16 @@ ENTER PATIENT NAME (LAST, FIRST):                 SMITH
 
 TEST_F(DataEntryTest, EscBeforeANameDropsTheNewRecord) {
   open("NEW.BAB", prePostPre());
-  env.term.key(kEsc).then([](const Screen& s) {
+  env.press("<esc>").then([](const Screen& s) {
     EXPECT_EQ(s.rowText(s.row()).substr(0, 24), "ANOTHER PATIENT? (Y/N) N");
   });
-  env.term.type("Y").then([](const Screen& s) {
+  env.press("Y").then([](const Screen& s) {
     // The same record number again, with the screen head.
     EXPECT_EQ(s.rowText(1).substr(14, 26), "PATIENT DATA ENTRY ROUTINE");
     EXPECT_TRUE(startsWith(cursorRow(s), "ENTER PATIENT NAME (LAST, FIRST): "));
   });
   answer(prePostPreAnswers(), 1, 23);
-  env.term.type("Y").key(kEsc).type("N");
+  env.press("Y<esc>N");
   enterRecords(k, EntryMode::Add, 1);
   EXPECT_EQ(k.patients.count(), 1);
   EXPECT_EQ(k.patients.file().recordCount(), 1);
@@ -399,13 +396,13 @@ TEST_F(DataEntryTest, EscBeforeANameDropsTheNewRecord) {
 TEST_F(DataEntryTest, EscWithARefusedValueAsksAgainThenStoresZeroResults) {
   open("NEW.BAB", prePostPre());
   answer(prePostPreAnswers(), 1, 3);
-  env.term.type("9").key(kEsc).then(
+  env.press("9<esc>").then(
       [](const Screen& s) { EXPECT_TRUE(startsWith(cursorRow(s), "NUMBER OF DIALYSES/WK ")); });
   // Esc was forgotten: the dialogue goes on to the dialyzer list; a later
   // Esc ends the record with what was typed.
-  env.term.type("3\r").then(
+  env.press("3<ret>").then(
       [](const Screen& s) { EXPECT_TRUE(startsWith(cursorRow(s), "SELECT DIALYZER")); });
-  env.term.type("0\rAB\r").type("150").key(kEsc).type("N");
+  env.press("0<ret>AB<ret>150<esc>N");
   const int beeps_before = env.beeps();
   enterRecords(k, EntryMode::Add, 1);
   EXPECT_EQ(env.beeps() - beeps_before, 1);
@@ -423,10 +420,10 @@ TEST_F(DataEntryTest, EscOnAnExistingRecordKeepsTypedValuesAndZeroesResults) {
   storeStudy(1, test::typedExample());
   ASSERT_GT(stored(1).vd, 0);
   // Name erased, Esc: refused with a beep; the record ends once a name is accepted.
-  env.term.key(25).key(kEsc).then([](const Screen& s) {
+  env.press("<C-y><esc>").then([](const Screen& s) {
     EXPECT_TRUE(startsWith(cursorRow(s), "ENTER PATIENT NAME (LAST, FIRST): "));
   });
-  env.term.key(25).type("ROE, RICHARD\r").type("N");
+  env.press("<C-y>ROE, RICHARD<ret>N");
   enterRecords(k, EntryMode::Edit, 1);
   const PatientRecord got = stored(1);
   EXPECT_EQ(got.name, "ROE, RICHARD     ");
@@ -451,7 +448,7 @@ TEST_F(DataEntryTest, FailingStudyIsStoredWithZeroResults) {
     EXPECT_EQ(s.col(), static_cast<int>(message.size()) + 1);
     EXPECT_EQ(s.rowText(25), std::string(80, ' '));
   });
-  env.term.type(" N");
+  env.press(" N");
   enterRecords(k, EntryMode::Add, 1);
   const PatientRecord got = stored(1);
   PatientRecord want = padded(test::typedExample());
@@ -486,8 +483,8 @@ TEST_F(DataEntryTest, UnstorableAnswersAreAskedAgain) {
     k.patients.open(env.fs.openRecords("R.BAB", true), "", NameList{});
     auto answers = prePostPreAnswers();
     for (const auto& [step, text] : answers)
-      if (step < c.step) env.term.type(text + "\r");
-    env.term.key(25).type(c.typed + "\r");
+      if (step < c.step) env.press(text + "<ret>");
+    env.press("<C-y>").press(c.typed + "<ret>");
     const std::string question = c.question;
     env.term.then([question, &env](const Screen& s) {
       EXPECT_TRUE(startsWith(cursorRow(s), question)) << cursorRow(s);
@@ -495,8 +492,8 @@ TEST_F(DataEntryTest, UnstorableAnswersAreAskedAgain) {
     });
     // Then the usual answer, and the record is stored as the worked example.
     for (const auto& [step, text] : answers)
-      if (step >= c.step) env.term.type(text + "\r");
-    env.term.type("N");
+      if (step >= c.step) env.press(text + "<ret>");
+    env.press("N");
     enterRecords(k, EntryMode::Add, 1);
     RecordFile::Record bytes{};
     ASSERT_TRUE(k.patients.file().read(1, bytes)) << question;
@@ -512,14 +509,14 @@ TEST_F(DataEntryTest, TextThatIsNoNumberIsKeptInItsField) {
   struct Case {
     int step;
     const char* typed;
-    int leaving_key;
+    const char* leaving_key;
     const char* question;
   };
   const Case cases[] = {
-      {10, "ABC", '\r', "BLOOD FLOW RATE (ml/min):"},
-      {11, "4,5", kEsc, "RESIDUAL CLEARANCE (ml/min):"},
-      {12, "9:00", kUp, " START TIME 1ST DIALYSIS"},
-      {20, "72KG", '\r', "PATIENT WEIGHT  PRE-1ST DIALYSIS (kg):"},
+      {10, "ABC", "<ret>", "BLOOD FLOW RATE (ml/min):"},
+      {11, "4,5", "<esc>", "RESIDUAL CLEARANCE (ml/min):"},
+      {12, "9:00", "<up>", " START TIME 1ST DIALYSIS"},
+      {20, "72KG", "<ret>", "PATIENT WEIGHT  PRE-1ST DIALYSIS (kg):"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.typed);
@@ -531,8 +528,8 @@ TEST_F(DataEntryTest, TextThatIsNoNumberIsKeptInItsField) {
     k.patients.open(env.fs.openRecords("R.BAB", true), "", NameList{});
     const auto answers = prePostPreAnswers();
     for (const auto& [step, text] : answers)
-      if (step < c.step) env.term.type(text + "\r");
-    env.term.key(25).type(c.typed).key(c.leaving_key);
+      if (step < c.step) env.press(text + "<ret>");
+    env.press("<C-y>").press(c.typed).press(c.leaving_key);
     const std::string question = c.question, typed = c.typed;
     env.term.then([question, typed, &env](const Screen& s) {
       EXPECT_TRUE(startsWith(cursorRow(s), question)) << cursorRow(s);
@@ -543,10 +540,10 @@ TEST_F(DataEntryTest, TextThatIsNoNumberIsKeptInItsField) {
     // Corrected in place: End puts the default back, then the usual answer.
     for (const auto& [step, text] : answers)
       if (step >= c.step) {
-        if (step == c.step) env.term.key(extended(scan::End));
-        env.term.type(text + "\r");
+        if (step == c.step) env.press("<end>");
+        env.press(text + "<ret>");
       }
-    env.term.type("N");
+    env.press("N");
     enterRecords(k, EntryMode::Add, 1);
     RecordFile::Record bytes{};
     ASSERT_TRUE(k.patients.file().read(1, bytes));
@@ -563,21 +560,19 @@ TEST_F(DataEntryTest, ChecksAskAgain) {
   auto answers = prePostPreAnswers();
   answer(answers, 1, 11);
   // Equal start and end: no time on dialysis.
-  env.term.type("0900\r0900\r").then([](const Screen& s) {
+  env.press("0900<ret>0900<ret>").then([](const Screen& s) {
     EXPECT_EQ(s.rowText(s.row() - 3).substr(0, 29), "UNACCEPTABLE TIME ON DIALYSIS");
     EXPECT_TRUE(startsWith(cursorRow(s), " START TIME 1ST DIALYSIS"));
   });
   // Across midnight: 2200 to 0200 is 240 minutes; a short interval is refused.
-  env.term.type("2200\r0200\r0300\r.1\r").then([](const Screen& s) {
+  env.press("2200<ret>0200<ret>0300<ret>.1<ret>").then([](const Screen& s) {
     EXPECT_EQ(s.rowText(s.row() - 1).substr(0, 36), "UNACCEPTABLE INTER-DIALYSIS INTERVAL");
     EXPECT_TRUE(startsWith(cursorRow(s), " START TIME 2ND DIALYSIS"));
   });
   // Days 0 are taken as 2.
-  env.term.type(
-      "\x19"
-      "0200\r0\r");
+  env.press("<C-y>0200<ret>0<ret>");
   answer(answers, 16, 23);
-  env.term.type("N");
+  env.press("N");
   enterRecords(k, EntryMode::Add, 1);
   const PatientRecord got = stored(1);
   EXPECT_EQ(got.t_dial, 240);
@@ -588,10 +583,8 @@ TEST_F(DataEntryTest, ChecksAskAgain) {
 TEST_F(DataEntryTest, PreviousDateIsTheNextDefault) {
   open("NEW.BAB", prePostPre());
   answer(prePostPreAnswers(), 1, 23);
-  env.term.type("Y").type("SMITH\r\r").then([](const Screen& s) {
-    EXPECT_EQ(fieldText(s), "01/15/24");
-  });
-  env.term.key(kEsc).type("N");
+  env.press("YSMITH<ret><ret>").then([](const Screen& s) { EXPECT_EQ(fieldText(s), "01/15/24"); });
+  env.press("<esc>N");
   enterRecords(k, EntryMode::Add, 1);
   EXPECT_EQ(k.patients.count(), 2);
   EXPECT_EQ(stored(2).date, "01/15/24");
@@ -605,7 +598,7 @@ TEST_F(DataEntryTest, PatientLimitEndsEntryWithoutWriting) {
     EXPECT_TRUE(
         startsWith(cursorRow(s), "EXCEEDED MAXIMUM NUMBER OF PATIENTS ( 150 ), PRESS 'RETURN'"));
   });
-  env.term.type("\r");
+  env.press("<ret>");
   enterRecords(k, EntryMode::Add, kPatientLimit + 1);
   EXPECT_EQ(k.patients.count(), kPatientLimit);
   EXPECT_EQ(k.patients.file().recordCount(), kPatientLimit);
@@ -619,7 +612,7 @@ TEST_F(DataEntryTest, FailedWriteLeavesTheCountAndTheFile) {
   answer(prePostPreAnswers(), 1, 23);
   env.term.then(
       [](const Screen& s) { EXPECT_EQ(s.rowText(s.row() - 1).substr(0, 9), "DISK FULL"); });
-  env.term.type("\r");
+  env.press("<ret>");
   EXPECT_THROW(enterRecords(k, EntryMode::Add, 1), ToMenu);
   EXPECT_EQ(k.patients.count(), 0);
   EXPECT_EQ(k.patients.file().recordCount(), 0);
@@ -636,7 +629,7 @@ TEST_F(DataEntryTest, WriteFailureGoneOnFromIsNotCounted) {
   env.term.then([](const Screen& s) {
     EXPECT_EQ(s.rowText(s.row()).substr(0, 24), "ANOTHER PATIENT? (Y/N) N");
   });
-  env.term.type("N");
+  env.press("N");
   enterRecords(k, EntryMode::Add, 1);
   EXPECT_EQ(k.patients.count(), 0);
   EXPECT_EQ(k.patients.nameOf(1), "");
@@ -650,7 +643,7 @@ TEST_F(DataEntryTest, WriteIsRetriedWhenTheDriveWasNotReady) {
     return op == FaultSeam::Op::Write && failures-- > 0 ? int(kDiskNotReady) : 0;
   };
   answer(prePostPreAnswers(), 1, 23);
-  env.term.type("\rN");
+  env.press("<ret>N");
   enterRecords(k, EntryMode::Add, 1);
   EXPECT_EQ(k.patients.count(), 1);
   EXPECT_EQ(stored(1).t_trgt, 248);

@@ -49,19 +49,19 @@ TEST_F(FormEngineTest, AfterF10TheEditorTakesTheFieldsValue) {
     const std::string before = bytes();
     toField(c.field);
     retype("0");
-    env.term.key(kF10).then([&, c](const Screen& s) {
+    env.press("<F10>").then([&, c](const Screen& s) {
       EXPECT_EQ(s.rowText(c.row).substr(35, 3), "57 ") << "the derived target";
       EXPECT_EQ(s.col(), 37) << "the cursor stays behind the digit typed";
     });
-    env.term.type("8").then(
+    env.press("8").then(
         [&, c](const Screen& s) { EXPECT_EQ(s.rowText(c.row).substr(35, 3), "58 "); });
-    env.term.type("\r");
+    env.press("<ret>");
     if (c.prescription) {
-      env.term.key(kF10).then([&](const Screen& s) {
+      env.press("<F10>").then([&](const Screen& s) {
         EXPECT_EQ(s.rowText(16).substr(35, 3), "58 ") << "predicted for the 58 shown";
       });
     }
-    env.term.key(kEscKey);
+    env.press("<esc>");
     runScreen(c.prescription);
     EXPECT_EQ(env.term.keysLeft(), 0u) << "no chain of re-adjustment messages";
     if (c.prescription)
@@ -106,13 +106,13 @@ TEST_F(FormEngineTest, PutBackGivesTheRecordAndWhatTheFieldDerivedBack) {
     env.term.then([&](const Screen& s) { at_start = formRows(s); });
     toField(c.field);
     retype(c.other);
-    env.term.key(kF10).then([&](const Screen& s) { changed = formRows(s); });
+    env.press("<F10>").then([&](const Screen& s) { changed = formRows(s); });
     if (c.original)
       retype(c.original);
     else
-      env.term.key(kEnd);
-    env.term.key(kF10).then([&](const Screen& s) { put_back = formRows(s); });
-    env.term.type("\r").key(kEscKey);
+      env.press("<end>");
+    env.press("<F10>").then([&](const Screen& s) { put_back = formRows(s); });
+    env.press("<ret><esc>");
     runScreen(c.prescription);
     EXPECT_NE(changed, at_start) << "the other value showed";
     for (size_t i = 0; i < at_start.size() && i < put_back.size(); ++i)
@@ -130,13 +130,13 @@ TEST_F(FormEngineTest, PutBackAtTheEndOfTheEditRestoresTheVolumeRatio) {
   open({example});
   toField(19);
   retype("65");
-  env.term.key(kF10).key(kEnd).type("\r").then([](const Screen& s) {
+  env.press("<F10><end><ret>").then([](const Screen& s) {
     EXPECT_EQ(s.rowText(21).substr(35, 3), "60 ");
     EXPECT_EQ(s.rowText(21).substr(56, 11), "42.0 liters");
   });
-  for (int f = 20; f != 14; f = f == 20 ? 1 : f + 1) env.term.type("\r");
+  for (int f = 20; f != 14; f = f == 20 ? 1 : f + 1) env.press("<ret>");
   retype("72");
-  env.term.key(kPgDn).key(kEscKey);
+  env.press("<pgdn><esc>");
   runScreen(false);
   EXPECT_FLOAT_EQ(stored(1).v_est, 72 * example.v_est / example.wt2);
 }
@@ -163,20 +163,20 @@ TEST_F(FormEngineTest, AnUnreachableTypedTargetIsKeptWithTheResults) {
   ASSERT_FALSE(notices.notices.empty());
   toField(10);
   retype("6");
-  env.term.type("\r\r");
+  env.press("<ret><ret>");
   retype("80");
-  for (int f = 12; f < 20; ++f) env.term.type("\r");
+  for (int f = 12; f < 20; ++f) env.press("<ret>");
   retype("60");
-  env.term.key(kF10);
-  for (size_t i = 0; i < notices.notices.size(); ++i) env.term.type("\r");
+  env.press("<F10>");
+  for (size_t i = 0; i < notices.notices.size(); ++i) env.press("<ret>");
   env.term.then([](const Screen& s) {
     EXPECT_EQ(s.rowText(22).substr(35, 3), "60 ");
     EXPECT_EQ(s.rowText(25).substr(0, 50), "NO IDEAL TIME: TARGET NOT REACHABLE, RESULTS KEPT ");
   });
-  env.term.key(kPgDn).then([](const Screen& s) {
+  env.press("<pgdn>").then([](const Screen& s) {
     EXPECT_EQ(s.rowText(25).substr(0, 13), "NO IDEAL TIME") << "shown again after the write";
   });
-  env.term.key(kEscKey);
+  env.press("<esc>");
   runScreen(false);
   EXPECT_EQ(stored(1), padded(want));
   EXPECT_EQ(stored(1).tac_trgt, 0.60f);
@@ -198,16 +198,16 @@ TEST_F(FormEngineTest, TextThatIsNoNumberIsRefusedAndKept) {
     const int row = (c.prescription ? 8 : 2) + c.field;
     toField(c.field);
     retype(c.typed);
-    env.term.key(kF10).then([&, c, row](const Screen& s) {
+    env.press("<F10>").then([&, c, row](const Screen& s) {
       EXPECT_EQ(env.beeps(), 1) << "F10 calculates nothing on it";
       EXPECT_EQ(s.rowText(row).substr(35, 3), c.typed);
     });
-    env.term.type("\r").then([&, c, row](const Screen& s) {
+    env.press("<ret>").then([&, c, row](const Screen& s) {
       EXPECT_EQ(env.beeps(), 2);
       EXPECT_EQ(s.row(), row) << "still in the field";
       EXPECT_EQ(s.rowText(row).substr(35, 3), c.typed);
     });
-    env.term.key(kEnd).type("\r").key(kEscKey);
+    env.press("<end><ret><esc>");
     runScreen(c.prescription);
     EXPECT_EQ(bytes(), before);
   }
@@ -220,23 +220,23 @@ TEST_F(FormEngineTest, KeyBarAndFlagComeBackAfterTheWriteAtAnEnd) {
   flagged.kr = 4;
   flagged.t_trgt = -50;
   struct Case {
-    int page_key;
+    const char* page_key;
     bool flagged_first;
   };
-  for (const Case c : {Case{kPgDn, false}, Case{kPgUp, true}}) {
-    SCOPED_TRACE(c.page_key == kPgDn ? "PgDn at the last" : "PgUp at the first");
+  for (const Case c : {Case{"<pgdn>", false}, Case{"<pgup>", true}}) {
+    SCOPED_TRACE(c.flagged_first ? "PgUp at the first" : "PgDn at the last");
     env.term = ScriptedTerminal();
     open(c.flagged_first ? std::vector<PatientRecord>{flagged, example}
                          : std::vector<PatientRecord>{example, flagged});
-    if (!c.flagged_first) env.term.key(kPgDn);
+    if (!c.flagged_first) env.press("<pgdn>");
     retype("RENAMED");
-    env.term.key(c.page_key).then([&](const Screen& s) {
+    env.press(c.page_key).then([&](const Screen& s) {
       EXPECT_EQ(env.beeps(), 1);
       EXPECT_EQ(s.rowText(24).substr(14, 17), " ESC = Main Menu ");
       EXPECT_EQ(s.rowText(24).substr(44, 20), " F-10 = Recalculate ");
       EXPECT_EQ(s.rowText(25).substr(0, 44), "RESIDUAL CLEARANCE ALONE REACHES THE TARGET ");
     });
-    env.term.key(kEscKey);
+    env.press("<esc>");
     runScreen(false);
     EXPECT_EQ(stored(c.flagged_first ? 1 : 2).name.substr(0, 8), "RENAMED ");
   }

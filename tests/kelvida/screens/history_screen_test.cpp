@@ -59,15 +59,15 @@ struct HistoryScreenTest : ::testing::Test {
   // `after` checks the screen at the key after the printer-preparation
   // screen's (the one that lets the pages print when a file had trouble).
   void run(Kelvida& k, std::function<void(const Screen&)> after = {}) {
-    env.term.type("\r");
+    env.press("<ret>");
     k.setup.block.entered_file_name = "WARD.BAB";
     k.session.system_date = [] { return std::string("01-02-2027"); };
     k.setup.config.printer.compressed_print = "<CP>";
     k.setup.config.printer.form_feed = "<FF>";
     runOp([&] { loadPatientFile(k); });
     k.patients.selectAll();
-    env.term.type(" ");  // at the printer-preparation screen: print
-    if (after) env.term.then(after).type("\r");
+    env.press(" ");  // at the printer-preparation screen: print
+    if (after) env.then(after).press("<ret>");
     runOp([&] { EXPECT_EQ(patientHistory(k), AfterReport::ReportsMenu); });
   }
 

@@ -60,7 +60,7 @@ struct IndividualReportsTest : ::testing::Test {
 
 TEST_F(IndividualReportsTest, OnePatientOnePageAndNoQuestion) {
   ward(2, {2});
-  env.term.key(' ');
+  env.press(" ");
   EXPECT_EQ(individualReports(k), AfterReport::ReportsMenu);
   EXPECT_EQ(env.term.keysLeft(), 0u);
   ASSERT_EQ(env.printer.jobs.size(), 1u);
@@ -74,18 +74,18 @@ TEST_F(IndividualReportsTest, OnePatientOnePageAndNoQuestion) {
 
 TEST_F(IndividualReportsTest, QuestionsAfterEveryPageButTheLastInSelectionOrder) {
   ward(3, {3, 1, 2});
-  env.term.key(' ').then([&](const Screen& s) {
+  env.press(" ").then([&](const Screen& s) {
     EXPECT_EQ(s.rowText(12).substr(9, 49), "PRINTING SINGLE PATIENT REPORTS FOR FILE WARD.BAB");
     EXPECT_EQ(s.rowText(13).substr(0, 22), "ANOTHER REPORT (Y/N) Y");
     EXPECT_EQ(count(env.printer.current, "<FF>"), 1);  // the first page is out
   });
-  env.term.key('Y').then([&](const Screen& s) {
+  env.press("Y").then([&](const Screen& s) {
     EXPECT_EQ(s.rowText(15).substr(0, 31), "STOP AFTER EACH REPORT? (Y/N) Y");
   });
-  env.term.key(13).then([&](const Screen& s) {  // Enter keeps the switch on
+  env.press("<ret>").then([&](const Screen& s) {  // Enter keeps the switch on
     EXPECT_EQ(s.rowText(17).substr(0, 22), "ANOTHER REPORT (Y/N) Y");
   });
-  env.term.type("yy");
+  env.press("yy");
   // A question after the last page would ask for a key the script has not.
   EXPECT_EQ(individualReports(k), AfterReport::ReportsMenu);
   EXPECT_TRUE(k.session.stop_after_each_report);
@@ -96,7 +96,7 @@ TEST_F(IndividualReportsTest, QuestionsAfterEveryPageButTheLastInSelectionOrder)
 
 TEST_F(IndividualReportsTest, NoToAnotherReportEndsTheRunAfterThatPage) {
   ward(3, {1, 2, 3});
-  env.term.type(" N");
+  env.press(" N");
   EXPECT_EQ(individualReports(k), AfterReport::ReportsMenu);
   EXPECT_EQ(printedNames(job()), std::vector<std::string>{"P1               "});
   EXPECT_TRUE(endsWith(job(), "<FF><M0><M0><BI><NP>")) << job();
@@ -106,12 +106,12 @@ TEST_F(IndividualReportsTest, NoToAnotherReportEndsTheRunAfterThatPage) {
 // "N" to the stop question lets the rest run, and every later run too.
 TEST_F(IndividualReportsTest, StopSwitchTurnedOffLastsForLaterRuns) {
   ward(3, {1, 2, 3});
-  env.term.type(" YN");
+  env.press(" YN");
   individualReports(k);
   EXPECT_FALSE(k.session.stop_after_each_report);
   EXPECT_EQ(count(job(), "<FF>"), 3);
 
-  env.term.key(' ');
+  env.press(" ");
   individualReports(k);
   EXPECT_EQ(env.term.keysLeft(), 0u);
   ASSERT_EQ(env.printer.jobs.size(), 2u);
@@ -120,7 +120,7 @@ TEST_F(IndividualReportsTest, StopSwitchTurnedOffLastsForLaterRuns) {
 
 TEST_F(IndividualReportsTest, EscAtThePreparationScreenPrintsNothing) {
   ward(2, {1, 2});
-  env.term.key(27);
+  env.press("<esc>");
   EXPECT_EQ(individualReports(k), AfterReport::ReportsMenu);
   EXPECT_TRUE(env.printer.jobs.empty());
   EXPECT_EQ(env.printer.current, "");
@@ -130,11 +130,11 @@ TEST_F(IndividualReportsTest, EscAtThePreparationScreenPrintsNothing) {
 // job ended with what was printed, and no common end.
 TEST_F(IndividualReportsTest, PrinterNotReadyGoesToTheMainMenuWithTheJobEnded) {
   ward(2, {1, 2});
-  env.term.key(' ');
-  env.term.key('Y').then([&](const Screen&) { env.printer.fail_number = 25; });
-  env.term.key('Y').then(
+  env.press(" ");
+  env.press("Y").then([&](const Screen&) { env.printer.fail_number = 25; });
+  env.press("Y").then(
       [&](const Screen&) { EXPECT_TRUE(shows(env, "PRINTER NOT READY")) << env.dump(); });
-  env.term.key(13);
+  env.press("<ret>");
   bool to_menu = false;
   try {
     individualReports(k);
@@ -153,10 +153,10 @@ TEST_F(IndividualReportsTest, PrinterNotReadyGoesToTheMainMenuWithTheJobEnded) {
 TEST(IndividualReportsProgram, PrintsWithTheInstalledPrinterCodes) {
   TestEnv env;
   env.dir.write("WARD.BAB", patientFile(1));
-  env.term.type(" \r83 ").then([&](const Screen& s) {
+  env.press(" <ret>83 ").then([&](const Screen& s) {
     EXPECT_EQ(s.rowText(3).substr(16, 20), "PATIENT REPORTS MENU") << env.dump();
   });
-  env.term.type("\r").then(
+  env.press("<ret>").then(
       [&](const Screen& s) { EXPECT_EQ(s.rowText(3).substr(34, 9), "MAIN MENU") << env.dump(); });
   try {
     runKelvida(env.con, env.fs, Launch{ProgramId::Kelvida, {}, {"WARD"}});
@@ -173,9 +173,10 @@ TEST(IndividualReportsProgram, PrinterNotReadyShowsTheMessageAndTheMainMenu) {
   TestEnv env;
   env.dir.write("WARD.BAB", patientFile(1));
   env.printer.fail_number = 25;
-  env.term.type(" \r83 ").then(
-      [&](const Screen&) { EXPECT_TRUE(shows(env, "PRINTER NOT READY")) << env.dump(); });
-  env.term.type("\r").then(
+  env.press(" <ret>83 ").then([&](const Screen&) {
+    EXPECT_TRUE(shows(env, "PRINTER NOT READY")) << env.dump();
+  });
+  env.press("<ret>").then(
       [&](const Screen& s) { EXPECT_EQ(s.rowText(3).substr(34, 9), "MAIN MENU") << env.dump(); });
   try {
     runKelvida(env.con, env.fs, Launch{ProgramId::Kelvida, {}, {"WARD"}});
@@ -208,7 +209,7 @@ TEST_F(IndividualReportsTest, AStudyChangedAfterEntrySaysSoInTheLastCommentRow) 
   journaledRecordWrite(k.patients, k.fs, k.setup.dataDirectory(), journal_action::kDataEntry, 4,
                        changed(1, "P4"), "P4");
   k.patients.select({1, 2, 3, 4}, "");
-  env.term.key(' ');
+  env.press(" ");
   individualReports(k);
   const std::string& bytes = job();
   EXPECT_EQ(count(bytes, std::string(kChangedAfterEntry)), 1) << bytes;

@@ -39,13 +39,13 @@ TEST_F(JournalScreensTest, ABunTypedOverAndPutBackIsRecordedExactly) {
   const float was = stored(1).bun1;
   toField(16);
   retype("85.37");  // shown as 85, stored as typed
-  env.term.type("\r").key(kEscKey);
+  env.press("<ret><esc>");
   run(viewChangeScreen);
   const float typed = stored(1).bun1;
   ASSERT_NE(typed, was);
   toField(16);
   retype("80");
-  env.term.type("\r").key(kEscKey);
+  env.press("<ret><esc>");
   run(viewChangeScreen);
   ASSERT_EQ(stored(1).bun1, was) << "put back";
 
@@ -81,7 +81,7 @@ TEST_F(JournalScreensTest, ABunTypedOverAndPutBackIsRecordedExactly) {
 // Leaving the form without a change writes no line.
 TEST_F(JournalScreensTest, LookingWithoutChangingWritesNoLine) {
   open({example});
-  env.term.key(kPgDn).key(kEscKey);
+  env.press("<pgdn><esc>");
   run(viewChangeScreen);
   EXPECT_FALSE(std::filesystem::exists(env.dir / "JOURNAL.LOG"));
 }
@@ -92,7 +92,7 @@ TEST_F(JournalScreensTest, ADeletedFileIsNamedWithItsSizeAndDigest) {
   open({example});
   k.patients.close();
   const std::string gone = bytes();
-  env.term.type("FORM\r").key('Y');
+  env.press("FORM<ret>Y");
   run(deletePatientFile);
   ASSERT_FALSE(std::filesystem::exists(env.dir / "FORM.BAB"));
   const JournalContents j = journal();

@@ -14,11 +14,11 @@ TEST(PatientListProgram, ControlBytesInANameShowAsGlyphsOnItsOwnRow) {
   // LF, CR, BEL and 1 inside a stored name; the record after it must stay on its row.
   env.dir.write("GLYPH.BAB",
                 patientBytes(std::string("AB\nCD\rE\aF\x01G", 11), 1) + patientBytes("SECOND", 2));
-  env.term.type(" ").then([&](const Screen&) {
+  env.press(" ").then([&](const Screen&) {
     EXPECT_EQ(env.row(3).substr(0, 22), "    1     AB\nCD\rE\aF\x01G ") << env.dump();
     EXPECT_EQ(env.row(4).substr(0, 16), "    2     SECOND");
   });
-  env.term.type("\r");
+  env.press("<ret>");
   try {
     runKelvida(env.con, env.fs, Launch{ProgramId::Kelvida, {}, {"GLYPH.BAB"}});
   } catch (const ScriptEnded&) {}
@@ -29,7 +29,7 @@ TEST(PatientListProgram, ControlBytesInANameShowAsGlyphsInDataEntry) {
   TestEnv env;
   env.dir.write("GLYPH.BAB", patientBytes(std::string("AB\nCD\rE\aF", 9), 1));
   // Data entry in edit mode shows the stored name in its field.
-  env.term.type(" \r1E\r").then([&](const Screen& s) {
+  env.press(" <ret>1E<ret>").then([&](const Screen& s) {
     EXPECT_EQ(env.row(s.row()).substr(0, 60),
               "ENTER PATIENT NAME (LAST, FIRST):                 AB\nCD\rE\aF ")
         << env.dump();
@@ -52,14 +52,14 @@ TEST(StoredTextOnPaper, ControlBytesOfANamePrintAsQuestionMarks) {
     const char* report;
     const char* keys;
   } reports[] = {
-      {"individual report", "83 \r"},
+      {"individual report", "83 <ret>"},
       {"short summary", "81Y"},
-      {"complete summary", "82\r"},
+      {"complete summary", "82<ret>"},
   };
   for (const auto& c : reports) {
     TestEnv env;
     env.dir.write("CTRL.BAB", patientBytes(name, 1));
-    env.term.type(" \r").type(c.keys);
+    env.press(" <ret>").press(c.keys);
     try {
       runKelvida(env.con, env.fs, Launch{ProgramId::Kelvida, {}, {"CTRL.BAB"}});
     } catch (const ScriptEnded&) {}
@@ -79,24 +79,24 @@ TEST(PatientListProgram, ALongSelectionScrollsSidewaysOnRow25) {
   std::string typed;
   for (int i = 0; i < 44; ++i) typed += "1,";
   typed += "22";
-  env.term.type(" ");
-  env.term.type(typed).then([&](const Screen& s) {
+  env.press(" ");
+  env.press(typed).then([&](const Screen& s) {
     EXPECT_EQ(s.row(), 25);
     EXPECT_EQ(s.col(), 80);
     EXPECT_EQ(env.row(25).substr(0, 79), typed.substr(typed.size() - 79));  // the end of the line
     EXPECT_EQ(env.row(24).substr(0, 8), "SELECT P");                        // the prompt row stays
   });
-  env.term.key(8).key(8).key(8).then([&](const Screen& s) {
+  env.press("<bs><bs><bs>").then([&](const Screen& s) {
     EXPECT_EQ(s.row(), 25);
     EXPECT_EQ(s.col(), 80);
     EXPECT_EQ(env.row(25).substr(0, 79), typed.substr(typed.size() - 3 - 79, 79));
     EXPECT_EQ(env.row(24).substr(0, 8), "SELECT P");
   });
   // The line is now "1," 43 times, "1,3": records 1 and 3 are selected.
-  env.term.type(",3").then([&](const Screen&) {
+  env.press(",3").then([&](const Screen&) {
     EXPECT_EQ(env.row(25).substr(0, 79), (typed.substr(0, 87) + ",3").substr(89 - 79));
   });
-  env.term.type("\r4").then([&](const Screen&) {
+  env.press("<ret>4").then([&](const Screen&) {
     EXPECT_EQ(env.row(3).substr(0, 5), "*   1") << env.dump();
     EXPECT_EQ(env.row(4).substr(0, 5), "    2");
     EXPECT_EQ(env.row(5).substr(0, 5), "*   3");

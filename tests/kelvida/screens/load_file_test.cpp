@@ -22,8 +22,8 @@ struct LoadTest : ::testing::Test {
   Kelvida k{env.con, env.fs};
 
   // Loads `name` and answers the selection prompt with `selection`.
-  void load(const std::string& name, const std::string& selection = "\r") {
-    env.term.type(selection);
+  void load(const std::string& name, const std::string& selection = "<ret>") {
+    env.press(selection);
     k.setup.block.entered_file_name = name;
     runOp([&] { loadPatientFile(k); });
   }
@@ -50,9 +50,9 @@ TEST_F(LoadTest, NamesCountAndLimit) {
         saw_notice =
             test::shows(env, "EXCEEDED MAXIMUM NUMBER OF PATIENTS ( 150 ), PRESS 'RETURN'");
       });
-      env.term.key(13);
+      env.press("<ret>");
     }
-    if (c.count > 40) env.term.key(27);  // the list's first page: ESC to the prompt
+    if (c.count > 40) env.press("<esc>");  // the list's first page: ESC to the prompt
     load("P.BAB");
     EXPECT_EQ(saw_notice, c.notice) << c.count;
     EXPECT_EQ(k.patients.count(), c.count);
@@ -78,13 +78,13 @@ TEST_F(LoadTest, EmptyFileShowsNoPatients) {
 TEST_F(LoadTest, FailedLoadKeepsTheOpenFile) {
   env.dir.write("A.BAB", patientFile(4, "A"));
   env.dir.write("B.BAB", patientFile(7, "B"));
-  load("A.BAB", "2,3\r");
+  load("A.BAB", "2,3<ret>");
   ASSERT_EQ(k.patients.count(), 4);
   for (auto op : {FaultSeam::Op::Open, FaultSeam::Op::Read}) {
     env.seam.fail = [op](FaultSeam::Op o, const std::string& n) {
       return o == op && n == "B.BAB" ? int(kDiskFull) : 0;
     };
-    env.term.key(13);  // PRESS 'RETURN' of the error handler
+    env.press("<ret>");  // PRESS 'RETURN' of the error handler
     load("B.BAB", "");
     EXPECT_EQ(k.patients.name(), "A.BAB");
     EXPECT_EQ(k.patients.count(), 4);
@@ -99,15 +99,15 @@ TEST_F(LoadTest, FailedLoadKeepsTheOpenFile) {
 TEST_F(LoadTest, AddingSelectsAllOnlyWhenAllWereSelected) {
   env.dir.write("TEN.BAB", patientFile(10, "T"));
   env.dir.write("THREE.BAB", patientFile(3, "H"));
-  for (const char* selection : {"*\r", "1-4\r"}) {
+  for (const char* selection : {"*<ret>", "1-4<ret>"}) {
     env.dir.write("TEN.BAB", patientFile(10, "T"));
     load("TEN.BAB", selection);
     int selected = -1;
-    env.term.then([&](const Screen&) { selected = k.patients.selectionCount(); }).type("\r");
+    env.then([&](const Screen&) { selected = k.patients.selectionCount(); }).press("<ret>");
     k.setup.block.entered_file_name = "THREE.BAB";
     runOp([&] { addPatientFile(k); });
     EXPECT_EQ(k.patients.count(), 13);
-    EXPECT_EQ(selected, std::string(selection) == "*\r" ? 13 : 0);
+    EXPECT_EQ(selected, std::string(selection) == "*<ret>" ? 13 : 0);
     EXPECT_EQ(k.patients.nameOf(13).substr(0, 3), "H3 ");
     const std::string bytes = env.dir.read("TEN.BAB");
     ASSERT_EQ(bytes.size(), 13u * 128);
@@ -119,13 +119,13 @@ TEST_F(LoadTest, AddingSelectsAllOnlyWhenAllWereSelected) {
 TEST_F(LoadTest, AddingStopsAtTheLimit) {
   env.dir.write("A.BAB", patientFile(100, "A"));
   env.dir.write("B.BAB", patientFile(100, "B"));
-  env.term.key(27);
-  load("A.BAB", "*\r");
+  env.press("<esc>");
+  load("A.BAB", "*<ret>");
   bool saw_notice = false;
   int selected = -1;
   env.term.then([&](const Screen&) { saw_notice = test::shows(env, "EXCEEDED MAXIMUM NUMBER"); });
-  env.term.type("\r").key(27);  // the notice, the list's first page
-  env.term.then([&](const Screen&) { selected = k.patients.selectionCount(); }).type("\r");
+  env.press("<ret><esc>");  // the notice, the list's first page
+  env.then([&](const Screen&) { selected = k.patients.selectionCount(); }).press("<ret>");
   k.setup.block.entered_file_name = "B.BAB";
   runOp([&] { addPatientFile(k); });
   EXPECT_TRUE(saw_notice);
@@ -138,7 +138,7 @@ TEST_F(LoadTest, AddingTheOpenFileToItselfCopiesItOnce) {
   const std::string original = patientFile(10, "S");
   env.dir.write("S.BAB", original);
   load("S.BAB");
-  env.term.type("\r");
+  env.press("<ret>");
   k.setup.block.entered_file_name = "S.BAB";
   runOp([&] { addPatientFile(k); });
   EXPECT_EQ(k.patients.count(), 20);
@@ -153,7 +153,7 @@ TEST_F(LoadTest, WriteProtectedAddLosesNothing) {
   env.seam.fail = [](FaultSeam::Op o, const std::string& n) {
     return o == FaultSeam::Op::Write && n == "W.BAB" ? int(kPermissionDenied) : 0;
   };
-  env.term.type("\r");
+  env.press("<ret>");
   k.setup.block.entered_file_name = "X.BAB";
   runOp([&] { addPatientFile(k); });
   EXPECT_TRUE(test::shows(env, "DISK OR FILE IS WRITE PROTECTED"));
@@ -168,14 +168,14 @@ TEST_F(LoadTest, AddThatFailsPartWayAddsNothing) {
   const std::string original = patientFile(5, "W");
   env.dir.write("W.BAB", original);
   env.dir.write("X.BAB", patientFile(3, "X"));
-  load("W.BAB", "*\r");
+  load("W.BAB", "*<ret>");
   int writes = 0;
   env.seam.fail = [&writes](FaultSeam::Op o, const std::string& n) {
     const bool writing =
         o == FaultSeam::Op::Write || o == FaultSeam::Op::Sync || o == FaultSeam::Op::Rename;
     return n == "W.BAB" && writing && ++writes > 1 ? int(kDiskFull) : 0;
   };
-  env.term.type("\r");
+  env.press("<ret>");
   k.setup.block.entered_file_name = "X.BAB";
   runOp([&] { addPatientFile(k); });
   EXPECT_TRUE(test::shows(env, "DISK FULL")) << env.dump();
@@ -187,7 +187,7 @@ TEST_F(LoadTest, AddThatFailsPartWayAddsNothing) {
   for (const auto& e : std::filesystem::directory_iterator(env.dir.path()))
     EXPECT_EQ(e.path().filename().string().find(".kv-tmp-"), std::string::npos) << e.path();
   env.seam.fail = nullptr;
-  env.term.type("\r");
+  env.press("<ret>");
   runOp([&] { addPatientFile(k); });
   EXPECT_EQ(env.dir.read("W.BAB"), original + patientFile(3, "X"));
   EXPECT_EQ(k.patients.count(), 8);
@@ -215,7 +215,7 @@ TEST_F(LoadTest, NoOtherSessionGetsTheFileWhileAnAddReplacesIt) {
     }
     return 0;
   };
-  env.term.type("\r");
+  env.press("<ret>");
   k.setup.block.entered_file_name = "X.BAB";
   runOp([&] { addPatientFile(k); });
   env.seam.fail = nullptr;
@@ -234,12 +234,12 @@ TEST_F(LoadTest, MenuChoiceAddOrReplace) {
   env.dir.write("B.BAB", patientFile(3, "B"));
   load("A.BAB");
   // N: another file replaces the open one.
-  env.term.type("NB\r\r");
+  env.press("NB<ret><ret>");
   runOp([&] { loadFileChoice(k); });
   EXPECT_EQ(k.patients.name(), "B.BAB");
   EXPECT_EQ(k.patients.count(), 3);
   // Any other key: nothing happens.
-  env.term.type("X");
+  env.press("X");
   runOp([&] { loadFileChoice(k); });
   EXPECT_EQ(k.patients.name(), "B.BAB");
   EXPECT_EQ(env.term.keysLeft(), 0u);
@@ -253,8 +253,8 @@ TEST_F(LoadTest, TheEnteredNameChangesOnlyWhenANameIsAccepted) {
   k.setup.block.entered_file_name = "OLD.BAB";
   std::vector<std::string> seen;
   auto note = [&](const Screen&) { seen.push_back(k.setup.block.entered_file_name); };
-  env.term.type("A.B\r").then(note);
-  env.term.type("MISSING\r").then([&](const Screen& s) {
+  env.press("A.B<ret>").then(note);
+  env.press("MISSING<ret>").then([&](const Screen& s) {
     note(s);
     EXPECT_TRUE(test::showsScreen(s, R"(
 NAME OF EXISTING FILE (OMIT DISK:\directory NAME & FILE EXTENSION): MISSING
@@ -266,7 +266,7 @@ PRESS 'RETURN'
 )",
                                   {.top = 11, .bottom = 16}));
   });
-  env.term.type("\r\r");
+  env.press("<ret><ret>");
   runOp([&] { loadFileChoice(k); });
   EXPECT_EQ(seen, (std::vector<std::string>{"OLD.BAB", "MISSING.BAB"}));
   EXPECT_EQ(k.setup.block.entered_file_name, "MISSING.BAB");

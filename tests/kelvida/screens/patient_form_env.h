@@ -16,11 +16,6 @@
 
 namespace kv::test {
 
-constexpr int kF10 = extended(scan::F10), kPgUp = extended(scan::PgUp),
-              kPgDn = extended(scan::PgDn), kHome = extended(scan::Home),
-              kIns = extended(scan::Ins), kRight = extended(scan::Right),
-              kEnd = extended(scan::End), kEscKey = 27, kCtrlY = 25;
-
 struct PatientFormEnv : ::testing::Test {
   TestEnv env;
   Kelvida k{env.con, env.fs};
@@ -51,10 +46,10 @@ struct PatientFormEnv : ::testing::Test {
   }
   // Enter from field 1 down to field f.
   void toField(int f) {
-    for (int i = 1; i < f; ++i) env.term.type("\r");
+    for (int i = 1; i < f; ++i) env.press("<ret>");
   }
   // The field's text erased and `text` typed.
-  void retype(const std::string& text) { env.term.key(kCtrlY).type(text); }
+  void retype(const std::string& text) { env.press("<C-y>").press(text); }
   // `length` characters of row r from column c.
   std::string at(int r, int c, int length) const { return env.row(r).substr(c - 1, length); }
   int fg(int r, int c) const { return env.con.screen().at(r, c).attr & 0x0F; }

@@ -34,13 +34,13 @@ TEST_F(PatientListTest, TwoColumnsPagedByForty) {
     EXPECT_EQ(env.row(22).substr(0, 45), "   20     NAME 20                          40");
     EXPECT_EQ(env.row(23).substr(0, 45), "press 'RETURN' for next page or 'ESC' to quit");
   });
-  env.term.key(13).then([&](const Screen&) {
+  env.press("<ret>").then([&](const Screen&) {
     EXPECT_EQ(env.row(24).substr(0, 68),
               "SELECT PATIENT NUMBERS ('*'=ALL), SEPARATE WITH COMMAS: [NO CHANGE] ");
     EXPECT_TRUE(env.dump().find("*  41     NAME 41") != std::string::npos) << env.dump();
     EXPECT_EQ(env.con.row(), 25);
   });
-  env.term.type("2\r");
+  env.press("2<ret>");
   listAndSelect(k);
   EXPECT_EQ(k.patients.selectionCount(), 1);
   EXPECT_EQ(k.patients.selected(1), 2);
@@ -49,12 +49,12 @@ TEST_F(PatientListTest, TwoColumnsPagedByForty) {
 TEST_F(PatientListTest, EscGoesToThePromptAndAllIsOffered) {
   patients(45);
   k.patients.clearSelection();
-  env.term.key(27).then([&](const Screen&) {
+  env.press("<esc>").then([&](const Screen&) {
     EXPECT_EQ(env.row(24).substr(0, 62),
               "SELECT PATIENT NUMBERS ('*'=ALL), SEPARATE WITH COMMAS: [ALL] ");
     EXPECT_EQ(env.dump().find("NAME 41"), std::string::npos);
   });
-  env.term.type("\r");
+  env.press("<ret>");
   listAndSelect(k);
   EXPECT_EQ(k.patients.selectionCount(), 45);
 }
@@ -66,7 +66,7 @@ TEST_F(PatientListTest, WholeFileViewShowsTheSelectionOrder) {
     EXPECT_EQ(env.row(3).substr(0, 17), "*   1     NAME 3 ");
     EXPECT_EQ(env.row(5).substr(0, 17), "*   3     NAME 2 ");
   });
-  env.term.type("-1\r\r");  // a leading dash: reported, the selection stays
+  env.press("-1<ret><ret>");  // a leading dash: reported, the selection stays
   listAndSelect(k);
   EXPECT_EQ(k.patients.selected(1), 3);
   EXPECT_EQ(k.patients.selectionCount(), 3);

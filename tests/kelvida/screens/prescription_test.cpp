@@ -56,7 +56,7 @@ ABC
     EXPECT_EQ(s.row(), 9);
     EXPECT_EQ(s.col(), 36);
   });
-  env.term.key(kEscKey);
+  env.press("<esc>");
   runScreen();
 }
 
@@ -76,7 +76,7 @@ TEST_F(PrescriptionTest, AverageWeightGainFollowsTheSamplingFormat) {
     env.term.then([&](const Screen& s) {
       EXPECT_EQ(s.rowText(15).substr(35, std::string(c.shown).size()), c.shown);
     });
-    env.term.key(kEscKey);
+    env.press("<esc>");
     runScreen();
   }
 }
@@ -87,17 +87,17 @@ TEST_F(PrescriptionTest, FourDialysesAWeekShortenTheTimeAndNothingIsWritten) {
   const std::string before = bytes();
   toField(4);
   retype("4");
-  env.term.key(kF10).then([](const Screen& s) {
+  env.press("<F10>").then([](const Screen& s) {
     EXPECT_EQ(s.rowText(18).substr(35, 6), "3     ") << "181 minutes";
     EXPECT_EQ(s.at(18, 36).attr & 0x0F, 15);
     EXPECT_EQ(s.row(), 12) << "editing goes on in the field";
   });
   // Paging away and back shows the stored values again.
-  env.term.key(kPgDn).key(kPgUp).then([](const Screen& s) {
+  env.press("<pgdn><pgup>").then([](const Screen& s) {
     EXPECT_EQ(s.rowText(12).substr(35, 2), "3 ");
     EXPECT_EQ(s.rowText(18).substr(35, 4), "4.1 ");
   });
-  env.term.key(kEscKey);
+  env.press("<esc>");
   runScreen();
   EXPECT_EQ(bytes(), before);
 }
@@ -110,13 +110,13 @@ TEST_F(PrescriptionTest, NoWeightGainPredictsWith25Millilitres) {
   TargetInputs in{r.g, r.vd, static_cast<float>(r.kd), 25, r.tac_trgt, r.n_wk, r.td_mean, r.kr};
   NullModelUi ui;
   const Targets want = prescriptionTargets(in, k.setup.params, ui);
-  env.term.key(kF10).then([&](const Screen& s) {
+  env.press("<F10>").then([&](const Screen& s) {
     EXPECT_EQ(s.rowText(15).substr(35, 2), "0 ");
     const std::string hours = roundedText(want.t_trgt, 1.0 / 6, 10) + " ";
     EXPECT_EQ(s.rowText(18).substr(35, hours.size()), hours);
     EXPECT_EQ(s.rowText(24).substr(0, 14), std::string(14, ' ')) << "the dots are gone";
   });
-  env.term.key(kEscKey);
+  env.press("<esc>");
   runScreen();
 }
 
@@ -131,15 +131,15 @@ TEST_F(PrescriptionTest, FasterBloodFlowOfATableDialyzerShowsTheClearanceAndShor
   dialyzerClearanceFromKoA(faster, 430);
   toField(2);
   retype("400");
-  env.term.type("\r").then([&](const Screen& s) {
+  env.press("<ret>").then([&](const Screen& s) {
     EXPECT_EQ(s.rowText(14).substr(34, 5), " " + std::to_string(faster.kd) + " ");
   });
-  env.term.key(kF10).then([&](const Screen& s) {
+  env.press("<F10>").then([&](const Screen& s) {
     const double hours = numericValue(s.rowText(18).substr(35, 8));
     EXPECT_LT(hours, example.t_trgt / 60.0) << s.rowText(18);
     EXPECT_GT(hours, 0);
   });
-  env.term.key(kEscKey);
+  env.press("<esc>");
   runScreen();
   EXPECT_EQ(bytes(), before);
 }
@@ -149,11 +149,11 @@ TEST_F(PrescriptionTest, TargetZeroIsDerivedFromThePCR) {
   open({example});
   toField(8);
   retype("0");
-  env.term.key(kF10).then([&](const Screen& s) {
+  env.press("<F10>").then([&](const Screen& s) {
     const PatientRecord derived = calculatedExample("ABC", prePostPre());
     EXPECT_EQ(s.rowText(16).substr(35, 3), roundedText(derived.tac_trgt, 100, 1) + " ");
   });
-  env.term.key(kEscKey);
+  env.press("<esc>");
   runScreen();
 }
 
@@ -162,10 +162,10 @@ TEST_F(PrescriptionTest, FailedPredictionEndsTheScreen) {
   example.g = 0;
   open({example});
   const std::string before = bytes();
-  env.term.key(kF10).then([](const Screen& s) {
+  env.press("<F10>").then([](const Screen& s) {
     EXPECT_EQ(s.rowText(24).substr(0, 50), "RE-EXAMINE ENTERED DATA FOR ERRORS, PRESS 'RETURN'");
   });
-  env.term.type("\r");
+  env.press("<ret>");
   runScreen();
   EXPECT_EQ(bytes(), before);
   EXPECT_EQ(env.term.keysLeft(), 0u);
@@ -182,7 +182,7 @@ TEST_F(PrescriptionTest, F10ShowsTheDoseOfTheTrialAndTheTimesForTheDoses) {
     EXPECT_EQ(s.at(20, 36).attr & 0x0F, 3);
     EXPECT_EQ(s.rowText(22).substr(35, 4), "4.2 ");
   });
-  env.term.key(kF10).then([&](const Screen& s) {
+  env.press("<F10>").then([&](const Screen& s) {
     // 248 minutes from 83.4 mg/dl down to 2 x 56.7 - 83.4 = 30 mg/dl.
     EXPECT_EQ(s.rowText(20),
               "    DOSE AT THE PREDICTED TIME:    spKt/V 1.19*  stdKt/V(KR) 2.01  URR 63.9* %  ");
@@ -196,14 +196,14 @@ TEST_F(PrescriptionTest, F10ShowsTheDoseOfTheTrialAndTheTimesForTheDoses) {
   // A lower target: a longer time, a higher dose, the same times for the doses.
   toField(8);
   retype("45");
-  env.term.key(kF10).then([&](const Screen& s) {
+  env.press("<F10>").then([&](const Screen& s) {
     const double hours = numericValue(s.rowText(18).substr(35, 8));
     EXPECT_GT(hours, 4.1) << s.rowText(18);
     const double sp = numericValue(s.rowText(20).substr(42, 4));
     EXPECT_GT(sp, 1.19) << s.rowText(20);
     EXPECT_EQ(s.rowText(22).substr(35, 4), "4.2 ");
   });
-  env.term.key(kEscKey);
+  env.press("<esc>");
   runScreen();
 }
 
@@ -211,9 +211,9 @@ TEST_F(PrescriptionTest, OtherSchedulesAreReadByStdKtVWithTheResidualClearance) 
   open({example});
   toField(4);
   retype("2");
-  env.term.type("\r");
+  env.press("<ret>");
   retype("3");
-  env.term.key(kF10).then([&](const Screen& s) {
+  env.press("<F10>").then([&](const Screen& s) {
     EXPECT_EQ(s.rowText(22).substr(0, 30), "    TIME FOR stdKt/V(KR) 2.1: ");
     EXPECT_EQ(s.rowText(23).substr(0, 30), "    TIME FOR stdKt/V(KR) 2.3: ");
     EXPECT_EQ(s.rowText(22).substr(44, 3), "hrs") << s.rowText(22);
@@ -221,7 +221,7 @@ TEST_F(PrescriptionTest, OtherSchedulesAreReadByStdKtVWithTheResidualClearance) 
     EXPECT_EQ(s.rowText(20).find('*', 36), std::string::npos)
         << "spKt/V and URR: thrice-weekly minimums";
   });
-  env.term.key(kEscKey);
+  env.press("<esc>");
   runScreen();
 }
 
@@ -231,14 +231,14 @@ TEST_F(PrescriptionTest, ADoseTheCycleCannotGiveIsNotReachable) {
   open({example});
   toField(6);
   retype("40");
-  env.term.type("\r\r");
+  env.press("<ret><ret>");
   retype("70");
-  env.term.key(kF10).then([&](const Screen& s) {
+  env.press("<F10>").then([&](const Screen& s) {
     EXPECT_EQ(s.rowText(18).substr(35, 5), "15.6 ") << s.rowText(18);
     for (int row : {22, 23})
       EXPECT_EQ(s.rowText(row).substr(35, 23), "--       NOT REACHABLE ") << s.rowText(row);
   });
-  env.term.key(kEscKey);
+  env.press("<esc>");
   runScreen();
 }
 
@@ -256,11 +256,11 @@ TEST_F(PrescriptionTest, ANegativeTimeShowsAsZeroAndAnImpossibleMidweekTargetAsD
     EXPECT_EQ(s.rowText(18).substr(35, 4), "0   ") << s.rowText(18);
     EXPECT_EQ(s.rowText(25).substr(0, 43), "RESIDUAL CLEARANCE ALONE REACHES THE TARGET");
   });
-  env.term.key(kPgDn).then([&](const Screen& s) {
+  env.press("<pgdn>").then([&](const Screen& s) {
     EXPECT_EQ(s.rowText(19).substr(35, 3), "-- ") << s.rowText(19);
     EXPECT_EQ(s.rowText(18).substr(35, 4), "4.1 ");
   });
-  env.term.key(kEscKey);
+  env.press("<esc>");
   runScreen();
 }
 
@@ -272,7 +272,7 @@ TEST_F(PrescriptionTest, EmptySelectionIsRefusedByBothScreens) {
     env.term.then([](const Screen& s) {
       EXPECT_EQ(s.rowText(12).substr(19, 36), "NO PATIENTS SELECTED, PRESS 'RETURN'");
     });
-    env.term.type("\r");
+    env.press("<ret>");
     run(screen);
     EXPECT_EQ(env.term.keysLeft(), 0u);
   }

@@ -9,7 +9,7 @@ namespace kv::test {
 namespace {
 
 TEST(Printing, PreparationScreenGoesAheadOnAnyKeyButEsc) {
-  for (const int key : {27, int{' '}, 13, int{'Q'}}) {
+  for (const std::string key : {"<esc>", " ", "<ret>", "Q"}) {
     TestEnv env;
     Kelvida k(env.con, env.fs);
     env.term.then([](const Screen& s) {
@@ -17,8 +17,8 @@ TEST(Printing, PreparationScreenGoesAheadOnAnyKeyButEsc) {
       EXPECT_EQ(s.rowText(14).substr(13, 51),
                 "TYPE 'ESC' FOR MAIN MENU, ANY OTHER KEY TO CONTINUE");
     });
-    env.term.key(key);
-    EXPECT_EQ(printerPreparation(k.io), key != 27) << key;
+    env.press(key);
+    EXPECT_EQ(printerPreparation(k.io), key != "<esc>") << key;
     EXPECT_TRUE(env.printer.jobs.empty());
   }
 }

@@ -17,7 +17,7 @@ void run(TestEnv& env, std::vector<std::string> args = {}) {
 
 TEST(ReportsMenu, ScreenWithNoFileOpen) {
   TestEnv env;
-  env.term.type(" 8").then([&](const Screen& s) {
+  env.press(" 8").then([&](const Screen& s) {
     // The directory box (empty: the working directory) covers part of the
     // long printer name, as the boxes' columns say.
     EXPECT_TRUE(showsScreen(s, R"(
@@ -50,7 +50,7 @@ TEST(ReportsMenu, ScreenWithNoFileOpen) {
     EXPECT_EQ(s.at(7, 55).attr, s.at(7, 17).attr);  // the boxes in black on light grey
     EXPECT_EQ(s.at(2, 11).attr & 0x0F, 4);          // the frame in red
   });
-  env.term.type("\r").then(
+  env.press("<ret>").then(
       [&](const Screen& s) { EXPECT_EQ(s.rowText(3).substr(34, 9), "MAIN MENU"); });
   run(env);
 }
@@ -59,12 +59,12 @@ TEST(ReportsMenu, OtherKeysOnlyRewriteThePromptAndTheFileBoxNamesTheOpenFile) {
   TestEnv env;
   env.dir.write("WARD.BAB", patientFile(2));
   Screen before;
-  env.term.type(" \r8").then([&](const Screen& s) {
+  env.press(" <ret>8").then([&](const Screen& s) {
     before = s;
     EXPECT_EQ(s.rowText(7).substr(54, 10), " WARD.BAB ");
   });
-  for (int key : {int{'A'}, 27, int{'0'}, int{'9'}}) {
-    env.term.key(key).then([&, key](const Screen& s) {
+  for (const std::string key : {"A", "<esc>", "0", "9"}) {
+    env.press(key).then([&, key](const Screen& s) {
       for (int r = 1; r <= 25; ++r)
         for (int c = 1; c <= 80; ++c)
           ASSERT_EQ(s.at(r, c), before.at(r, c)) << key << " at " << r << "," << c;
@@ -80,12 +80,12 @@ TEST(ReportsMenu, OtherKeysOnlyRewriteThePromptAndTheFileBoxNamesTheOpenFile) {
 TEST(ReportsMenu, NothingSelectedRefusesEveryChoiceButFive) {
   for (const char choice : {'1', '2', '3', '4', '5', '6', '7', '8'}) {
     TestEnv env;  // no file open: nothing selected
-    env.term.type(std::string(" 8") + choice).then([&, choice](const Screen& s) {
+    env.press(std::string(" 8") + choice).then([&, choice](const Screen& s) {
       const bool refused = s.rowText(12).substr(19, 36) == "NO PATIENTS SELECTED, PRESS 'RETURN'";
       EXPECT_EQ(refused, choice != '5') << choice << "\n" << env.dump();
     });
     if (choice != '5') {
-      env.term.type("\r").then([&, choice](const Screen& s) {
+      env.press("<ret>").then([&, choice](const Screen& s) {
         EXPECT_EQ(s.rowText(3).substr(34, 9), "MAIN MENU") << choice;
       });
     }

@@ -27,7 +27,7 @@ struct SaveTest : ::testing::Test {
 
   void SetUp() override {
     env.dir.write("OPEN.BAB", twelve);
-    env.term.type("\r");
+    env.press("<ret>");
     k.setup.block.entered_file_name = "OPEN.BAB";
     runOp([&] { loadPatientFile(k); });
     ASSERT_EQ(k.patients.count(), 12);
@@ -36,7 +36,7 @@ struct SaveTest : ::testing::Test {
     k.patients.select(records, k.patients.selectionText());
   }
   void save(const std::string& keys) {
-    env.term.type(keys);
+    env.press(keys);
     runOp([&] { saveSelectedPatients(k); });
   }
   std::string expected(std::initializer_list<int> records) const {
@@ -49,11 +49,11 @@ struct SaveTest : ::testing::Test {
 TEST_F(SaveTest, SameFileKeepsTheSelectionInOrder) {
   select({9, 2, 5, 2, 11});
   bool asked = false;
-  env.term.type("OPEN\r").then([&](const Screen&) {
+  env.press("OPEN<ret>").then([&](const Screen&) {
     asked = test::shows(
         env, " 5 OF 12 RECORDS SELECTED; CURRENT FILE WILL BE OVERWRITTEN; CONTINUE? (Y/N) N");
   });
-  save("Y\r");
+  save("Y<ret>");
   EXPECT_TRUE(asked);
   EXPECT_EQ(env.dir.read("OPEN.BAB"), expected({9, 2, 5, 2, 11}));
   EXPECT_EQ(k.patients.count(), 5);
@@ -78,9 +78,10 @@ TEST_F(SaveTest, EveryFailingStepLeavesTheTargetAsItWasOrCompletelyUpdated) {
     const char* target;
     bool same;
     std::string before, after;
-  } cases[] = {{"OPEN\rY\r", "OPEN.BAB", true, twelve, selected},  // the Enter leaves the list
-               {"X\rOY", "X.BAB", false, old, selected},
-               {"X\rA", "X.BAB", false, old, old + selected}};
+  } cases[] = {
+      {"OPEN<ret>Y<ret>", "OPEN.BAB", true, twelve, selected},  // the Enter leaves the list
+      {"X<ret>OY", "X.BAB", false, old, selected},
+      {"X<ret>A", "X.BAB", false, old, old + selected}};
   for (const Case& c : cases) {
     for (Op op : {Op::Access, Op::Open, Op::Create, Op::Read, Op::Write, Op::Sync, Op::Rename}) {
       int updated_by_failed_save = 0;
@@ -95,7 +96,7 @@ TEST_F(SaveTest, EveryFailingStepLeavesTheTargetAsItWasOrCompletelyUpdated) {
           ASSERT_EQ(::chown(target.c_str(), uid_t(-1), *group), 0);
         }
         const test::HostMode mode = test::hostMode(target);
-        env.term.type("\r");
+        env.press("<ret>");
         k.setup.block.entered_file_name = "OPEN.BAB";
         runOp([&] { loadPatientFile(k); });
         select({3, 1, 4});
@@ -105,7 +106,7 @@ TEST_F(SaveTest, EveryFailingStepLeavesTheTargetAsItWasOrCompletelyUpdated) {
         env.seam.fail = [&](Op o, const std::string&) {
           if (o != op || ++calls != nth) return 0;
           failed = true;
-          if (!c.same) env.term.type("\r");  // answers the failure's PRESS 'RETURN'
+          if (!c.same) env.press("<ret>");  // answers the failure's PRESS 'RETURN'
           return int(kDiskFull);
         };
         save(c.keys);
@@ -167,17 +168,17 @@ TEST_F(SaveTest, AWriteProtectedTargetIsRefusedBeforeAnythingIsWritten) {
     const char* keys;
     const char* target;
     mode_t mode;
-  } cases[] = {{"X\rA", "X.BAB", 0444},
-               {"X\rOY", "X.BAB", 0444},
-               {"OPEN\rY", "OPEN.BAB", 0444},
-               {"X\rA", "X.BAB", 0644},
-               {"OPEN\rY", "OPEN.BAB", 0644}};
+  } cases[] = {{"X<ret>A", "X.BAB", 0444},
+               {"X<ret>OY", "X.BAB", 0444},
+               {"OPEN<ret>Y", "OPEN.BAB", 0444},
+               {"X<ret>A", "X.BAB", 0644},
+               {"OPEN<ret>Y", "OPEN.BAB", 0644}};
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.keys << " mode " << std::oct << c.mode);
     k.patients.close();
     env.dir.write("OPEN.BAB", twelve);
     env.dir.write("X.BAB", old);
-    env.term.type("\r");
+    env.press("<ret>");
     k.setup.block.entered_file_name = "OPEN.BAB";
     runOp([&] { loadPatientFile(k); });
     ::chmod((env.dir / c.target).c_str(), c.mode);
@@ -187,7 +188,7 @@ TEST_F(SaveTest, AWriteProtectedTargetIsRefusedBeforeAnythingIsWritten) {
       calls.push_back(o);
       return o == Op::Access && c.mode == 0644 && name == c.target ? int(kPermissionDenied) : 0;
     };
-    save(std::string(c.keys) + "\r");  // the Enter answers PRESS 'RETURN'
+    save(std::string(c.keys) + "<ret>");  // the Enter answers PRESS 'RETURN'
     env.seam.fail = nullptr;
     EXPECT_TRUE(test::shows(env, "DISK OR FILE IS WRITE PROTECTED"));
     EXPECT_EQ(std::count(calls.begin(), calls.end(), Op::Create), 0);
@@ -213,13 +214,13 @@ TEST_F(SaveTest, OverwriteReplacesTheOldFileOnlyWhenTheNewIsWritten) {
       return o == Op::Write && ++calls == nth ? int(kPermissionDenied) : 0;
     };
     select({1, 2});
-    save("X\rOY\r");
+    save("X<ret>OY<ret>");
     EXPECT_EQ(env.dir.read("X.BAB"), old) << nth;
     EXPECT_TRUE(test::shows(env, "DISK OR FILE IS WRITE PROTECTED"));
   }
   env.seam.fail = nullptr;
   select({6, 1});
-  save("X\rOY");
+  save("X<ret>OY");
   EXPECT_EQ(env.dir.read("X.BAB"), expected({6, 1}));
   EXPECT_EQ(env.dir.read("OPEN.BAB"), twelve);
   EXPECT_EQ(k.patients.selectionCount(), 2);
@@ -229,9 +230,9 @@ TEST_F(SaveTest, AddAppendsToTheTargetAndNewWritesAFile) {
   const std::string old = patientFile(2, "OLD");
   env.dir.write("X.BAB", old);
   select({4, 5});
-  save("X\rA");
+  save("X<ret>A");
   EXPECT_EQ(env.dir.read("X.BAB"), old + expected({4, 5}));
-  save("FRESH\r");
+  save("FRESH<ret>");
   EXPECT_EQ(env.dir.read("FRESH.BAB"), expected({4, 5}));
   EXPECT_EQ(k.patients.name(), "OPEN.BAB");
   EXPECT_EQ(k.patients.count(), 12);
@@ -241,7 +242,7 @@ TEST_F(SaveTest, AddAppendsToTheTargetAndNewWritesAFile) {
 TEST_F(SaveTest, AddStopsAtTheLimitWithoutTouchingThePatientCount) {
   env.dir.write("BIG.BAB", patientFile(148, "B"));
   select({1, 2, 3, 4});
-  save("BIG\rA\r");  // the Enter answers the notice
+  save("BIG<ret>A<ret>");  // the Enter answers the notice
   EXPECT_EQ(env.dir.read("BIG.BAB").size(), 150u * 128);
   EXPECT_EQ(k.patients.count(), 12);
   EXPECT_TRUE(test::shows(env, "EXCEEDED MAXIMUM NUMBER OF PATIENTS ( 150 ), PRESS 'RETURN'"));
@@ -252,11 +253,11 @@ TEST_F(SaveTest, FileExistsAsksAgainOnOtherKeys) {
   env.dir.write("X.BAB", old);
   select({1});
   const int beeps = env.beeps();
-  save("X\rZ1\r");
+  save("X<ret>Z1<ret>");
   EXPECT_EQ(env.beeps(), beeps + 2);
   EXPECT_EQ(env.dir.read("X.BAB"), old);
   // O answered with anything but Y leaves the file too.
-  save("X\rON");
+  save("X<ret>ON");
   EXPECT_EQ(env.dir.read("X.BAB"), old);
   EXPECT_EQ(env.term.keysLeft(), 0u);
 }
@@ -266,21 +267,21 @@ TEST_F(SaveTest, NothingSelectedIsRefused) {
   env.term.then([&](const Screen&) {
     EXPECT_EQ(env.row(12).substr(19, 36), "NO PATIENTS SELECTED, PRESS 'RETURN'");
   });
-  save("\r");
+  save("<ret>");
   EXPECT_EQ(env.term.keysLeft(), 0u);
 }
 
 TEST_F(SaveTest, StartEditingAtAsksAgainOutsideTheFile) {
   // -3 and 13 are asked again; 0 goes back to the menu; 3 starts at record 3.
-  env.term.type("E-3\r13\r0\r");
+  env.press("E-3<ret>13<ret>0<ret>");
   auto none = entryModeChoice(k);
   EXPECT_FALSE(none.has_value());
-  env.term.type("E3\r");
+  env.press("E3<ret>");
   auto start = entryModeChoice(k);
   ASSERT_TRUE(start.has_value());
   EXPECT_EQ(start->mode, EntryMode::Edit);
   EXPECT_EQ(start->first_record, 3);
-  env.term.type("A");
+  env.press("A");
   start = entryModeChoice(k);
   ASSERT_TRUE(start.has_value());
   EXPECT_EQ(start->first_record, 13);
@@ -292,7 +293,7 @@ TEST_F(SaveTest, NewFileForEntry) {
   env.seam.fail = [](FaultSeam::Op o, const std::string& n) {
     return o == FaultSeam::Op::Create && n == "X.BAB" ? int(kDiskFull) : 0;
   };
-  env.term.type("NX\rA\r");  // the Enter answers PRESS 'RETURN'
+  env.press("NX<ret>A<ret>");  // the Enter answers PRESS 'RETURN'
   runOp([&] { entryModeChoice(k); });
   env.seam.fail = nullptr;
   EXPECT_TRUE(test::shows(env, "DISK FULL"));
@@ -302,14 +303,14 @@ TEST_F(SaveTest, NewFileForEntry) {
   // The old file is no longer the current one; giving up (Enter at FILE
   // EXISTS) leaves no file open.
   std::string current;
-  env.term.type("N").then([&](const Screen&) { current = env.row(1); }).type("X\r\r");
+  env.press("N").then([&](const Screen&) { current = env.row(1); }).press("X<ret><ret>");
   runOp([&] { entryModeChoice(k); });
   EXPECT_EQ(current.substr(19, 20), "CURRENT FILE =      ");
   EXPECT_EQ(k.patients.name(), "");
   EXPECT_EQ(k.patients.count(), 0);
   EXPECT_FALSE(k.patients.isOpen());
   // A: the file is opened and its names read; entry starts behind them.
-  env.term.type("X\rA");
+  env.press("X<ret>A");
   auto start = entryModeChoice(k);
   ASSERT_TRUE(start.has_value());
   EXPECT_EQ(k.patients.name(), "X.BAB");
@@ -344,8 +345,10 @@ TEST_F(SaveTest, ALinkOrFifoAtTempIsRefusedAndNothingIsWritten) {
   struct Case {
     const char* keys;
     const char* target;
-  } saves[] = {
-      {"OPEN\rY", "OPEN.BAB"}, {"X\rOY", "X.BAB"}, {"X\rA", "X.BAB"}, {"NEWB\r", "NEWB.BAB"}};
+  } saves[] = {{"OPEN<ret>Y", "OPEN.BAB"},
+               {"X<ret>OY", "X.BAB"},
+               {"X<ret>A", "X.BAB"},
+               {"NEWB<ret>", "NEWB.BAB"}};
   for (AtTemp planted : {AtTemp::LinkToVictim, AtTemp::DanglingLink, AtTemp::Fifo,
                          AtTemp::LinkToDevice, AtTemp::Folder}) {
     for (const char* temp : {"TEMP", "temp"}) {
@@ -357,7 +360,7 @@ TEST_F(SaveTest, ALinkOrFifoAtTempIsRefusedAndNothingIsWritten) {
         fs::remove(env.dir / "NEWB.BAB");
         plantAtTemp(planted, env.dir / temp, victim);
         select({2, 7});
-        save(std::string(c.keys) + "\r");  // the Enter answers PRESS 'RETURN'
+        save(std::string(c.keys) + "<ret>");  // the Enter answers PRESS 'RETURN'
         EXPECT_TRUE(test::shows(env, "'TEMP' IS A LINK OR DEVICE, NOT A FILE: NOTHING WRITTEN"))
             << env.dump();
         EXPECT_EQ(test::readHost(victim), "notes\n");
@@ -383,7 +386,7 @@ TEST_F(SaveTest, ATempLeftByAFailedSaveIsReplacedByAFileOfItsOwn) {
   env.dir.write("TEMP", patientFile(40, "STALE"));
   ::chmod((env.dir / "TEMP").c_str(), 0444);  // not even writable
   select({4, 1});
-  save("NEWB\r");
+  save("NEWB<ret>");
   EXPECT_EQ(env.dir.read("NEWB.BAB"), expected({4, 1}));
   EXPECT_FALSE(fs::exists(env.dir / "TEMP"));
 }
@@ -394,7 +397,7 @@ TEST_F(SaveTest, ASaveWhileAnotherIsUnderWayNamesTempAsTheFileInUse) {
   FileSystem other{DriveMap(env.dir.path())};
   RecordFile held = other.openRecords("TEMP", true);
   select({3});
-  save("NEWB\r\r");
+  save("NEWB<ret><ret>");
   EXPECT_TRUE(test::shows(env, "FILE 'TEMP' IS CURRENTLY OPEN")) << env.dump();
   EXPECT_FALSE(std::filesystem::exists(env.dir / "NEWB.BAB"));
   EXPECT_TRUE(held.isOpen());
@@ -419,7 +422,7 @@ TEST_F(SaveTest, NoOtherSessionGetsTheFileWhileASaveReplacesIt) {
     return 0;
   };
   select({5, 6});
-  save("OPEN\rY\r");
+  save("OPEN<ret>Y<ret>");
   env.seam.fail = nullptr;
   ASSERT_GE(seen.size(), 2u);
   for (const std::string& s : seen) EXPECT_TRUE(s.ends_with(":55")) << s;

@@ -43,7 +43,7 @@ Watched watch(const std::string& keys) {
   Watched w;
   env.term.on_present = [&w](const Screen& s) { w.presented.push_back(screenText(s)); };
   env.printer.on_write = [&] { w.printer_saw.push_back(env.term.lastShown().rowText(12)); };
-  env.term.type(" \r" + keys);
+  env.press(" <ret>" + keys);
   try {
     runKelvida(env.con, env.fs, Launch{ProgramId::Kelvida, {}, {"WARD"}});
   } catch (const ScriptEnded&) {}
@@ -62,10 +62,10 @@ TEST(ScreenUpdates, APrinterThatTakesItsTimeSeesWhatIsPrinting) {
   };
   const Case cases[] = {
       {"81Y", "PRINTING SHORT REPORT OF FILE WARD.BAB"},
-      {"82TITLE\r", "PRINTING COMPLETE REPORT FOR FILE WARD.BAB"},
+      {"82TITLE<ret>", "PRINTING COMPLETE REPORT FOR FILE WARD.BAB"},
       {"83 YN", "PRINTING SINGLE PATIENT REPORTS FOR FILE WARD.BAB"},
       {"86 Y", "PRINTING ENTRY SHEET FOR FILE WARD.BAB"},
-      {"843S\rYNY", "PRINTING HARDCOPY OF SUMMARY FILE S.SUM"},
+      {"843S<ret>YNY", "PRINTING HARDCOPY OF SUMMARY FILE S.SUM"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.notice);
@@ -83,7 +83,7 @@ TEST(ScreenUpdates, TheAnswerToAQuestionShowsBeforeItsWorkStarts) {
 }
 
 TEST(ScreenUpdates, SortingShowsEachDotAsItsPassEnds) {
-  const Watched w = watch("710\r");
+  const Watched w = watch("710<ret>");
   std::vector<std::string> sorting;
   for (const std::string& screen : w.presented) {
     const size_t at = screen.find("SORTING ");
@@ -97,7 +97,7 @@ TEST(ScreenUpdates, SortingShowsEachDotAsItsPassEnds) {
 }
 
 TEST(ScreenUpdates, EachPatientLineOfASummaryShowsAsItIsDone) {
-  const Watched w = watch("843S\rYNN");
+  const Watched w = watch("843S<ret>YNN");
   bool first_alone = false, first_name_alone = false;
   for (const std::string& screen : w.presented) {
     const bool second = screen.find("SECOND, TWO") != std::string::npos;

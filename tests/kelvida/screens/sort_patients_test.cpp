@@ -42,16 +42,16 @@ TEST(SortProgram, SortByFlowThenTheListShowsTheSortedOrder) {
   TestEnv env;
   const std::string bytes = fileOf({{"A", 300}, {"B", 200}, {"C", 200}, {"D", 100}});
   env.dir.write("S.BAB", bytes);
-  env.term.type(" ");   // the banner's key; S.BAB is reopened, its list shown
-  env.term.type("\r");  // every patient selected
-  env.term.type("7").then([](const Screen& s) {
+  env.press(" ");      // the banner's key; S.BAB is reopened, its list shown
+  env.press("<ret>");  // every patient selected
+  env.press("7").then([](const Screen& s) {
     EXPECT_EQ(s.rowText(1).substr(0, 37), "        LIST OF VARIABLES FOR SORTING");
     EXPECT_EQ(s.rowText(24).substr(0, 56),
               "SELECT VARIABLE TO SORT; PRESS 'RETURN' FOR MAIN MENU ? ");
   });
-  env.term.type("10\r");
+  env.press("10<ret>");
   // The two flows of 200 end as the passes leave them: C before B.
-  env.term.type("4").then([](const Screen& s) {
+  env.press("4").then([](const Screen& s) {
     EXPECT_TRUE(test::showsScreen(s, R"(
 *   1     D
 *   2     C
@@ -60,7 +60,7 @@ TEST(SortProgram, SortByFlowThenTheListShowsTheSortedOrder) {
 )",
                                   {.top = 3, .bottom = 6, .left = 1, .right = 30}));
   });
-  env.term.type("\rQ");
+  env.press("<ret>Q");
   EXPECT_FALSE(runKelvida(env.con, env.fs, Launch{ProgramId::Kelvida, {}, {"S.BAB"}}).has_value());
   EXPECT_EQ(env.term.keysLeft(), 0u);
   EXPECT_EQ(env.dir.read("S.BAB"), bytes);  // the file and its record numbers stay
@@ -124,14 +124,14 @@ SELECT VARIABLE TO SORT; PRESS 'RETURN' FOR MAIN MENU ?
   });
   // 25 lists everything again below without clearing: the rows above the
   // status rows scroll, so the repeat fills them, its title now in brown.
-  env.term.type("25\r").then([&](const Screen& s) {
+  env.press("25<ret>").then([&](const Screen& s) {
     EXPECT_EQ(s.rowText(1).substr(0, 37), "        LIST OF VARIABLES FOR SORTING");
     EXPECT_EQ(foreground(s, 1, 9), 6);
     EXPECT_EQ(s.rowText(22).substr(0, 27), "19)  IDEAL PRE-DIALYSIS BUN");
     EXPECT_EQ(s.rowText(24).substr(0, 56),
               "SELECT VARIABLE TO SORT; PRESS 'RETURN' FOR MAIN MENU ? ");
   });
-  env.term.type("\r");
+  env.press("<ret>");
   sortSelectedPatients(k);
   EXPECT_EQ(env.term.keysLeft(), 0u);
 }
@@ -139,9 +139,9 @@ SELECT VARIABLE TO SORT; PRESS 'RETURN' FOR MAIN MENU ?
 TEST_F(SortTest, EntriesThatSortNothingAskAgain) {
   open({{"B", 2}, {"A", 1}}, {1, 2});
   int prompts = 0;
-  for (const char* entry : {"-3\r", "0.4\r", "19.4\r", "20\r", "\r"}) {
+  for (const char* entry : {"-3<ret>", "0.4<ret>", "19.4<ret>", "20<ret>", "<ret>"}) {
     env.term.then([&](const Screen&) { ++prompts; });
-    env.term.type(entry);
+    env.press(entry);
   }
   sortSelectedPatients(k);
   EXPECT_EQ(prompts, 5);
@@ -159,32 +159,37 @@ TEST_F(SortTest, OrdersAndDots) {
     const char* dots;
   };
   const Case cases[] = {
-      {"one patient", {{"A", 5}}, {1}, "10\r", {1}, "."},
-      {"equal flows keep their order", {{"X", 250}, {"Y", 250}}, {2, 1}, "10\r", {2, 1}, ".."},
+      {"one patient", {{"A", 5}}, {1}, "10<ret>", {1}, "."},
+      {"equal flows keep their order", {{"X", 250}, {"Y", 250}}, {2, 1}, "10<ret>", {2, 1}, ".."},
       {"1987 before 1988",
        {{"NEW", 0, "01/02/88"}, {"OLD", 0, "12/31/87"}},
        {1, 2},
-       "5\r",
+       "5<ret>",
        {2, 1},
        ".."},
       {"a repeated record twice, side by side",
        {{"M", 2}, {"N", 1}, {"O", 3}},
        {1, 3, 1, 2},
-       "10\r",
+       "10<ret>",
        {2, 1, 1, 3},
        "..."},
       {"names by byte, from the name table",
        {{"b", 0}, {"Z", 0}, {"A", 0}},
        {1, 2, 3},
-       "1\r",
+       "1<ret>",
        {3, 2, 1},
        ".."},
-      {"a fraction that rounds to a variable", {{"B", 2}, {"A", 1}}, {1, 2}, "9.6\r", {2, 1}, ".."},
+      {"a fraction that rounds to a variable",
+       {{"B", 2}, {"A", 1}},
+       {1, 2},
+       "9.6<ret>",
+       {2, 1},
+       ".."},
   };
   for (const Case& c : cases) {
     k.patients.close();
     open(c.studies, c.selection);
-    env.term.type(c.entry);
+    env.press(c.entry);
     test::runOp([&] { sortSelectedPatients(k); });
     EXPECT_EQ(order(), c.order) << c.what;
     EXPECT_EQ(env.row(24), "                   SORTING " + std::string(c.dots) +
@@ -201,7 +206,7 @@ TEST_F(SortTest, HundredFiftyPatientsEightDots) {
     all.push_back(i);
   }
   open(studies, all);
-  env.term.type("10\r");
+  env.press("10<ret>");
   sortSelectedPatients(k);
   EXPECT_EQ(env.row(24).substr(0, 36), "                   SORTING ........ ");
   EXPECT_EQ(k.patients.selected(1), 150);
@@ -213,7 +218,7 @@ TEST_F(SortTest, NothingSelectedIsRefused) {
   env.term.then([&](const Screen& s) {
     EXPECT_EQ(s.rowText(12).substr(19, 36), "NO PATIENTS SELECTED, PRESS 'RETURN'");
   });
-  env.term.type("\r");
+  env.press("<ret>");
   sortSelectedPatients(k);
   EXPECT_EQ(env.term.keysLeft(), 0u);
 }

@@ -173,7 +173,7 @@ TEST_F(StudyStatesTest, ViewChangeRows) {
   open(records());
   std::size_t seen = 0;
   for (std::size_t i = 0; i < table.size(); ++i) {
-    if (i > 0) env.term.key(kPgDn);
+    if (i > 0) env.press("<pgdn>");
     const Study& s = table[i];
     env.term.then([&s, &seen](const Screen& screen) {
       SCOPED_TRACE(s.label);
@@ -193,7 +193,7 @@ TEST_F(StudyStatesTest, ViewChangeRows) {
       }
     });
   }
-  env.term.key(kEscKey);
+  env.press("<esc>");
   run(viewChangeScreen);
   EXPECT_EQ(seen, table.size());
 }
@@ -213,7 +213,7 @@ TEST_F(StudyStatesTest, PrescriptionRowsAfterF10) {
                               std::string(s.r.name) == "CYCLE";
     const Study& trial = made_by_hand ? adult : s;
     bool seen = false;
-    env.term.key(kF10).then([&](const Screen& screen) {
+    env.press("<F10>").then([&](const Screen& screen) {
       seen = true;
       if (s.refused_on_f10) {
         EXPECT_EQ(screen.rowText(24).substr(0, 50),
@@ -232,9 +232,9 @@ TEST_F(StudyStatesTest, PrescriptionRowsAfterF10) {
     });
     // The refusal's Return ends the screen; Esc leaves any other.
     if (s.refused_on_f10)
-      env.term.type("\r");
+      env.press("<ret>");
     else
-      env.term.key(kEscKey);
+      env.press("<esc>");
     run(prescriptionScreen);
     EXPECT_TRUE(seen);
     EXPECT_EQ(env.term.keysLeft(), 0u);
@@ -423,13 +423,13 @@ TEST_F(StudyStatesTest, SummaryFile) {
   }
   env.dir.write("TABLE.BAB", individual);
   env.dir.write("WARD.BAB", current);
-  env.term.type("\r");
+  env.press("<ret>");
   k.setup.block.entered_file_name = "WARD.BAB";
   runOp([&] { loadPatientFile(k); });
   k.patients.selectAll();
   // The last eight studies, the ward's one added to its file, no volume
   // replacement, no hardcopy.
-  env.term.type("8S\rYNN");
+  env.press("8S<ret>YNN");
   runOp([&] { EXPECT_EQ(prepareSummary(k), AfterReport::ReportsMenu); });
   EXPECT_EQ(env.dir.read("TABLE.BAB"), individual + current);
   const std::string summary = env.dir.read("S.SUM");

@@ -93,13 +93,13 @@ struct SummaryTest : ::testing::Test {
   }
   void open(const std::string& file) {
     env.dir.write("WARD.BAB", file);
-    env.term.type("\r");
+    env.press("<ret>");
     k.setup.block.entered_file_name = "WARD.BAB";
     runOp([&] { loadPatientFile(k); });
     k.patients.selectAll();
   }
   void prepare(const std::string& keys) {
-    env.term.type(keys);
+    env.press(keys);
     runOp([&] { EXPECT_EQ(prepareSummary(k), AfterReport::ReportsMenu); });
   }
   std::string summary() const { return env.dir.read("S.SUM"); }
@@ -108,7 +108,7 @@ struct SummaryTest : ::testing::Test {
 TEST_F(SummaryTest, AddingAppendsTheStudyAndSumsTheLastThree) {
   env.dir.write("SMITH.BAB", studies(1, 5));
   open(recordBytes(study(6)));
-  prepare("3S\rYNN");
+  prepare("3S<ret>YNN");
   EXPECT_TRUE(shows(env, "SMITH, JOHN       writing update")) << env.dump();
   EXPECT_EQ(env.dir.read("SMITH.BAB"), studies(1, 6));
 
@@ -136,7 +136,7 @@ TEST_F(SummaryTest, AddingAppendsTheStudyAndSumsTheLastThree) {
 TEST_F(SummaryTest, WithoutAddingTheLastThreeOfTheFileAreSummed) {
   env.dir.write("SMITH.BAB", studies(1, 5));
   open(recordBytes(study(6)));
-  prepare("3S\rNNN");
+  prepare("3S<ret>NNN");
   EXPECT_EQ(rowStarting(env, "SMITH, JOHN"), "SMITH, JOHN" + std::string(69, ' '));
   EXPECT_EQ(env.dir.read("SMITH.BAB"), studies(1, 5));
   const std::string mean = summary().substr(0, 128);
@@ -148,7 +148,7 @@ TEST_F(SummaryTest, WithoutAddingTheLastThreeOfTheFileAreSummed) {
 TEST_F(SummaryTest, AskingForFewerThanTwoRecordsRingsAndAsksAgain) {
   env.dir.write("SMITH.BAB", studies(1, 5));
   open(recordBytes(study(6)));
-  prepare("1X2S\rNNN");
+  prepare("1X2S<ret>NNN");
   // The answer replaces the second blank; a refused one rings the bell.
   const std::string question =
       "ENTER MAXIMUM NUMBER OF RECORDS TO BE SUMMED FOR EACH PATIENT (2-9): ";
@@ -169,7 +169,7 @@ TEST_F(SummaryTest, EachQuestionIsFollowedByAnEmptyLine) {
       if (env.row(r).starts_with(text)) return r;
     return 0;
   };
-  env.term.type("3S\rNN").then([&](const Screen&) {
+  env.press("3S<ret>NN").then([&](const Screen&) {
     const int m_row = rowOf("ENTER MAXIMUM NUMBER OF RECORDS");
     ASSERT_GT(m_row, 0) << env.dump();
     EXPECT_EQ(rowOf("CURRENT SUMMARY FILES:"), m_row + 2) << env.dump();
@@ -193,8 +193,8 @@ TEST_F(SummaryTest, AnIndividualFileWithoutAWholeRecordIsLeftAsItIs) {
   env.dir.write("SMITH.BAB", studies(1, 5));
   open(recordBytes(study(6, "JONES, AL")) + recordBytes(study(6)));
   // Adding off, then on (the second run overwrites S.SUM).
-  for (const char* keys : {"3S\rNN", "3S\rOYN"}) {
-    env.term.type(keys).then([&](const Screen&) {
+  for (const char* keys : {"3S<ret>NN", "3S<ret>OYN"}) {
+    env.press(keys).then([&](const Screen&) {
       EXPECT_TRUE(shows(env, "JONES, AL         no whole record, file left as it is"))
           << env.dump();
     });
@@ -208,8 +208,9 @@ TEST_F(SummaryTest, AnIndividualFileWithoutAWholeRecordIsLeftAsItIs) {
 
 TEST_F(SummaryTest, AFirstStudyStartsTheFileAndPrintsOneMeanLine) {
   open(recordBytes(study(6)));
-  env.term.type("3S\rYN").then(
-      [&](const Screen&) { EXPECT_TRUE(shows(env, "SMITH, JOHN       new file")); });
+  env.press("3S<ret>YN").then([&](const Screen&) {
+    EXPECT_TRUE(shows(env, "SMITH, JOHN       new file"));
+  });
   prepare("Y");
   EXPECT_EQ(env.dir.read("SMITH.BAB"), recordBytes(study(6)));
   const std::string s = summary();
@@ -241,9 +242,9 @@ TEST_F(SummaryTest, AFirstStudyStartsTheFileAndPrintsOneMeanLine) {
 TEST_F(SummaryTest, TheSameStudyTwiceIsNotAddedAgain) {
   env.dir.write("SMITH.BAB", studies(1, 5));
   open(recordBytes(study(6)));
-  prepare("3S\rYNN");
+  prepare("3S<ret>YNN");
   const std::string first = summary();
-  env.term.type("3S\r").then([&](const Screen& s) {
+  env.press("3S<ret>").then([&](const Screen& s) {
     EXPECT_TRUE(s.rowText(s.row()).starts_with(
         "FILE EXISTS; type 'O' to overwrite, 'RETURN' for new file name"));
   });
@@ -257,7 +258,7 @@ TEST_F(SummaryTest, VolumeReplacementWritesOnlyTheNewEstimate) {
   env.dir.write("SMITH.BAB", studies(1, 5));
   const std::string before = recordBytes(study(6));
   open(before);
-  prepare("3S\rYYN");
+  prepare("3S<ret>YYN");
   // Records 4 to 6 hold 55, 60 and 65 %: V-est = Wt-2 x 600 ml = 39000 ml.
   std::string after = before;
   const PackedSingle v = packSingle(39000.0f);
@@ -285,7 +286,7 @@ TEST_F(SummaryTest, RefusedStudiesStayOutAndFlaggedOnesGiveAllButTheirTargets) {
                 studies(1, 2) + recordBytes(refused(3)) + recordBytes(flagged) + studies(5, 5));
   const std::string before = recordBytes(study(6));
   open(before);
-  prepare("5S\rYYN");  // records 2 to 6 of the file: 2, refused 3, flagged 4, 5, 6
+  prepare("5S<ret>YYN");  // records 2 to 6 of the file: 2, refused 3, flagged 4, 5, 6
   EXPECT_EQ(env.dir.read("SMITH.BAB"),
             studies(1, 2) + recordBytes(refused(3)) + recordBytes(flagged) + studies(5, 6));
   const std::string s = summary();
@@ -311,7 +312,7 @@ TEST_F(SummaryTest, APatientWithOnlyRefusedStudiesIsNotCalculated) {
   open(recordBytes(refused(3)) + recordBytes(study(6, "JONES, AL")));
   env.dir.write("JONES.BAB", recordBytes(study(5, "JONES, AL")));
   const std::string ward = env.dir.read("WARD.BAB");
-  prepare("3S\rYYN");
+  prepare("3S<ret>YYN");
   EXPECT_TRUE(shows(env, "SMITH, JOHN       writing update")) << env.dump();
   EXPECT_TRUE(shows(env, std::string(17, ' ') + " not calculated")) << env.dump();
   const std::string s = summary();
@@ -328,13 +329,13 @@ TEST_F(SummaryTest, SkippedPatientsWriteNothingAndAnEmptySummaryGoes) {
   const std::string smith = env.dir.read("SMITH.BAB");
   open(recordBytes(study(6, "JONES, AL")) + recordBytes(study(6, "BROWN, B")) +
        recordBytes(study(6)));
-  env.term.type("3S\rNNY").then([&](const Screen&) {
+  env.press("3S<ret>NNY").then([&](const Screen&) {
     EXPECT_TRUE(shows(env, "JONES, AL         no file"));
     EXPECT_TRUE(shows(env, "BROWN, B          no file"));
     EXPECT_TRUE(shows(env, "SMITH, JOHN       mismatched"));
     EXPECT_TRUE(shows(env, "SUMMARY FILE IS EMPTY; PRESS 'RETURN'"));
   });
-  prepare("\r");
+  prepare("<ret>");
   EXPECT_EQ(env.dir.read("SMITH.BAB"), smith);
   EXPECT_FALSE(std::filesystem::exists(env.dir / "JONES.BAB"));
   EXPECT_FALSE(std::filesystem::exists(env.dir / "BROWN.BAB"));
@@ -349,7 +350,7 @@ TEST_F(SummaryTest, TwentyPatientsTurnThePageBeforeTheEighteenth) {
     file += recordBytes(study(6, n + ", X", "U" + std::to_string(p)));
   }
   open(file);
-  prepare("3S\rYNY");
+  prepare("3S<ret>YNY");
   ASSERT_EQ(env.printer.jobs.size(), 1u);
   const std::string& job = env.printer.jobs[0];
   const std::size_t ff = job.find("<FF>");
@@ -387,7 +388,7 @@ TEST_F(SummaryTest, NoFailureDamagesAPatientFileOrTheOldSummary) {
     env.dir.write("SMITH.BAB", studies(1, 5) + "TORN TAIL");
     env.dir.write("S.SUM", std::string(128, 'O'));
     env.dir.write("WARD.BAB", recordBytes(study(6)));
-    env.term.type("\r");
+    env.press("<ret>");
     k.setup.block.entered_file_name = "WARD.BAB";
     runOp([&] { loadPatientFile(k); });
     k.patients.selectAll();
@@ -398,7 +399,7 @@ TEST_F(SummaryTest, NoFailureDamagesAPatientFileOrTheOldSummary) {
       failed = true;
       return c.number;
     };
-    env.term.type(std::string("3S\rO") + c.keys + "\r");
+    env.press(std::string("3S<ret>O") + c.keys + "<ret>");
     runOp([&] { prepareSummary(k); });
     env.seam.fail = nullptr;
     EXPECT_TRUE(failed);
@@ -434,12 +435,12 @@ TEST_F(SummaryTest, AProtectedTargetStopsTheRunBeforeAnyPatientIsHandled) {
     env.dir.write("S.SUM", std::string(128, 'O'));
     env.dir.write("PAT12.BAB", studies(1, 2));
     env.dir.write("WARD.BAB", ward);
-    env.term.type("\r");
+    env.press("<ret>");
     k.setup.block.entered_file_name = "WARD.BAB";
     runOp([&] { loadPatientFile(k); });
     k.patients.selectAll();
     ::chmod((env.dir / c.protect).c_str(), 0444);
-    env.term.type("3S\rOYY\r");  // the Enter answers PRESS 'RETURN'
+    env.press("3S<ret>OYY<ret>");  // the Enter answers PRESS 'RETURN'
     runOp([&] { prepareSummary(k); });
     EXPECT_TRUE(shows(env, "DISK OR FILE IS WRITE PROTECTED")) << env.dump();
     EXPECT_EQ(env.dir.read("WARD.BAB"), ward);
@@ -459,7 +460,7 @@ TEST_F(SummaryTest, ALinkAtAnIndividualFileIsRefusedAndItsTargetUntouched) {
     fs::remove(env.dir / "SMITH.BAB");
     fs::create_symlink(victim, env.dir / "SMITH.BAB");
     open(recordBytes(study(6)));
-    prepare(std::string("3S\r") + (adding ? "O" : "") + (adding ? "YNN" : "NNN") + "\r");
+    prepare(std::string("3S<ret>") + (adding ? "O" : "") + (adding ? "YNN" : "NNN") + "<ret>");
     EXPECT_TRUE(shows(env, "'SMITH.BAB' IS A LINK OR DEVICE, NOT A FILE: NOTHING WRITTEN"))
         << env.dump();
     EXPECT_EQ(env.dir.read("victim"), studies(1, 5));
@@ -482,15 +483,15 @@ TEST(PrintOldSummary, EmptyFileGoesThenTheOtherPrints) {
   TestEnv env;
   env.dir.write("EMPTY.SUM", "");
   env.dir.write("G.SUM", summaryRecordsForTest());
-  env.term.type(" 85EMPTY\r").then([&](const Screen&) {
+  env.press(" 85EMPTY<ret>").then([&](const Screen&) {
     EXPECT_TRUE(shows(env, "HARDCOPY PREVIOUSLY ESTABLISHED SUMMARY FILE"));
   });
-  env.term.type("G\r").then([&](const Screen& s) {
+  env.press("G<ret>").then([&](const Screen& s) {
     EXPECT_EQ(s.rowText(22).substr(33, 12), "SELECTION = ");  // back in the reports menu
   });
-  env.term.type("5X\r").then(
+  env.press("5X<ret>").then(
       [&](const Screen&) { EXPECT_TRUE(shows(env, "SUMMARY FILE X.SUM NOT FOUND")); });
-  env.term.type("\r").then(
+  env.press("<ret>").then(
       [&](const Screen& s) { EXPECT_EQ(s.rowText(3).substr(34, 9), "MAIN MENU"); });
   try {
     runKelvida(env.con, env.fs, Launch{ProgramId::Kelvida, {}, {}});

@@ -97,7 +97,7 @@ std::string golden(const std::string& file) {
 // The start key, the selection typed at the list of the file named on the
 // command line (Enter alone: all), then the reports menu.
 void toReportsMenu(TestEnv& env, const std::string& selection) {
-  env.term.type(" " + selection + "\r8");
+  env.press(" " + selection + "<ret>8");
 }
 
 void run(TestEnv& env, const std::string& file) {
@@ -111,12 +111,12 @@ TEST(CompleteSummary, ThreePatientsWithMeanAndSdRows) {
   readablePrinter(env);
   env.dir.write("WARD.BAB", fileOf(threeStudies()));
   toReportsMenu(env, "");
-  env.term.type("2").then([&](const Screen& s) {
+  env.press("2").then([&](const Screen& s) {
     EXPECT_EQ(s.rowText(12).substr(9, 23), "ENTER TITLE OF REPORT: ");
     EXPECT_EQ(s.row(), 12);
     EXPECT_EQ(s.col(), 33);
   });
-  env.term.type("DIALYSIS UNIT A\r").then([&](const Screen& s) {
+  env.press("DIALYSIS UNIT A<ret>").then([&](const Screen& s) {
     // Back in the reports menu after the common end of printing.
     EXPECT_EQ(s.rowText(3).substr(16, 20), "PATIENT REPORTS MENU");
   });
@@ -131,7 +131,7 @@ TEST(CompleteSummary, TwoPatientsOfAPostPrePostFileHaveNoSdRow) {
   const std::vector<PatientRecord> three = threeStudies();
   env.dir.write("WARD.ABA", fileOf({three[0], three[1]}));
   toReportsMenu(env, "");
-  env.term.type("2\r");
+  env.press("2<ret>");
   run(env, "WARD.ABA");
   ASSERT_EQ(env.printer.jobs.size(), 1u) << env.dump();
   EXPECT_EQ(env.printer.jobs[0], golden("complete_summary_two.txt"));
@@ -144,11 +144,11 @@ TEST(CompleteSummary, PrinterNotReadyEndsAtTheMainMenu) {
   readablePrinter(env);
   env.dir.write("WARD.BAB", fileOf(threeStudies()));
   toReportsMenu(env, "");
-  env.term.type("2T\r").then([&](const Screen& s) {
+  env.press("2T<ret>").then([&](const Screen& s) {
     EXPECT_EQ(s.rowText(12).substr(9, 42), "PRINTING COMPLETE REPORT FOR FILE WARD.BAB");
     EXPECT_TRUE(shows(env, "PRINTER NOT READY")) << env.dump();
   });
-  env.term.type("\r").then(
+  env.press("<ret>").then(
       [&](const Screen& s) { EXPECT_EQ(s.rowText(3).substr(34, 9), "MAIN MENU") << env.dump(); });
   env.printer.fail_number = kDeviceTimeout;
   run(env, "WARD");
@@ -160,7 +160,7 @@ TEST(ShortSummary, ScreenListingInSelectionOrderAndNoCopyWithoutY) {
   readablePrinter(env);
   env.dir.write("WARD.BAB", fileOf(threeStudies()));
   toReportsMenu(env, "3,1");
-  env.term.type("1").then([&](const Screen& s) {
+  env.press("1").then([&](const Screen& s) {
     EXPECT_EQ(s.rowText(1).substr(0, 46), "                        KELVIDA - SHORT REPORT");
     EXPECT_EQ(s.rowText(2).substr(0, 45), std::string(35, ' ') + today());
     EXPECT_EQ(s.rowText(4).substr(0, 73),
@@ -175,7 +175,7 @@ TEST(ShortSummary, ScreenListingInSelectionOrderAndNoCopyWithoutY) {
     EXPECT_EQ(s.row(), 11);
     EXPECT_EQ(s.col(), 17);
   });
-  env.term.type("X").then(
+  env.press("X").then(
       [&](const Screen& s) { EXPECT_EQ(s.rowText(3).substr(16, 20), "PATIENT REPORTS MENU"); });
   run(env, "WARD");
   EXPECT_TRUE(env.printer.jobs.empty());
@@ -186,7 +186,7 @@ TEST(ShortSummary, PrintedCopyOfThree) {
   readablePrinter(env);
   env.dir.write("WARD.BAB", fileOf(threeStudies()));
   toReportsMenu(env, "");
-  env.term.type("1Y").then(
+  env.press("1Y").then(
       [&](const Screen& s) { EXPECT_EQ(s.rowText(3).substr(16, 20), "PATIENT REPORTS MENU"); });
   run(env, "WARD");
   ASSERT_EQ(env.printer.jobs.size(), 1u) << env.dump();
@@ -198,7 +198,7 @@ TEST(ShortSummary, PrintedCopyWithTheInstalledPrinterCodes) {
   TestEnv env;
   env.dir.write("WARD.BAB", fileOf(threeStudies()));
   toReportsMenu(env, "");
-  env.term.type("1Y");
+  env.press("1Y");
   run(env, "WARD");
   ASSERT_EQ(env.printer.jobs.size(), 1u) << env.dump();
   const std::string& job = env.printer.jobs[0];

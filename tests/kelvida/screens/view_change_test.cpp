@@ -71,7 +71,7 @@ ESTIMATED VD:                      60       % body wt = 42.0 liters
     EXPECT_EQ(s.row(), 3);
     EXPECT_EQ(s.col(), 36);
   });
-  env.term.key(kEscKey);
+  env.press("<esc>");
   runScreen();
   EXPECT_TRUE(checked);
 }
@@ -81,7 +81,7 @@ TEST_F(ViewChangeTest, NameOnlyChangeIsWrittenWithoutCalculation) {
   open({example, second});
   const std::string before = bytes();
   retype("DOE, JANE");
-  env.term.type("\r").key(kPgDn).key(kEscKey);
+  env.press("<ret><pgdn><esc>");
   runScreen();
   PatientRecord want = example;
   want.name = "DOE, JANE";
@@ -120,12 +120,12 @@ TEST_F(ViewChangeTest, AFileReplacedUnderTheSessionIsAskedAboutAndNothingGoesInt
     bool asked = false;
     std::string told;
     retype("DOE, JANE");
-    env.term.type("\r").key(kPgDn).then([&](const Screen&) {
+    env.press("<ret><pgdn>").then([&](const Screen&) {
       asked = shows(env, "FILE " + file_name +
                              " WAS REPLACED: WRITE THIS STUDY INTO IT AS IT IS NOW? (Y/N) N");
     });
-    env.term.type(c.answer).then([&](const Screen&) { told = env.row(24); });
-    env.term.type("\r").key(kEscKey);
+    env.press(c.answer).then([&](const Screen&) { told = env.row(24); });
+    env.press("<ret><esc>");
     runScreen();
     EXPECT_TRUE(asked) << env.dump();
     if (c.written_at == 0) {
@@ -157,11 +157,11 @@ TEST_F(ViewChangeTest, BloodFlowOfATableDialyzerShowsTheClearanceAtOnceAndRecalc
   ASSERT_NE(want.kd, example.kd);
   toField(5);
   retype("350");
-  env.term.type("\r").then([&](const Screen& s) {
+  env.press("<ret>").then([&](const Screen& s) {
     EXPECT_EQ(s.rowText(14).substr(34, 5), " " + std::to_string(want.kd) + " ");
     EXPECT_EQ(s.at(14, 36).attr & 0x0F, 15);
   });
-  env.term.key(kPgDn).key(kEscKey);
+  env.press("<pgdn><esc>");
   runScreen();
   EXPECT_EQ(stored(1), padded(recalculated(want)));
 }
@@ -170,9 +170,9 @@ TEST_F(ViewChangeTest, NewWeightAfterTheFirstDialysisKeepsThePercentage) {
   open({example});
   toField(14);
   retype("75");
-  env.term.type("\r").then(
+  env.press("<ret>").then(
       [&](const Screen& s) { EXPECT_EQ(s.rowText(21).substr(56, 11), "45.0 liters"); });
-  env.term.key(kEscKey);
+  env.press("<esc>");
   runScreen();
   EXPECT_FLOAT_EQ(stored(1).v_est, 45000);
   EXPECT_FLOAT_EQ(stored(1).wt2, 75);
@@ -188,13 +188,13 @@ TEST_F(ViewChangeTest, TargetZeroAndF10ShowsTheDerivedTargetInBrightWhite) {
   }());
   toField(20);
   retype("0");
-  env.term.key(kF10).then([&](const Screen& s) {
+  env.press("<F10>").then([&](const Screen& s) {
     EXPECT_EQ(s.rowText(22).substr(34, 3), picture("###", derived.tac_trgt * 100));
     EXPECT_EQ(s.at(22, 36).attr & 0x0F, 15);
     EXPECT_EQ(s.rowText(8).substr(59, 5), picture("##.##", derived.t_trgt / 60.0f));
     EXPECT_EQ(s.at(8, 60).attr & 0x0F, 15);
   });
-  env.term.key(kEscKey);
+  env.press("<esc>");
   runScreen();
   EXPECT_EQ(stored(1), padded(derived));
 }
@@ -202,14 +202,14 @@ TEST_F(ViewChangeTest, TargetZeroAndF10ShowsTheDerivedTargetInBrightWhite) {
 TEST_F(ViewChangeTest, F10MidEditResumesWithTextCursorAndInsertMode) {
   open({example});
   // ABC, cursor on B, insert mode on, X typed: AXBC with the cursor on B.
-  env.term.key(kRight).key(kIns).type("X").key(kF10).then([](const Screen& s) {
+  env.press("<right><ins>X<F10>").then([](const Screen& s) {
     EXPECT_EQ(s.rowText(1).substr(69, 6), "INSERT");
     EXPECT_EQ(s.row(), 3);
     EXPECT_EQ(s.col(), 38);
     EXPECT_EQ(s.rowText(3).substr(35, 4), "AXBC");
     EXPECT_EQ(s.at(4, 60).attr & 0x0F, 15) << "the results are shown again";
   });
-  env.term.type("Y\r").key(kEscKey);
+  env.press("Y<ret><esc>");
   runScreen();
   EXPECT_EQ(stored(1).name.substr(0, 6), "AXYBC ");
 }
@@ -223,12 +223,12 @@ TEST_F(ViewChangeTest, AValuePutBackAfterF10IsStoredAgain) {
     open({typed_then_put_back});
     toField(14);
     retype("75");
-    env.term.key(kF10);
+    env.press("<F10>");
     if (by_end_key)
-      env.term.key(kEnd);
+      env.press("<end>");
     else
       retype("70.04");
-    env.term.type("\r").key(kEscKey);
+    env.press("<ret><esc>");
     runScreen();
     EXPECT_EQ(stored(1), padded(typed_then_put_back)) << "the F10 value stayed";
   }
@@ -238,11 +238,11 @@ TEST_F(ViewChangeTest, F10ShowsTheTargetWithoutWhatWasTypedBeyondIt) {
   open({example});
   toField(20);
   retype("1000");
-  env.term.key(kF10).then([](const Screen& s) {
+  env.press("<F10>").then([](const Screen& s) {
     EXPECT_EQ(s.rowText(22).substr(37, 7), "       ") << s.rowText(22);
     EXPECT_EQ(s.rowText(22).substr(44, 5), "mg/dl");
   });
-  env.term.key(kEscKey);
+  env.press("<esc>");
   runScreen();
 }
 
@@ -272,7 +272,7 @@ TEST_F(ViewChangeTest, EachStateSaysWhatItIsAndANegativeTimeIsNoTime) {
   };
   open({refused, unreachable, implausible, residual, cycle});
   for (size_t i = 0; i < std::size(cases); ++i) {
-    if (i > 0) env.term.key(kPgDn);
+    if (i > 0) env.press("<pgdn>");
     env.term.then([&cases, i](const Screen& s) {
       const std::string words = cases[i].words;
       EXPECT_EQ(s.rowText(25), words + std::string(80 - words.size(), ' '));
@@ -280,7 +280,7 @@ TEST_F(ViewChangeTest, EachStateSaysWhatItIsAndANegativeTimeIsNoTime) {
       EXPECT_EQ(s.rowText(9).substr(67, 6), "   -- ") << words;
     });
   }
-  env.term.key(kEscKey);
+  env.press("<esc>");
   runScreen();
 }
 
@@ -294,8 +294,8 @@ TEST_F(ViewChangeTest, AFlaggedStudySaysSoWhenShown) {
   env.term.then([](const Screen& s) {
     EXPECT_EQ(s.rowText(25).substr(0, 44), "RESIDUAL CLEARANCE ALONE REACHES THE TARGET ");
   });
-  env.term.key(kPgDn).then([](const Screen& s) { EXPECT_EQ(s.rowText(25), std::string(80, ' ')); });
-  env.term.key(kEscKey);
+  env.press("<pgdn>").then([](const Screen& s) { EXPECT_EQ(s.rowText(25), std::string(80, ' ')); });
+  env.press("<esc>");
   runScreen();
 }
 
@@ -303,7 +303,7 @@ TEST_F(ViewChangeTest, F10WithNothingChangedStillRecalculatesAndWrites) {
   PatientRecord uncalculated = example;
   clearResults(uncalculated);
   open({uncalculated});
-  env.term.key(kF10).key(kEscKey);
+  env.press("<F10><esc>");
   runScreen();
   EXPECT_EQ(stored(1), padded(recalculated(uncalculated)));
 }
@@ -325,7 +325,7 @@ TEST_F(ViewChangeTest, F10ShowsTheAdequacyIndicesBesideTheResults) {
   });
   toField(10);
   retype("3");
-  env.term.key(kF10).then([](const Screen& s) {
+  env.press("<F10>").then([](const Screen& s) {
     EXPECT_TRUE(showsScreen(s, R"(
   spKt/V at TB =  1.19*
           Kt/V =  1.15
@@ -340,7 +340,7 @@ stdKt/V(no KR) =  1.95
     EXPECT_EQ(s.at(11, 70).attr & 0x0F, 12);
     EXPECT_EQ(s.rowText(12).substr(35, 1), "3") << "the fields stay where they are";
   });
-  env.term.key(kEscKey);
+  env.press("<esc>");
   runScreen();
 }
 
@@ -349,14 +349,14 @@ TEST_F(ViewChangeTest, HomeThenEnterShowsThePatientAsStored) {
   const std::string before = bytes();
   toField(13);
   retype("99");
-  env.term.type("\r").key(kHome).then([](const Screen& s) {
+  env.press("<ret><home>").then([](const Screen& s) {
     EXPECT_EQ(s.rowText(10).substr(9, 28), "TOTAL PATIENTS SELECTED:  2 ");
   });
-  env.term.type("\r").then([](const Screen& s) {
+  env.press("<ret>").then([](const Screen& s) {
     EXPECT_EQ(s.rowText(1).substr(0, 44), "               VIEW/CHANGE DATA FOR PT #  1 ");
     EXPECT_EQ(s.rowText(15).substr(35, 3), "72 ");
   });
-  env.term.key(kEscKey);
+  env.press("<esc>");
   runScreen();
   EXPECT_EQ(bytes(), before);
 }
@@ -364,25 +364,25 @@ TEST_F(ViewChangeTest, HomeThenEnterShowsThePatientAsStored) {
 TEST_F(ViewChangeTest, HomeToAnotherPatientWritesTheChangedOne) {
   open({example, second});
   retype("MOVED");
-  env.term.type("\r").key(kHome).type("3\r").then([&](const Screen& s) {
+  env.press("<ret><home>3<ret>").then([&](const Screen& s) {
     EXPECT_EQ(env.beeps(), 1) << "3 is outside the selection";
     EXPECT_EQ(s.rowText(13).substr(19, 23), "ENTER PATIENT NUMBER ? ");
   });
-  env.term.type("2\r").then(
+  env.press("2<ret>").then(
       [](const Screen& s) { EXPECT_EQ(s.rowText(3).substr(35, 6), "SECOND"); });
-  env.term.key(kEscKey);
+  env.press("<esc>");
   runScreen();
   EXPECT_EQ(stored(1).name.substr(0, 6), "MOVED ");
 }
 
 TEST_F(ViewChangeTest, PagingPastTheEndsBeepsOnceUntilAPatientIsDrawn) {
   open({example, second});
-  env.term.key(kPgUp).key(kPgUp).then([&](const Screen&) { EXPECT_EQ(env.beeps(), 1); });
-  env.term.key(kPgDn).key(kPgDn).key(kPgDn).then([&](const Screen& s) {
+  env.press("<pgup><pgup>").then([&](const Screen&) { EXPECT_EQ(env.beeps(), 1); });
+  env.press("<pgdn><pgdn><pgdn>").then([&](const Screen& s) {
     EXPECT_EQ(env.beeps(), 2);
     EXPECT_EQ(s.rowText(3).substr(35, 6), "SECOND");
   });
-  env.term.key(kEscKey);
+  env.press("<esc>");
   runScreen();
 }
 
@@ -393,7 +393,7 @@ TEST_F(ViewChangeTest, NoVolumeShowsZeroPCR) {
     EXPECT_EQ(s.rowText(5).substr(59, 5), " 0.00");
     EXPECT_EQ(s.rowText(6).substr(59, 5), " 0.00");
   });
-  env.term.key(kEscKey);
+  env.press("<esc>");
   runScreen();
 }
 
@@ -412,16 +412,16 @@ BUN AFTER  2ND DIALYSIS:           28       mg/dl
 )",
                             {.top = 15, .bottom = 20, .left = 1, .right = 50}));
   });
-  env.term.key(kEscKey);
+  env.press("<esc>");
   runScreen();
 }
 
 TEST_F(ViewChangeTest, NameTakesSeventeenCharactersOtherFieldsEight) {
   open({example});
   retype("ABCDEFGHIJKLMNOPQ");
-  env.term.type("\r");
+  env.press("<ret>");
   retype("123456789X");
-  env.term.type("\r").key(kEscKey);
+  env.press("<ret><esc>");
   runScreen();
   EXPECT_EQ(stored(1).name, "ABCDEFGHIJKLMNOPQ");
   EXPECT_EQ(stored(1).unitno, "1234567X");
@@ -451,15 +451,15 @@ TEST_F(ViewChangeTest, ValuesARecordCannotHoldAreRefusedAtTheField) {
     r.wt2 = c.wt2;
     open({r});
     retype("KEPT");
-    env.term.type("\r");
+    env.press("<ret>");
     toField(c.field - 1);
     retype(c.typed);
-    env.term.type("\r").then([&, c](const Screen& s) {
+    env.press("<ret>").then([&, c](const Screen& s) {
       EXPECT_EQ(env.beeps(), 1);
       EXPECT_EQ(s.row(), 2 + c.field) << "still in the field";
       EXPECT_EQ(s.rowText(2 + c.field).substr(35, std::string(c.typed).size()), c.typed);
     });
-    env.term.key(kEnd).type("\r").key(kEscKey);
+    env.press("<end><ret><esc>");
     runScreen();
     PatientRecord want = r;
     want.name = "KEPT";
@@ -486,14 +486,14 @@ TEST_F(ViewChangeTest, FailedWriteBackIsRetriedOrLeavesTheOldRecord) {
       return op == FaultSeam::Op::Write && failures-- > 0 ? c.failure : 0;
     };
     retype("CHANGED");
-    env.term.type("\r").key(kPgDn).then([&](const Screen& s) {
+    env.press("<ret><pgdn>").then([&](const Screen& s) {
       EXPECT_TRUE(shows(env, c.message)) << env.dump();
       if (!c.written) {
         EXPECT_EQ(s.rowText(3).substr(35, 7), "CHANGED") << "the form is still there";
       }
     });
-    env.term.type("\r");  // the key after the message
-    if (c.written) env.term.key(kEscKey);
+    env.press("<ret>");  // the key after the message
+    if (c.written) env.press("<esc>");
     runScreen();
     env.seam.fail = nullptr;
     if (c.written) {
@@ -511,13 +511,13 @@ TEST_F(ViewChangeTest, FailedCalculationEndsTheScreenWithoutWriting) {
   open({example});
   const std::string before = bytes();
   retype("NEW");
-  env.term.type("\r");
+  env.press("<ret>");
   toField(17 - 1);
   retype("0");
-  env.term.key(kF10).then([](const Screen& s) {
+  env.press("<F10>").then([](const Screen& s) {
     EXPECT_EQ(s.rowText(24).substr(0, 50), "RE-EXAMINE ENTERED DATA FOR ERRORS, PRESS 'RETURN'");
   });
-  env.term.type("\r");
+  env.press("<ret>");
   runScreen();
   EXPECT_EQ(bytes(), before);
   EXPECT_EQ(env.term.keysLeft(), 0u);
@@ -526,7 +526,7 @@ TEST_F(ViewChangeTest, FailedCalculationEndsTheScreenWithoutWriting) {
 TEST_F(ViewChangeTest, FailedCalculationInInsertModeLeavesInsertModeOff) {
   open({example});
   toField(17);
-  env.term.key(kCtrlY).key(kIns).type("0").key(kF10).type("\r");
+  env.press("<C-y><ins>0<F10><ret>");
   runScreen();
   EXPECT_FALSE(k.io.kb.insertMode()) << "the next field would start inserting";
 }
@@ -537,7 +537,7 @@ TEST_F(ViewChangeTest, EmptySelectionIsRefused) {
   env.term.then([](const Screen& s) {
     EXPECT_EQ(s.rowText(12).substr(19, 36), "NO PATIENTS SELECTED, PRESS 'RETURN'");
   });
-  env.term.type("\r");
+  env.press("<ret>");
   runScreen();
   EXPECT_EQ(env.term.keysLeft(), 0u);
 }

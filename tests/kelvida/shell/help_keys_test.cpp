@@ -10,8 +10,6 @@
 namespace kv::test {
 namespace {
 
-constexpr int kF1 = extended(scan::F1);
-
 // The row that holds the overlay's frame with `title`, 0 when none does.
 int titleRow(const Screen& s, const std::string& title) {
   for (int r = 1; r <= Screen::kRows; ++r)
@@ -38,14 +36,14 @@ void expectSameScreen(const Screen& now, const Screen& before, const std::string
 // overlay titled `title` with its first key line, then the same screen.
 void pressF1(TestEnv& env, const std::string& keys, const std::string& title,
              const std::string& first_line, Screen& before, bool& shown) {
-  env.term.type(keys).then([&](const Screen& s) { before = s; });
-  env.term.key(kF1).then([&, title, first_line](const Screen& s) {
+  env.press(keys).then([&](const Screen& s) { before = s; });
+  env.press("<F1>").then([&, title, first_line](const Screen& s) {
     const int r = titleRow(s, title);
     shown = r > 0;
     ASSERT_GT(r, 0) << title << "\n" << env.dump();
     EXPECT_NE(s.rowText(r + 2).find(first_line), std::string::npos) << title << "\n" << env.dump();
   });
-  env.term.key('X').then([&, title](const Screen& s) { expectSameScreen(s, before, title); });
+  env.press("X").then([&, title](const Screen& s) { expectSameScreen(s, before, title); });
 }
 
 struct ScreenCase {
@@ -58,25 +56,25 @@ TEST(HelpKeys, EveryScreenOfTheMainProgramShowsItsKeys) {
   const std::vector<ScreenCase> cases = {
       {"", "KELVIDA", "any key"},
       {" ", "PATIENT LIST", "select patients"},  // the file named at start, listed
-      {" \r", "MAIN MENU", "enter studies from the keyboard"},
-      {" \r1", "DATA ENTRY", "edit the open file"},
-      {" \r2", "LOAD FILE", "load the patient file"},
-      {" \r3", "SAVE FILE", "save the selected patients"},
-      {" \r4", "PATIENT LIST", "select patients"},
-      {" \r5", "VIEW/CHANGE PATIENT DATA", "F10"},
-      {" \r6", "ALTER DIALYSIS PRESCRIPTION", "F10"},
-      {" \r7", "SORT SELECTED PATIENTS", "sort by that variable"},
-      {" \r8", "PATIENT REPORTS", "short summary report"},
-      {" \r81", "SHORT SUMMARY REPORT", "HARDCOPY?"},
-      {" \r82", "COMPLETE SUMMARY REPORT", "the report's title"},
-      {" \r83", "INDIVIDUAL PATIENT REPORTS", "at PREPARE PRINTER"},
-      {" \r84", "PREPARE SUMMARY FILE", "the summary file (.SUM) to prepare"},
-      {" \r85", "PRINT OLD SUMMARY FILE", "the summary file (.SUM) to print"},
-      {" \r86", "ENTRY FORMS", "at PREPARE PRINTER"},
-      {" \r87", "ASCII FILE", "the file to write"},
-      {" \rD", "DELETE FILE", "delete the patient file"},
-      {" \rF", "FORMAT CHANGE", "change the sampling order"},
-      {" \rL", "DATA DIRECTORY", "type the disk and folder"},
+      {" <ret>", "MAIN MENU", "enter studies from the keyboard"},
+      {" <ret>1", "DATA ENTRY", "edit the open file"},
+      {" <ret>2", "LOAD FILE", "load the patient file"},
+      {" <ret>3", "SAVE FILE", "save the selected patients"},
+      {" <ret>4", "PATIENT LIST", "select patients"},
+      {" <ret>5", "VIEW/CHANGE PATIENT DATA", "F10"},
+      {" <ret>6", "ALTER DIALYSIS PRESCRIPTION", "F10"},
+      {" <ret>7", "SORT SELECTED PATIENTS", "sort by that variable"},
+      {" <ret>8", "PATIENT REPORTS", "short summary report"},
+      {" <ret>81", "SHORT SUMMARY REPORT", "HARDCOPY?"},
+      {" <ret>82", "COMPLETE SUMMARY REPORT", "the report's title"},
+      {" <ret>83", "INDIVIDUAL PATIENT REPORTS", "at PREPARE PRINTER"},
+      {" <ret>84", "PREPARE SUMMARY FILE", "the summary file (.SUM) to prepare"},
+      {" <ret>85", "PRINT OLD SUMMARY FILE", "the summary file (.SUM) to print"},
+      {" <ret>86", "ENTRY FORMS", "at PREPARE PRINTER"},
+      {" <ret>87", "ASCII FILE", "the file to write"},
+      {" <ret>D", "DELETE FILE", "delete the patient file"},
+      {" <ret>F", "FORMAT CHANGE", "change the sampling order"},
+      {" <ret>L", "DATA DIRECTORY", "type the disk and folder"},
   };
   for (const ScreenCase& c : cases) {
     SCOPED_TRACE(c.title);
@@ -95,18 +93,18 @@ TEST(HelpKeys, EveryScreenOfTheMainProgramShowsItsKeys) {
 TEST(HelpKeys, EveryScreenOfTheUtilitiesShowsItsKeys) {
   const std::vector<ScreenCase> cases = {
       {"", "KV-TOOL MENU", "the menu entry of that number"},
-      {"1\r", "DATA DIRECTORY", "the disk and folder"},
-      {"2\r", "SELECT PRINTER DRIVER", "the printer of that number"},
-      {"3\r", "LIST DIALYZERS", "next page"},
-      {"4\r", "ENTER NEW DIALYZERS", "a dialyzer's name"},
-      {"5\r", "MASS TRANSFER COEFFICIENT", "the measured values"},
-      {"6\r", "NURSE/TECH INSTRUCTION SHEET", "the sampling order"},
-      {"7\r", "CLEARANCE/REFLOW INSTRUCTIONS", "how many copies"},
-      {"8\r", "UREA NITROGEN REMOVAL", "each value"},
-      {"9\r", "VD FROM PRE AND POST BUN", "each value"},
-      {"10\r", "AVERAGE BLOOD FLOW RATE", "each flow"},
-      {"11\r", "MODEL PARAMETERS", "the slope"},
-      {"12\r", "HANDBOOK", "in the viewer"},
+      {"1<ret>", "DATA DIRECTORY", "the disk and folder"},
+      {"2<ret>", "SELECT PRINTER DRIVER", "the printer of that number"},
+      {"3<ret>", "LIST DIALYZERS", "next page"},
+      {"4<ret>", "ENTER NEW DIALYZERS", "a dialyzer's name"},
+      {"5<ret>", "MASS TRANSFER COEFFICIENT", "the measured values"},
+      {"6<ret>", "NURSE/TECH INSTRUCTION SHEET", "the sampling order"},
+      {"7<ret>", "CLEARANCE/REFLOW INSTRUCTIONS", "how many copies"},
+      {"8<ret>", "UREA NITROGEN REMOVAL", "each value"},
+      {"9<ret>", "VD FROM PRE AND POST BUN", "each value"},
+      {"10<ret>", "AVERAGE BLOOD FLOW RATE", "each flow"},
+      {"11<ret>", "MODEL PARAMETERS", "the slope"},
+      {"12<ret>", "HANDBOOK", "in the viewer"},
   };
   for (const ScreenCase& c : cases) {
     SCOPED_TRACE(c.title);
@@ -131,8 +129,8 @@ TEST(HelpKeys, F1NeverReachesTheScreenBelow) {
   Screen before;
   bool shown = false;
   // View/change, first field (the name): two letters typed, F1, then Esc.
-  pressF1(env, " \r5AB", "VIEW/CHANGE PATIENT DATA", "F10", before, shown);
-  env.term.type("C").then([&](const Screen& s) {
+  pressF1(env, " <ret>5AB", "VIEW/CHANGE PATIENT DATA", "F10", before, shown);
+  env.press("C").then([&](const Screen& s) {
     // The name's field now begins with ABC: F1 and its dismissing key typed nothing.
     EXPECT_NE(s.rowText(before.row()).find("ABC"), std::string::npos) << env.dump();
   });
@@ -146,7 +144,7 @@ TEST(HelpKeys, F1NeverReachesTheScreenBelow) {
   TestEnv tool;
   KvToolOptions options;
   options.pagers.clear();
-  tool.term.type("1").key(kF1).key('X').type("2\r").then([&](const Screen&) {
+  tool.press("1<F1>X2<ret>").then([&](const Screen&) {
     EXPECT_NE(tool.dump().find("UREA KINETIC MODELLING IN HAEMODIALYSIS"), std::string::npos)
         << tool.dump();
   });

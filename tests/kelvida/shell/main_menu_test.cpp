@@ -27,7 +27,7 @@ TEST(StartUp, BannerThenMenuWithNoFile) {
     EXPECT_EQ(s.rowText(15).substr(0, 44), "                             (Video = COLOR)");
     EXPECT_EQ(s.rowText(25).substr(12, 43), "................ press any key to continue ");
   });
-  env.term.type(" ");
+  env.press(" ");
   env.term.then([&](const Screen& s) {
     EXPECT_TRUE(test::showsScreen(s, R"(
 ╔══════════════════════════════════════════════════════════════════════════════╗
@@ -61,7 +61,7 @@ TEST(StartUp, BannerThenMenuWithNoFile) {
     EXPECT_EQ(s.row(), 23);
     EXPECT_EQ(s.col(), 46);
   });
-  env.term.type("q");
+  env.press("q");
   EXPECT_FALSE(run(env).has_value());
   EXPECT_EQ(env.row(10).substr(24, 21), "KELVIDA SESSION ENDED");
 }
@@ -69,13 +69,13 @@ TEST(StartUp, BannerThenMenuWithNoFile) {
 TEST(StartUp, UnknownKeysOnlyRewriteThePrompt) {
   TestEnv env;
   Screen before;
-  env.term.type(" ").then([&](const Screen& s) { before = s; });
-  env.term.keys({'0', 'X', 13, 27, extended(scan::F10), extended(scan::Home), 'z'});
+  env.press(" ").then([&](const Screen& s) { before = s; });
+  env.press("0X<ret><esc><F10><home>z");
   env.term.then([&](const Screen& s) {
     for (int r = 1; r <= 25; ++r) EXPECT_EQ(s.rowText(r), before.rowText(r)) << r;
     EXPECT_EQ(s.col(), before.col());
   });
-  env.term.type("Q");
+  env.press("Q");
   run(env);
 }
 
@@ -84,17 +84,17 @@ TEST(StartUp, UnknownKeysOnlyRewriteThePrompt) {
 TEST(StartUp, KeysWithoutAnEntryOnlyRewriteThePrompt) {
   TestEnv env;
   Screen before;
-  env.term.type(" ").then([&](const Screen& s) { before = s; });
-  for (int key : {int{'X'}, int{'0'}, 27}) {
-    env.term.key(key).then([&, key](const Screen& s) {
+  env.press(" ").then([&](const Screen& s) { before = s; });
+  for (const std::string key : {"X", "0", "<esc>"}) {
+    env.press(key).then([&, key](const Screen& s) {
       for (int r = 1; r <= 25; ++r)
         for (int c = 1; c <= 80; ++c)
-          ASSERT_EQ(s.at(r, c), before.at(r, c)) << char(key) << " " << r << "," << c;
+          ASSERT_EQ(s.at(r, c), before.at(r, c)) << key << " " << r << "," << c;
       EXPECT_EQ(s.row(), 23);
       EXPECT_EQ(s.col(), 46);
     });
   }
-  env.term.type("Q");
+  env.press("Q");
   EXPECT_FALSE(run(env).has_value());
   EXPECT_EQ(env.row(10).substr(24, 21), "KELVIDA SESSION ENDED");
 }
@@ -105,9 +105,9 @@ TEST(StartUp, ReentryShowsNoBannerAndKeepsTheHandedOverDirectory) {
     for (int r = 1; r <= 24; ++r) EXPECT_EQ(s.rowText(r), std::string(80, ' ')) << r;
     EXPECT_NE(s.rowText(25).find("press any key"), std::string::npos);
   });
-  env.term.type(" ").then(
+  env.press(" ").then(
       [&](const Screen& s) { EXPECT_EQ(s.rowText(7).substr(49, 10), " C:\\DATA\\ "); });
-  env.term.type("Q");
+  env.press("Q");
   run(env, HandOverBlock{"", 1, "C:\\DATA\\"});
 }
 
@@ -121,7 +121,7 @@ TEST(StartUp, RemovesStaleTemporariesOfKilledWrites) {
     env.dir.write(name, "copy of a file");
     std::filesystem::last_write_time(env.dir / name, stale);
   }
-  env.term.type(" Q");
+  env.press(" Q");
   run(env, HandOverBlock{"", 0, "C:\\DATA\\"});
   EXPECT_FALSE(std::filesystem::exists(env.dir / ".kv-tmp-CONFIG"));
   EXPECT_FALSE(std::filesystem::exists(env.dir / "DATA" / ".kv-tmp-RECORD"));
@@ -140,8 +140,8 @@ TEST(StartUp, MonoChangesOnlyRowOneColour) {
   Screen color_menu, mono_menu;
   TestEnv a, b;
   b.term.color = false;
-  a.term.type(" ").then([&](const Screen& s) { color_menu = s; }).type("Q");
-  b.term.type(" ").then([&](const Screen& s) { mono_menu = s; }).type("Q");
+  a.press(" ").then([&](const Screen& s) { color_menu = s; }).press("Q");
+  b.press(" ").then([&](const Screen& s) { mono_menu = s; }).press("Q");
   run(a);
   run(b);
   EXPECT_EQ(color_menu.at(1, 2).attr & 0x0F, 1);
@@ -154,7 +154,7 @@ TEST(StartUp, MonoChangesOnlyRowOneColour) {
 TEST(StartUp, KeyNineHandsOverToTheUtilities) {
   TestEnv env;
   env.dir.write("A.BAB", env.dir.read("EXAMPLE.BAB"));
-  env.term.type(" \r9");  // the key, the selection of the reopened file, 9
+  env.press(" <ret>9");  // the key, the selection of the reopened file, 9
   auto next = run(env, HandOverBlock{"A.BAB", 0, "B:"});
   ASSERT_TRUE(next.has_value());
   EXPECT_EQ(next->program, ProgramId::KvTool);
@@ -165,12 +165,12 @@ TEST(StartUp, KeyNineHandsOverToTheUtilities) {
 
 TEST(StartUp, MissingOrDamagedConfigurationEndsTheStart) {
   TestEnv missing(false);
-  missing.term.type(" ");
+  missing.press(" ");
   EXPECT_THROW(run(missing), StartupError);
 
   TestEnv damaged;
   damaged.dir.write("KELVIDA.DTA", "\"only\",\"two\"\r\n");
-  damaged.term.type(" ");
+  damaged.press(" ");
   try {
     run(damaged);
     FAIL() << "started on a damaged file";
@@ -208,7 +208,7 @@ TEST(StartUp, AcceptsWhatTheUtilitiesKeep) {
           "KELVIDA.DTA holds more than 40 dialyzers: KELVIDA uses the first 40";
       EXPECT_EQ(s.rowText(24).substr(0, notice.size()) == notice, c.notice) << env.dump();
     });
-    env.term.type(" ");
+    env.press(" ");
     startUp(k);
     EXPECT_EQ(k.setup.config.dialyzers.size(), c.notice ? 40u : installed) << c.dialyzers;
     drawMainMenu(k);
@@ -222,17 +222,17 @@ TEST(StartUp, ParameterThatReadsAsZeroIsNamedOnTheFirstMenu) {
   dta.replace(dta.find("\"0.40\""), 6, "\"\"");
   env.dir.write("KELVIDA.DTA", dta);
   const std::string notice = "KELVIDA.DTA: no slope: targets use 0 until KV-TOOL entry 11 sets it";
-  env.term.type(" ").then([&](const Screen& s) {
+  env.press(" ").then([&](const Screen& s) {
     EXPECT_EQ(s.rowText(25).substr(0, notice.size() + 1), notice + " ") << env.dump();
     EXPECT_EQ(s.rowText(3).substr(34, 9), "MAIN MENU");
   });
-  env.term.type("Q");
+  env.press("Q");
   run(env);
   // Once: the next drawing of the menu has an empty status row.
   TestEnv again;
   again.dir.write("KELVIDA.DTA", dta);
   Kelvida k(again.con, again.fs);
-  again.term.type(" ");
+  again.press(" ");
   startUp(k);
   EXPECT_EQ(k.setup.params.slope, 0.0f);
   EXPECT_EQ(k.setup.params.intercept, 0.1f);
@@ -245,35 +245,35 @@ TEST(StartUp, ParameterThatReadsAsZeroIsNamedOnTheFirstMenu) {
 struct HandlerCase {
   int number;
   std::string message;
-  int key;
+  const char* key;
   Outcome outcome;
 };
 
 TEST(MainErrorHandler, MessagesAndOutcomes) {
   const HandlerCase cases[] = {
-      {53, "FILE 'X.BAB' NOT FOUND", 13, Outcome::Menu},
-      {61, "DISK FULL", 13, Outcome::Menu},
-      {55, "FILE 'X.BAB' IS CURRENTLY OPEN", 13, Outcome::Menu},
-      {64, "ILLEGAL FILE NAME", 13, Outcome::Menu},
-      {67, "DIRECTORY FULL", 13, Outcome::Menu},
-      {68, "PRINTER NOT READY", 13, Outcome::Menu},
-      {24, "PRINTER NOT READY", 13, Outcome::Menu},
-      {25, "PRINTER NOT READY", 13, Outcome::Menu},
-      {70, "DISK OR FILE IS WRITE PROTECTED", 13, Outcome::Menu},
-      {71, "DISK DRIVE NOT READY", 13, Outcome::Retry},
-      {71, "DISK DRIVE NOT READY", 27, Outcome::Menu},
-      {75, "PATH/FILE ACCESS ERROR", 13, Outcome::Menu},
-      {76, "PATH NOT FOUND", 13, Outcome::Retry},
-      {76, "PATH NOT FOUND", 27, Outcome::Menu},
-      {9, "EXCEEDED MAXIMUM # OF PATIENTS", 13, Outcome::Menu},
-      {15, "EXCEEDED MAXIMUM # OF PATIENTS", 13, Outcome::Menu},
+      {53, "FILE 'X.BAB' NOT FOUND", "<ret>", Outcome::Menu},
+      {61, "DISK FULL", "<ret>", Outcome::Menu},
+      {55, "FILE 'X.BAB' IS CURRENTLY OPEN", "<ret>", Outcome::Menu},
+      {64, "ILLEGAL FILE NAME", "<ret>", Outcome::Menu},
+      {67, "DIRECTORY FULL", "<ret>", Outcome::Menu},
+      {68, "PRINTER NOT READY", "<ret>", Outcome::Menu},
+      {24, "PRINTER NOT READY", "<ret>", Outcome::Menu},
+      {25, "PRINTER NOT READY", "<ret>", Outcome::Menu},
+      {70, "DISK OR FILE IS WRITE PROTECTED", "<ret>", Outcome::Menu},
+      {71, "DISK DRIVE NOT READY", "<ret>", Outcome::Retry},
+      {71, "DISK DRIVE NOT READY", "<esc>", Outcome::Menu},
+      {75, "PATH/FILE ACCESS ERROR", "<ret>", Outcome::Menu},
+      {76, "PATH NOT FOUND", "<ret>", Outcome::Retry},
+      {76, "PATH NOT FOUND", "<esc>", Outcome::Menu},
+      {9, "EXCEEDED MAXIMUM # OF PATIENTS", "<ret>", Outcome::Menu},
+      {15, "EXCEEDED MAXIMUM # OF PATIENTS", "<ret>", Outcome::Menu},
   };
   for (const auto& c : cases) {
     TestEnv env(false);
     Kelvida k(env.con, env.fs);
     k.setup.block.entered_file_name = "X.BAB";
     env.con.locate(5, 1);
-    env.term.key(c.key);
+    env.press(c.key);
     EXPECT_EQ(mainErrorHandler(k.errors, Failure(c.number, 7)), c.outcome) << c.number;
     EXPECT_EQ(env.row(6).substr(0, c.message.size()), c.message) << c.number;
     std::string next = c.number == 71 || c.number == 76
@@ -295,7 +295,7 @@ TEST(MainErrorHandler, DivisionByZeroIsSilentAndUndefinedShowsNumberAndPlace) {
 
   env.con.locate(25, 1);
   env.con.print("OLD TEXT ON ROW 25");
-  env.term.key(13);
+  env.press("<ret>");
   EXPECT_EQ(mainErrorHandler(k.errors, Failure(5, 1234)), Outcome::Menu);
   EXPECT_EQ(env.row(24).substr(0, 55), "   UNDEFINED ERROR ( 5 ) IN LINE  1234 , PRESS 'RETURN'");
   EXPECT_EQ(env.row(25), std::string(80, ' '));
@@ -305,13 +305,13 @@ TEST(MainErrorHandler, GuardedRetriesThenGoesOn) {
   TestEnv env(false);
   Kelvida k(env.con, env.fs);
   int tries = 0;
-  env.term.keys({13, 13});
+  env.press("<ret><ret>");
   EXPECT_TRUE(guarded(k, [&] {
     if (++tries < 3) throw Failure(kDiskNotReady);
   }));
   EXPECT_EQ(tries, 3);
   EXPECT_FALSE(guarded(k, [&] { throw Failure(kDivisionByZero); }));
-  env.term.key(13);
+  env.press("<ret>");
   EXPECT_THROW(guarded(k, [&] { throw Failure(kDiskFull); }), ToMenu);
 }
 

@@ -24,8 +24,8 @@ struct MenuFilesTest : ::testing::Test {
   // Runs the program: any key at start, then `keys`; the main menu that
   // follows them is kept in `menu` and Q ends the run.
   void run(const std::string& keys) {
-    env.term.key(' ').type(keys);
-    env.term.then([this](const Screen&) { menu = env.dump(); }).type("Q");
+    env.press(" ").press(keys);
+    env.then([this](const Screen&) { menu = env.dump(); }).press("Q");
     EXPECT_EQ(runKelvida(env.con, env.fs, Launch{ProgramId::Kelvida, block, args}), std::nullopt);
     EXPECT_EQ(env.term.keysLeft(), 0u);
   }
@@ -72,17 +72,17 @@ TEST_F(MenuFilesTest, StartWithoutFile) {
 
 TEST_F(MenuFilesTest, CommandLineNameIsUpperCased) {
   args = {"example"};
-  run("\r");  // the list's prompt
+  run("<ret>");  // the list's prompt
   EXPECT_EQ(menuRow(10).substr(49, 13), " EXAMPLE.BAB ");
   args = {"a.bab"};
-  run("\r");
+  run("<ret>");
   EXPECT_EQ(menuRow(10).substr(49, 7), " A.BAB ");
 }
 
 TEST_F(MenuFilesTest, AbaArgumentSwitchesTheFormat) {
   env.dir.write("X.ABA", patientFile(1, "X"));
   args = {"x.aba"};
-  run("\r");
+  run("<ret>");
   EXPECT_EQ(menuRow(3).substr(57, 13), "post-pre-post");
   EXPECT_EQ(menuRow(19).substr(0, 47), "\xBA  F)  FORMAT CHANGE TO `pre-post-pre' DIALYSIS");
   EXPECT_EQ(menuRow(10).substr(49, 7), " X.ABA ");
@@ -90,22 +90,22 @@ TEST_F(MenuFilesTest, AbaArgumentSwitchesTheFormat) {
 
 TEST_F(MenuFilesTest, HandedOverNamesStayInTheDataDirectory) {
   block.entered_file_name = "..\\..\\A.BAB";
-  run("A\r\r");  // the prompt after the message, then the list
+  run("A<ret><ret>");  // the prompt after the message, then the list
   EXPECT_EQ(menuRow(10).substr(49, 7), " A.BAB ");
 
   block.entered_file_name = "A/B";
-  run("\r");  // PRESS 'RETURN'
+  run("<ret>");  // PRESS 'RETURN'
   EXPECT_EQ(menuRow(10).substr(49, 7), " none  ");
 }
 
 TEST_F(MenuFilesTest, MissingFileAtStartIsReportedAndAskedFor) {
   args = {"NOPE"};
   bool reported = false;
-  env.term.key(' ').then([&](const Screen&) {
+  env.press(" ").then([&](const Screen&) {
     reported = seen("FILE 'NOPE.BAB' NOT FOUND ON DISK:\\directory ") && seen("PRESS 'RETURN' ");
   });
-  env.term.type("\r\r");  // PRESS 'RETURN', then an empty name at the prompt: the main menu
-  env.term.then([this](const Screen&) { menu = env.dump(); }).type("Q");
+  env.press("<ret><ret>");  // PRESS 'RETURN', then an empty name at the prompt: the main menu
+  env.then([this](const Screen&) { menu = env.dump(); }).press("Q");
   runKelvida(env.con, env.fs, Launch{ProgramId::Kelvida, block, args});
   EXPECT_TRUE(reported);
   EXPECT_EQ(menuRow(10).substr(49, 7), " none  ");
@@ -118,8 +118,8 @@ TEST_F(MenuFilesTest, ExistenceCheckAtStartIsInvisible) {
   for (const char* arg : {"BIG", "B:BIG"}) {
     SCOPED_TRACE(arg);
     args = {arg};
-    env.term.key(' ');
-    if (std::string(arg) != "BIG") env.term.type("BIG\r");
+    env.press(" ");
+    if (std::string(arg) != "BIG") env.press("BIG<ret>");
     int row = 0;
     size_t col = std::string::npos;
     uint8_t attr = 0xFF;
@@ -129,8 +129,8 @@ TEST_F(MenuFilesTest, ExistenceCheckAtStartIsInvisible) {
       --row;
       if (col != std::string::npos) attr = s.at(row, int(col) + 1).attr;
     });
-    env.term.type("\r").key(27).type("\r");  // the notice, the list's first page, its prompt
-    env.term.type("Q");
+    env.press("<ret><esc><ret>");  // the notice, the list's first page, its prompt
+    env.press("Q");
     runKelvida(env.con, env.fs, Launch{ProgramId::Kelvida, block, args});
     ASSERT_NE(col, std::string::npos);
     EXPECT_EQ(attr, 0x00);
@@ -140,15 +140,14 @@ TEST_F(MenuFilesTest, ExistenceCheckAtStartIsInvisible) {
 
 TEST_F(MenuFilesTest, PromptChecksAndIllegalNames) {
   bool drive = false, dir = false, ext = false;
-  env.term.key(' ').type("2B:X\r").then(
-      [&](const Screen&) { drive = seen("OMIT DISK DRIVE PREFIX"); });
-  env.term.type("DATA\\X\r").then([&](const Screen&) { dir = seen("OMIT DIRECTORY PREFIX"); });
-  env.term.type("X.ABA\r").then([&](const Screen&) { ext = seen("INVALID EXTENSION"); });
+  env.press(" 2B:X<ret>").then([&](const Screen&) { drive = seen("OMIT DISK DRIVE PREFIX"); });
+  env.press("DATA\\X<ret>").then([&](const Screen&) { dir = seen("OMIT DIRECTORY PREFIX"); });
+  env.press("X.ABA<ret>").then([&](const Screen&) { ext = seen("INVALID EXTENSION"); });
   // Insert mode lets a name grow past 8 characters: refused.
-  env.term.key(extended(scan::Ins)).type("ABCDEFGHIJ\r");
+  env.press("<ins>ABCDEFGHIJ<ret>");
   bool illegal = false;
-  env.term.then([&](const Screen&) { illegal = seen("ILLEGAL FILE NAME"); }).type("\r");
-  env.term.type("Q");
+  env.then([&](const Screen&) { illegal = seen("ILLEGAL FILE NAME"); }).press("<ret>");
+  env.press("Q");
   runKelvida(env.con, env.fs, Launch{ProgramId::Kelvida, block, args});
   EXPECT_TRUE(drive && dir && ext && illegal);
 }
@@ -157,34 +156,32 @@ TEST_F(MenuFilesTest, NoDataFilesAndMissingDirectory) {
   std::filesystem::create_directories(env.dir / "EMPTY");
   block.data_directory = "C:\\EMPTY\\";
   bool none = false;
-  env.term.key(' ').type("2").then([&](const Screen&) {
+  env.press(" 2").then([&](const Screen&) {
     none = seen("THIS DISK:\\directory HAS NO 'pre-post-pre' DATA FILES");
   });
-  env.term.type("\r");
+  env.press("<ret>");
   // Saving lists nothing and asks for the name all the same.
-  env.term.type("L").type("C:\\NODIR").key(13).type("2");
+  env.press("LC:\\NODIR<ret>2");
   bool missing = false;
-  env.term.then([&](const Screen&) { missing = seen("PATH NOT FOUND"); }).key(27);
-  env.term.type("Q");
+  env.then([&](const Screen&) { missing = seen("PATH NOT FOUND"); }).press("<esc>");
+  env.press("Q");
   runKelvida(env.con, env.fs, Launch{ProgramId::Kelvida, block, args});
   EXPECT_TRUE(none);
   EXPECT_TRUE(missing);
 }
 
 TEST_F(MenuFilesTest, DataDirectoryEntries) {
-  run("Lc:\\data\r");
+  run("Lc:\\data<ret>");
   EXPECT_EQ(menuRow(7).substr(49, 10), " C:\\DATA\\ ");
   bool drive = false, colon = false, slash = false;
-  env.term.key(' ').type("L1:\\X\r").then([&](const Screen&) {
-    drive = seen("VALID DISK DRIVES: A - Z");
-  });
-  env.term.type("C\r").then(
+  env.press(" L1:\\X<ret>").then([&](const Screen&) { drive = seen("VALID DISK DRIVES: A - Z"); });
+  env.press("C<ret>").then(
       [&](const Screen&) { colon = seen("PLEASE INCLUDE COLON (:) AFTER DISK DRIVE"); });
-  env.term.type("C:DATA\r").then([&](const Screen&) {
+  env.press("C:DATA<ret>").then([&](const Screen&) {
     slash = seen("PLEASE PRECEDE DIRECTORY NAME WITH (\\)");
   });
-  env.term.type("B:\r");
-  env.term.then([this](const Screen&) { menu = env.dump(); }).type("Q");
+  env.press("B:<ret>");
+  env.then([this](const Screen&) { menu = env.dump(); }).press("Q");
   runKelvida(env.con, env.fs, Launch{ProgramId::Kelvida, block, args});
   EXPECT_TRUE(drive && colon && slash);
   EXPECT_EQ(menuRow(7).substr(49, 4), " B: ");
@@ -192,20 +189,18 @@ TEST_F(MenuFilesTest, DataDirectoryEntries) {
 
 TEST_F(MenuFilesTest, DataDirectoryRefusesADoubleQuote) {
   // KELVIDA.DTA cannot carry it, and the directory travels there via KV-TOOL.
-  run("LC:\\A\"B\r"
-      "\x19"
-      "C:\\AB\r");
+  run("LC:\\A\"B<ret><C-y>C:\\AB<ret>");
   EXPECT_EQ(env.beeps(), 1);
   EXPECT_EQ(menuRow(7).substr(49, 8), " C:\\AB\\ ");
 }
 
 TEST_F(MenuFilesTest, DataDirectoryClosesTheOpenFileUnlessNothingIsEntered) {
   args = {"A"};
-  run("\rL\r");
+  run("<ret>L<ret>");
   EXPECT_EQ(menuRow(10).substr(49, 7), " A.BAB ");
   // End brings the current directory back; it closes the file all the same.
-  env.term.key(' ').type("\rL").key(extended(scan::End)).type("\r");
-  env.term.then([this](const Screen&) { menu = env.dump(); }).type("Q");
+  env.press(" <ret>L<end><ret>");
+  env.then([this](const Screen&) { menu = env.dump(); }).press("Q");
   block.data_directory = "C:\\";
   runKelvida(env.con, env.fs, Launch{ProgramId::Kelvida, block, args});
   EXPECT_EQ(menuRow(10).substr(49, 7), " none  ");
@@ -214,14 +209,14 @@ TEST_F(MenuFilesTest, DataDirectoryClosesTheOpenFileUnlessNothingIsEntered) {
 
 TEST_F(MenuFilesTest, FormatChange) {
   args = {"A"};
-  run("\rFN");
+  run("<ret>FN");
   EXPECT_EQ(menuRow(3).substr(57, 12), "pre-post-pre");
   EXPECT_EQ(menuRow(10).substr(49, 7), " A.BAB ");
   bool closing = false;
-  env.term.key(' ').type("\rF").then(
+  env.press(" <ret>F").then(
       [&](const Screen&) { closing = env.row(12).substr(9, 26) == "FILE A.BAB WILL BE CLOSED "; });
-  env.term.type("Y");
-  env.term.then([this](const Screen&) { menu = env.dump(); }).type("Q");
+  env.press("Y");
+  env.then([this](const Screen&) { menu = env.dump(); }).press("Q");
   runKelvida(env.con, env.fs, Launch{ProgramId::Kelvida, block, args});
   EXPECT_TRUE(closing);
   EXPECT_EQ(menuRow(3).substr(57, 13), "post-pre-post");
@@ -231,10 +226,11 @@ TEST_F(MenuFilesTest, FormatChange) {
 TEST_F(MenuFilesTest, DeleteRefusesTheOpenFile) {
   args = {"A"};
   bool open = false;
-  env.term.key(' ').type("\rDA\rY").then(
-      [&](const Screen&) { open = seen("FILE 'A.BAB' IS CURRENTLY OPEN"); });
-  env.term.type("\rDEXAMPLE\rNDEXAMPLE\rY");
-  env.term.type("Q");
+  env.press(" <ret>DA<ret>Y").then([&](const Screen&) {
+    open = seen("FILE 'A.BAB' IS CURRENTLY OPEN");
+  });
+  env.press("<ret>DEXAMPLE<ret>NDEXAMPLE<ret>Y");
+  env.press("Q");
   runKelvida(env.con, env.fs, Launch{ProgramId::Kelvida, block, args});
   EXPECT_TRUE(open);
   EXPECT_TRUE(std::filesystem::exists(env.dir / "A.BAB"));

@@ -24,7 +24,7 @@ struct KeysTest : ::testing::Test {
 };
 
 TEST_F(KeysTest, ReadKeyNormalises) {
-  env.term.keys({'y', extended(scan::Up), extended(scan::F10), '{', 13, extended(scan::F1)});
+  env.press("y<up><F10>{<ret><F1>");
   EXPECT_EQ(kb.readKey(), 'Y');
   EXPECT_EQ(kb.readKey(), 132);
   EXPECT_EQ(kb.readKey(), 128);
@@ -36,28 +36,28 @@ TEST_F(KeysTest, ReadKeyNormalises) {
 TEST_F(KeysTest, AskYesNoReplacesTheDefaultLetter) {
   env.con.locate(3, 1);
   env.con.print("PROCEED? (Y/N) N");
-  env.term.type("y");
+  env.press("y");
   EXPECT_EQ(kb.askYesNo(), 'Y');
   EXPECT_EQ(env.row(3).substr(0, 17), "PROCEED? (Y/N) Y ");
   EXPECT_EQ(env.con.row(), 4);
   EXPECT_EQ(env.con.col(), 1);
 
   env.con.print("AGAIN? (Y/N) N");
-  env.term.key(13);
+  env.press("<ret>");
   EXPECT_EQ(kb.askYesNo(), 13);
   EXPECT_EQ(env.row(4).substr(0, 14), "AGAIN? (Y/N) N");
 
   // a question that ends in column 80: the default letter is there
   env.con.locate(8, 1);
   env.con.print(std::string(65, '.') + "PROCEED (Y/N) N");
-  env.term.type("y");
+  env.press("y");
   EXPECT_EQ(kb.askYesNo(), 'Y');
   EXPECT_EQ(env.row(8).substr(78), " Y");
   EXPECT_EQ(env.con.row(), 9);
 }
 
 TEST_F(KeysTest, ShortFieldHoldsEightCharactersInOverwrite) {
-  env.term.type("ABCDEFGHIJ\r");
+  env.press("ABCDEFGHIJ<ret>");
   auto r = edit(kShortField, 10, "");
   EXPECT_EQ(r.text, "ABCDEFGJ");
   EXPECT_EQ(field(10, 9), "ABCDEFGJ ");
@@ -74,63 +74,63 @@ struct TypedCase {
 
 TEST_F(KeysTest, BlanksInsideFields) {
   for (const TypedCase& c :
-       {TypedCase{kShortField, "AB CD\r", "AB"}, TypedCase{kLongField, "AB CD \r", "AB CD"},
-        TypedCase{kPlainField, "AB CD \r", "AB CD"}}) {
-    env.term.type(c.keys);
+       {TypedCase{kShortField, "AB CD<ret>", "AB"}, TypedCase{kLongField, "AB CD <ret>", "AB CD"},
+        TypedCase{kPlainField, "AB CD <ret>", "AB CD"}}) {
+    env.press(c.keys);
     EXPECT_EQ(edit(c.kind, 0, "").text, c.result) << c.kind;
   }
 }
 
 TEST_F(KeysTest, LeftAtStartBeepsAndRightPads) {
-  env.term.keys({extended(scan::Left), 13});
+  env.press("<left><ret>");
   auto r = edit(kLongField, 0, "");
   EXPECT_EQ(r.text, "");
   EXPECT_EQ(env.beeps(), 1);
   EXPECT_FALSE(r.changed);
 
-  env.term.keys({extended(scan::Right), extended(scan::Right), 'X', 13});
+  env.press("<right><right>X<ret>");
   EXPECT_EQ(edit(kLongField, 0, "").text, "  X");
 }
 
 TEST_F(KeysTest, BackspaceAndDel) {
-  env.term.keys({extended(scan::Right), extended(scan::Right), 8});
+  env.press("<right><right><bs>");
   env.term.then([&](const Screen& s) {
     EXPECT_EQ(s.rowText(5).substr(20, 5), "HLLO ");
     EXPECT_EQ(s.col(), 22);  // position 2
   });
-  env.term.key(13);
+  env.press("<ret>");
   EXPECT_EQ(edit(kLongField, 20, "HELLO").text, "HLLO");
 
-  env.term.keys({extended(scan::Del), 13});
+  env.press("<del><ret>");
   EXPECT_EQ(edit(kLongField, 20, "HELLO").text, "ELLO");
 
-  env.term.keys({extended(scan::Del), 13});
+  env.press("<del><ret>");
   auto r = edit(kLongField, 20, "");
   EXPECT_EQ(r.text, "");
   EXPECT_FALSE(r.changed);
 }
 
 TEST_F(KeysTest, InsertModeInsertsAndEndsWithTheField) {
-  env.term.keys({extended(scan::Right), extended(scan::Ins)});
+  env.press("<right><ins>");
   env.term.then([&](const Screen& s) { EXPECT_EQ(s.rowText(1).substr(69, 6), "INSERT"); });
-  env.term.keys({'X', 13});
+  env.press("X<ret>");
   auto r = edit(kLongField, 0, "ABC");
   EXPECT_EQ(r.text, "AXBC");
   EXPECT_EQ(field(0, 4), "AXBC");
   EXPECT_EQ(env.row(1).substr(69, 6), "      ");
   EXPECT_FALSE(kb.insertMode());
 
-  env.term.keys({'Z', 13});  // the next field starts in overwrite mode
+  env.press("Z<ret>");  // the next field starts in overwrite mode
   EXPECT_EQ(edit(kLongField, 0, "ABC").text, "ZBC");
 }
 
 TEST_F(KeysTest, EndRestoresEvenAfterErase) {
-  env.term.keys({25, extended(scan::End)});
+  env.press("<C-y><end>");
   env.term.then([&](const Screen& s) {
     EXPECT_EQ(s.rowText(5).substr(0, 41), "OLD" + std::string(38, ' '));
     EXPECT_EQ(s.col(), 1);
   });
-  env.term.key(13);
+  env.press("<ret>");
   env.con.locate(5, 4);
   env.con.print(std::string(30, 'Q'));
   auto r = edit(kLongField, 0, "SOMETHING", "OLD");
@@ -140,7 +140,7 @@ TEST_F(KeysTest, EndRestoresEvenAfterErase) {
   // a short field pads a short restore text to 8 columns only
   env.con.locate(5, 1);
   env.con.print(std::string(20, 'Q'));
-  env.term.keys({extended(scan::End), 13});
+  env.press("<end><ret>");
   EXPECT_EQ(edit(kShortField, 0, "WXYZ", "ABC").text, "ABC");
   EXPECT_EQ(field(0, 10), "ABC     QQ");
 }
@@ -155,7 +155,7 @@ TEST_F(KeysTest, EndingKeysAreReturnedAsRead) {
 }
 
 TEST_F(KeysTest, PlainFieldCursorNeverPassesColumn80) {
-  env.term.type(std::string(20, 'A') + "\r");
+  env.press(std::string(20, 'A') + "<ret>");
   auto r = edit(kPlainField, 70, "");
   EXPECT_EQ(r.text, std::string(10, 'A'));
   EXPECT_EQ(env.row(5).substr(70), std::string(10, 'A'));
@@ -185,8 +185,7 @@ TEST_F(KeysTest, CommandKeyRunsInsideTheWaitAndEditingResumes) {
     env.con.locate(24, 1);
     env.con.print("RECALCULATED");
   });
-  env.term.keys(
-      {'A', 'B', extended(scan::Ins), extended(scan::Left), extended(scan::F10), 'X', 13});
+  env.press("AB<ins><left><F10>X<ret>");
   auto r = edit(kLongField, 10, "");
   EXPECT_EQ(seen_text, "AB ");
   EXPECT_EQ(seen_pos, 2);
@@ -203,8 +202,8 @@ TEST_F(KeysTest, CommandKeySeesTheTextTheEditWouldEndWith) {
     SCOPED_TRACE(kind);
     std::string at_f10;
     Keyboard::ScopedCommand scope(kb, [&](const EditorView& v) { at_f10 = v.finishedText(); });
-    env.term.type("12 34  ");
-    env.term.keys({extended(scan::F10), 13});
+    env.press("12 34  ");
+    env.press("<F10><ret>");
     const EditResult r = edit(kind, 10, "");
     EXPECT_EQ(at_f10, r.text);
     EXPECT_EQ(r.text, kind == kShortField ? "12" : "12 34");
@@ -214,7 +213,7 @@ TEST_F(KeysTest, CommandKeySeesTheTextTheEditWouldEndWith) {
 TEST_F(KeysTest, FunctionKeysTypeNothingIntoAField) {
   // F1 to F9 and Shift+Tab arrive as codes that look like characters
   // (F1 is 119, Shift+Tab 75); in a field they must not become text.
-  env.term.keys({'A', extended(scan::F1), extended(scan::F1 + 8), extended(15), 'B', 13});
+  env.press("A<F1>").key(extended(scan::F1 + 8)).key(extended(15)).press("B<ret>");
   auto r = edit(kLongField, 0, "");
   EXPECT_EQ(r.text, "AB");
   EXPECT_EQ(field(0, 3), "AB ");
@@ -228,16 +227,16 @@ TEST_F(KeysTest, CommandActionOutsideAnEditSeesNoField) {
     seen = v.text;
     ran = true;
   });
-  env.term.key(13);
+  env.press("<ret>");
   edit(kLongField, 0, std::string(40, 'Q'));  // a text long enough to live on the heap
-  env.term.keys({extended(scan::F10), 'N'});
+  env.press("<F10>N");
   EXPECT_EQ(kb.readKey(), 'N');
   EXPECT_TRUE(ran);
   EXPECT_EQ(seen, nullptr);  // not the text of the edit that has ended
 }
 
 TEST_F(KeysTest, WithoutAnActionF10IsAKey) {
-  env.term.key(extended(scan::F10));
+  env.press("<F10>");
   EXPECT_EQ(kb.readKey(), 128);
 }
 

@@ -27,7 +27,7 @@ TEST(ScreenModelUi, ProgressLineThenAdjustmentNoticeWaitsAndClears) {
               "CANNOT ACHIEVE TIME-AVERAGED BUN OF  45 mg/dl.  TIME-AVERAGED BUN");
     EXPECT_EQ(s.rowText(25).substr(0, 51), "           RE-ADJUSTED TO  50 mg/dl; PRESS 'RETURN'");
   });
-  env.term.type("\r");
+  env.press("<ret>");
   ui.adjustmentNotice(45, 50);
   EXPECT_EQ(env.row(24).substr(0, 79), std::string(79, ' '));
   EXPECT_EQ(env.row(25).substr(0, 79), std::string(79, ' '));
