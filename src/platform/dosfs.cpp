@@ -442,23 +442,36 @@ void copyRange(int in, int out, off_t from, off_t end, const std::string& name) 
 
 }  // namespace
 
-void FileSystem::replaceAtomically(const std::string& name,
-                                   const std::function<void(int fd)>& write) {
+struct FileSystem::Replacement {
+  std::filesystem::path path;  // where the name leads
+  bool replacing = false;      // a file stands there ...
+  struct stat old {};          // ... as this
+  FreshFile fresh;             // beside it, under a name of its own
+};
+
+FileSystem::Replacement FileSystem::startReplacement(const std::string& name) const {
   askSeam(seam_, Op::Create, name);
   Resolved r = lookup(name, false);
   if (!r.dir_exists) throw Failure(kPathNotFound, 0, "path not found: " + name);
-  struct stat old {};
-  const bool replacing = existingTarget(r.path, name, old);
-  if (replacing && lockState(r.path) == Lock::HeldByOther)
+  Replacement next;
+  next.path = r.path;
+  next.replacing = existingTarget(r.path, name, next.old);
+  if (next.replacing && lockState(r.path) == Lock::HeldByOther)
     throw Failure(kFileAlreadyOpen, 0, "file is open: " + name);
-  const std::filesystem::path dir = r.path.parent_path();
   // A fresh name of its own: nothing planted in the folder is opened.
-  FreshFile fresh = createFreshFile(dir, kTemporaryPrefix, "", name);
-  const std::string temp = fresh.path.string();
-  int fd = fresh.fd.release();
+  next.fresh = createFreshFile(r.path.parent_path(), kTemporaryPrefix, "", name);
+  return next;
+}
+
+void FileSystem::replaceAtomically(const std::string& name,
+                                   const std::function<void(int fd)>& write) {
+  Replacement next = startReplacement(name);
+  const std::filesystem::path dir = next.path.parent_path();
+  const std::string temp = next.fresh.path.string();
+  int fd = next.fresh.fd.release();
   try {
-    if (replacing)
-      keepOwnershipOf(old, fd, name);
+    if (next.replacing)
+      keepOwnershipOf(next.old, fd, name);
     else if (::fchmod(fd, newFileMode()) != 0)
       throwErrno(errno, name);
     askSeam(seam_, Op::Write, name);
@@ -470,7 +483,7 @@ void FileSystem::replaceAtomically(const std::string& name,
     if (rc != 0) throwErrno(errno, name);
     askSeam(seam_, Op::Rename, name);
     // Over the name itself: a link there is replaced, its target untouched.
-    if (::rename(temp.c_str(), r.path.c_str()) != 0) throwErrno(errno, name);
+    if (::rename(temp.c_str(), next.path.c_str()) != 0) throwErrno(errno, name);
   } catch (...) {
     if (fd >= 0) ::close(fd);
     ::unlink(temp.c_str());
@@ -714,20 +727,13 @@ void FileSystem::renameHeld(RecordFile& file, std::string_view to) {
 void FileSystem::replaceHeld(std::string_view dos_name, std::string_view bytes,
                              RecordFile& replaced) {
   const std::string name(dos_name);
-  askSeam(seam_, Op::Create, name);
-  Resolved r = lookup(dos_name, false);
-  if (!r.dir_exists) throw Failure(kPathNotFound, 0, "path not found: " + name);
-  struct stat old {};
-  const bool replacing = existingTarget(r.path, name, old);
-  if (replacing && lockState(r.path) == Lock::HeldByOther)
-    throw Failure(kFileAlreadyOpen, 0, "file is open: " + name);
-  FreshFile fresh = createFreshFile(r.path.parent_path(), kTemporaryPrefix, "", name);
-  const std::filesystem::path temp = fresh.path;
+  Replacement next = startReplacement(name);
+  const std::filesystem::path temp = next.fresh.path;
   RecordFile f;
   try {
     // Named as the file it replaces: the user knows no other name.
-    if (!holdRecords(fresh.fd.release(), temp, name, f)) inUse(name);
-    if (!replacing && ::fchmod(f.fd_, newFileMode()) != 0) throwErrno(errno, name);
+    if (!holdRecords(next.fresh.fd.release(), temp, name, f)) inUse(name);
+    if (!next.replacing && ::fchmod(f.fd_, newFileMode()) != 0) throwErrno(errno, name);
     askSeam(seam_, Op::Write, name);
     writeAll(f.fd_, bytes, 0, name);
     askSeam(seam_, Op::Sync, name);

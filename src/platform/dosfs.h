@@ -262,6 +262,11 @@ class FileSystem {
   Resolved lookup(std::string_view dos_name, bool last_is_pattern) const;
   enum class Lock { Missing, Free, HeldHere, HeldByOther };
   Lock lockState(const std::filesystem::path& p) const;
+  // What replacing the file `name` starts with (defined in dosfs.cpp): its
+  // host path, the file it replaces, if any (refused when another program
+  // holds it), and the fresh temporary file beside it for the new contents.
+  struct Replacement;
+  Replacement startReplacement(const std::string& name) const;
   // writeAtomic with the new contents written by `write` into the open
   // temporary file.
   void replaceAtomically(const std::string& name, const std::function<void(int fd)>& write);
