@@ -14,6 +14,7 @@
 #include "base/text_helpers.h"
 #include "platform/errno_map.h"
 #include "platform/own_files.h"
+#include "platform/positioned_io.h"
 
 namespace kv {
 
@@ -416,15 +417,6 @@ int FileSystem::removeStaleTemporaries(std::string_view dos_dir, std::chrono::se
 
 namespace {
 
-void writeAll(int fd, std::string_view bytes, off_t at, const std::string& name) {
-  for (size_t done = 0; done < bytes.size();) {
-    ssize_t n = ::pwrite(fd, bytes.data() + done, bytes.size() - done, at + off_t(done));
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) throwErrno(errno, name);
-    done += size_t(n);
-  }
-}
-
 // Copies bytes [from, end) of `in` to `out` at the same offsets, a piece at
 // a time.
 void copyRange(int in, int out, off_t from, off_t end, const std::string& name) {
@@ -435,7 +427,7 @@ void copyRange(int in, int out, off_t from, off_t end, const std::string& name) 
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) throwErrno(errno, name);
     if (n == 0) break;
-    writeAll(out, std::string_view(piece.data(), size_t(n)), at, name);
+    writeAt(out, std::string_view(piece.data(), size_t(n)), at, name);
     at += n;
   }
 }
@@ -494,7 +486,7 @@ void FileSystem::replaceAtomically(const std::string& name,
 
 void FileSystem::writeAtomic(std::string_view dos_name, std::string_view bytes) {
   const std::string name(dos_name);
-  replaceAtomically(name, [&](int fd) { writeAll(fd, bytes, 0, name); });
+  replaceAtomically(name, [&](int fd) { writeAt(fd, bytes, 0, name); });
 }
 
 void FileSystem::writeAtomicKeepingTail(std::string_view dos_name, std::string_view head,
@@ -503,7 +495,7 @@ void FileSystem::writeAtomicKeepingTail(std::string_view dos_name, std::string_v
   if (!source.isOpen()) throw Failure(kPathFileAccess, 0, "record file not open: " + name);
   const off_t end = off_t(source.byteCount());
   replaceAtomically(name, [&](int fd) {
-    writeAll(fd, head, 0, name);
+    writeAt(fd, head, 0, name);
     const off_t from = off_t(head.size());
     if (end <= from) return;
     // Only the pieces that hold data are read; the file gets its length
@@ -540,15 +532,7 @@ FileSystem::Head FileSystem::readHead(std::string_view dos_name, size_t max_byte
   Head head;
   head.size = uint64_t(st.st_size);
   head.bytes.resize(size_t(std::min<uint64_t>(max_bytes, head.size)));
-  size_t got = 0;
-  while (got < head.bytes.size()) {
-    ssize_t n = ::pread(fd.get(), head.bytes.data() + got, head.bytes.size() - got, off_t(got));
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) throwErrno(errno, name);
-    if (n == 0) break;
-    got += size_t(n);
-  }
-  head.bytes.resize(got);
+  head.bytes.resize(readAt(fd.get(), head.bytes.data(), head.bytes.size(), 0, name));
   return head;
 }
 
@@ -735,7 +719,7 @@ void FileSystem::replaceHeld(std::string_view dos_name, std::string_view bytes,
     if (!holdRecords(next.fresh.fd.release(), temp, name, f)) inUse(name);
     if (!next.replacing && ::fchmod(f.fd_, newFileMode()) != 0) throwErrno(errno, name);
     askSeam(seam_, Op::Write, name);
-    writeAll(f.fd_, bytes, 0, name);
+    writeAt(f.fd_, bytes, 0, name);
     askSeam(seam_, Op::Sync, name);
     if (::fsync(f.fd_) != 0) throwErrno(errno, name);
     renameHeld(f, name);

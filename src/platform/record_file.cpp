@@ -7,6 +7,7 @@
 
 #include "platform/dosfs.h"
 #include "platform/errno_map.h"
+#include "platform/positioned_io.h"
 
 namespace kv {
 
@@ -66,15 +67,7 @@ std::string RecordFile::readHead(size_t max_bytes) const {
   checkOpen(fd_, dos_name_);
   askSeam(seam_, Op::Read, dos_name_);
   std::string out(size_t(std::min<uint64_t>(max_bytes, byteCount())), '\0');
-  size_t got = 0;
-  while (got < out.size()) {
-    ssize_t r = ::pread(fd_, out.data() + got, out.size() - got, off_t(got));
-    if (r < 0 && errno == EINTR) continue;
-    if (r < 0) throwErrno(errno, dos_name_);
-    if (r == 0) break;
-    got += size_t(r);
-  }
-  out.resize(got);
+  out.resize(readAt(fd_, out.data(), out.size(), 0, dos_name_));
   return out;
 }
 
@@ -91,15 +84,8 @@ bool RecordFile::read(int n, Record& out) const {
   askSeam(seam_, Op::Read, dos_name_);
   out.fill(0);
   const off_t at = off_t(n - 1) * kRecordSize;
-  size_t got = 0;
-  while (got < out.size()) {
-    ssize_t r = ::pread(fd_, out.data() + got, out.size() - got, at + off_t(got));
-    if (r < 0 && errno == EINTR) continue;
-    if (r < 0) throwErrno(errno, dos_name_);
-    if (r == 0) break;
-    got += size_t(r);
-  }
-  if (got < out.size()) {  // beyond the end, or the short tail a record count ignores
+  // Beyond the end, or the short tail a record count ignores: no record.
+  if (readAt(fd_, out.data(), out.size(), at, dos_name_) < out.size()) {
     out.fill(0);
     return false;
   }
@@ -111,13 +97,8 @@ void RecordFile::write(int n, const Record& rec) {
   checkNumber(n, dos_name_);
   askSeam(seam_, Op::Write, dos_name_);
   const off_t at = off_t(n - 1) * kRecordSize;
-  size_t done = 0;
-  while (done < rec.size()) {
-    ssize_t r = ::pwrite(fd_, rec.data() + done, rec.size() - done, at + off_t(done));
-    if (r < 0 && errno == EINTR) continue;
-    if (r < 0) throwErrno(errno, dos_name_);
-    done += size_t(r);
-  }
+  writeAt(fd_, std::string_view(reinterpret_cast<const char*>(rec.data()), rec.size()), at,
+          dos_name_);
   askSeam(seam_, Op::Sync, dos_name_);
   if (::fdatasync(fd_) != 0) throwErrno(errno, dos_name_);
 }
