@@ -262,6 +262,13 @@ std::filesystem::path FileSystem::resolve(std::string_view dos_name) const {
   return lookup(dos_name, false).path;
 }
 
+FileSystem::Resolved FileSystem::lookupInExistingFolder(std::string_view dos_name,
+                                                        bool last_is_pattern) const {
+  Resolved r = lookup(dos_name, last_is_pattern);
+  if (!r.dir_exists) throw Failure(kPathNotFound, 0, "path not found: " + std::string(dos_name));
+  return r;
+}
+
 FileSystem::Lock FileSystem::lockState(const std::filesystem::path& p) const {
   int fd = ::open(p.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) return Lock::Missing;
@@ -277,8 +284,7 @@ FileSystem::Lock FileSystem::lockState(const std::filesystem::path& p) const {
 bool FileSystem::exists(std::string_view dos_name) const {
   std::string name(dos_name);
   askSeam(seam_, Op::Exists, name);
-  Resolved r = lookup(dos_name, false);
-  if (!r.dir_exists) throw Failure(kPathNotFound, 0, "path not found: " + name);
+  Resolved r = lookupInExistingFolder(dos_name, false);
   struct stat st {};
   if (::stat(r.path.c_str(), &st) != 0) {
     if (errno == ENOENT) return false;
@@ -290,8 +296,7 @@ bool FileSystem::exists(std::string_view dos_name) const {
 std::vector<std::string> FileSystem::list(std::string_view dos_pattern) const {
   std::string name(dos_pattern);
   askSeam(seam_, Op::List, name);
-  Resolved r = lookup(dos_pattern, true);
-  if (!r.dir_exists) throw Failure(kPathNotFound, 0, "path not found: " + name);
+  Resolved r = lookupInExistingFolder(dos_pattern, true);
   DIR* d = ::opendir(r.path.c_str());
   if (!d) throwErrno(errno, name, errno == ENOENT);
   const std::string pattern11 = entryForm(r.pattern);
@@ -320,8 +325,7 @@ uint64_t FileSystem::freeBytes(std::string_view dos_name) const {
 void FileSystem::remove(std::string_view dos_name) {
   std::string name(dos_name);
   askSeam(seam_, Op::Remove, name);
-  Resolved r = lookup(dos_name, false);
-  if (!r.dir_exists) throw Failure(kPathNotFound, 0, "path not found: " + name);
+  Resolved r = lookupInExistingFolder(dos_name, false);
   Lock lock = lockState(r.path);
   if (lock == Lock::HeldHere || lock == Lock::HeldByOther)
     throw Failure(kFileAlreadyOpen, 0, "file is open: " + name);
@@ -443,8 +447,7 @@ struct FileSystem::Replacement {
 
 FileSystem::Replacement FileSystem::startReplacement(const std::string& name) const {
   askSeam(seam_, Op::Create, name);
-  Resolved r = lookup(name, false);
-  if (!r.dir_exists) throw Failure(kPathNotFound, 0, "path not found: " + name);
+  Resolved r = lookupInExistingFolder(name, false);
   Replacement next;
   next.path = r.path;
   next.replacing = existingTarget(r.path, name, next.old);
@@ -577,8 +580,7 @@ bool FileSystem::holdRecords(int fd, const std::filesystem::path& p, const std::
 RecordFile FileSystem::openHeld(std::string_view dos_name, bool create, const OpenAt& open) {
   std::string name(dos_name);
   askSeam(seam_, create ? Op::Create : Op::Open, name);
-  Resolved r = lookup(dos_name, false);
-  if (!r.dir_exists) throw Failure(kPathNotFound, 0, "path not found: " + name);
+  Resolved r = lookupInExistingFolder(dos_name, false);
   for (int attempt = 0;; ++attempt) {
     bool existed = false;
     const int fd = open(r.path, name, existed);
@@ -640,8 +642,7 @@ RecordFile FileSystem::openOwnRecords(std::string_view dos_name, bool create) {
 RecordFile FileSystem::createOwnRecords(std::string_view dos_name) {
   std::string name(dos_name);
   askSeam(seam_, Op::Create, name);
-  Resolved r = lookup(dos_name, false);
-  if (!r.dir_exists) throw Failure(kPathNotFound, 0, "path not found: " + name);
+  Resolved r = lookupInExistingFolder(dos_name, false);
   struct stat st {};
   if (::lstat(r.path.c_str(), &st) == 0) {
     if (!S_ISREG(st.st_mode)) refuseNotPlainFile(name);
@@ -674,8 +675,7 @@ RecordFile FileSystem::createOwnRecords(std::string_view dos_name) {
 
 void FileSystem::checkOwnName(std::string_view dos_name) const {
   const std::string name(dos_name);
-  Resolved r = lookup(dos_name, false);
-  if (!r.dir_exists) throw Failure(kPathNotFound, 0, "path not found: " + name);
+  Resolved r = lookupInExistingFolder(dos_name, false);
   struct stat st {};
   if (::lstat(r.path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) refuseNotPlainFile(name);
 }
@@ -685,8 +685,7 @@ void FileSystem::renameHeld(RecordFile& file, std::string_view to) {
   const std::string from = file.dos_name_;
   const std::string target(to);
   askSeam(seam_, Op::Rename, from);
-  Resolved b = lookup(to, false);
-  if (!b.dir_exists) throw Failure(kPathNotFound, 0, "path not found: " + target);
+  Resolved b = lookupInExistingFolder(to, false);
   struct stat old {};
   OwnedFd old_held;
   if (existingTarget(b.path, target, old)) {
@@ -749,16 +748,14 @@ bool FileSystem::existingTarget(const std::filesystem::path& p, const std::strin
 
 void FileSystem::checkReplaceable(std::string_view dos_name) const {
   std::string name(dos_name);
-  Resolved r = lookup(dos_name, false);
-  if (!r.dir_exists) throw Failure(kPathNotFound, 0, "path not found: " + name);
+  Resolved r = lookupInExistingFolder(dos_name, false);
   struct stat st {};
   existingTarget(r.path, name, st);
 }
 
 LockFile FileSystem::lockFolder(std::string_view dos_dir, std::chrono::milliseconds wait) const {
   const std::string name = std::string(dos_dir) + LockFile::kName;
-  Resolved r = lookup(name, false);
-  if (!r.dir_exists) throw Failure(kPathNotFound, 0, "path not found: " + name);
+  Resolved r = lookupInExistingFolder(name, false);
   return LockFile::acquire(r.path, name, wait, seam_);
 }
 

@@ -260,6 +260,9 @@ class FileSystem {
     std::string pattern;         // the last component when it is a pattern
   };
   Resolved lookup(std::string_view dos_name, bool last_is_pattern) const;
+  // lookup, failing with 76 (naming `dos_name`) where a folder of the path
+  // does not exist.
+  Resolved lookupInExistingFolder(std::string_view dos_name, bool last_is_pattern) const;
   enum class Lock { Missing, Free, HeldHere, HeldByOther };
   Lock lockState(const std::filesystem::path& p) const;
   // What replacing the file `name` starts with (defined in dosfs.cpp): its
