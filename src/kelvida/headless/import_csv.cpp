@@ -783,7 +783,7 @@ int importCsvIntoPatientFile(FileSystem& fs, const ImportCsvOptions& options, st
       Journal journal = journalBeside(host_path, "kelvida", target.files->seam());
       journal.settleOpen();
       std::vector<JournalEntry> changes;
-      const std::string shown = target.host ? host_path.string() : target.name;
+      const std::string shown = nameInJournal(target, host_path);
       for (int n = before + 1; n <= before + counts.imported; ++n) {
         RecordBytes now{};
         std::copy_n(reinterpret_cast<const uint8_t*>(image.data()) + size_t(n - 1) * kRecordSize,

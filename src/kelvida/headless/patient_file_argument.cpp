@@ -124,6 +124,10 @@ std::optional<SamplingFormat> completePatientFileName(NamedFile& file, const std
   return format;
 }
 
+std::string nameInJournal(const NamedFile& file, const std::filesystem::path& host_path) {
+  return file.host ? host_path.string() : file.name;
+}
+
 std::string patientFileFailure(const Failure& f, const std::string& name,
                                const std::string& given) {
   // The journal could not be written: the change was refused for it.

@@ -2,6 +2,7 @@
 // What every headless command does first: its error lines, KELVIDA.DTA, and
 // a patient file named on its command line, found as the interactive
 // program finds it.
+#include <filesystem>
 #include <functional>
 #include <iosfwd>
 #include <memory>
@@ -73,6 +74,11 @@ bool addPatientExtension(NamedFile& file, const std::string& given, const std::s
 // `why`. May raise the file system's failures.
 std::optional<SamplingFormat> completePatientFileName(NamedFile& file, const std::string& given,
                                                       const std::string& action, std::string& why);
+
+// How the journal's lines name a patient file named on the command line at
+// `host_path`: by that host path when it was given as one, else by its DOS
+// name.
+std::string nameInJournal(const NamedFile& file, const std::filesystem::path& host_path);
 
 // The one-line message for a failure on the file `name` (typed as `given`).
 std::string patientFileFailure(const Failure& f, const std::string& name, const std::string& given);

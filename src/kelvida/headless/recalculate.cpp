@@ -172,7 +172,7 @@ int recalculatePatientFile(FileSystem& fs, const RecalculateOptions& options, st
     if (!options.dry_run && failed < count) {
       // One journal line for each study whose stored fields change.
       std::vector<JournalEntry> changes;
-      const std::string shown = named.host ? host_path.string() : name;
+      const std::string shown = nameInJournal(named, host_path);
       for (int n = 1; n <= count; ++n) {
         RecordBytes was{}, now{};
         std::memcpy(was.data(), before.data() + (n - 1) * kRecordSize, kRecordSize);
