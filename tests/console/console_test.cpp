@@ -3,6 +3,7 @@
 
 #include "console/console.h"
 #include "console/scripted_terminal.h"
+#include "support/golden_screen.h"
 #include "support/key_script.h"
 
 namespace kv {
@@ -41,8 +42,12 @@ TEST_F(ConsoleTest, RowsOneTo24ScrollAndRow25Stays) {
   s.print("LAST");
   s.newline();
   EXPECT_EQ(s.rowText(1).substr(0, 5), std::string(5, ' '));
-  EXPECT_EQ(s.rowText(23).substr(0, 4), "LAST");
-  EXPECT_EQ(s.rowText(25).substr(0, 6), "STATUS");
+  EXPECT_TRUE(test::showsScreen(s, R"(
+LAST
+
+STATUS
+)",
+                                {.top = 23, .bottom = 25, .left = 1, .right = 6}));
   EXPECT_EQ(s.row(), 24);
   EXPECT_EQ(s.col(), 1);
 }

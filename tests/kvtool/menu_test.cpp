@@ -26,15 +26,33 @@ TEST(KvToolUpperCase, LettersBeyondAsciiBecomeTheirCapitals) {
 TEST(KvToolMenu, ShowsTheMenuAndQuits) {
   ToolEnv e;
   e.term.then([&](const Screen& s) {
-    EXPECT_EQ(s.rowText(1).substr(19, 25), "KELVIDA INSTALL/UTILITIES");
-    EXPECT_EQ(s.rowText(7).substr(0, 29), "                         MENU");
-    EXPECT_EQ(s.rowText(9).substr(9, 44), " 1)  SET DISK DRIVE\\directory FOR DATA FILES");
-    EXPECT_EQ(s.rowText(16).substr(9, 61),
-              " 8)  CALCULATE UREA NITROGEN REMOVAL DURING A SINGLE DIALYSIS");
-    EXPECT_EQ(s.rowText(20).substr(9, 17), "12)  SEE HANDBOOK");
-    EXPECT_EQ(s.rowText(22).substr(9, 25), "U)  GO TO KELVIDA PROGRAM");
-    EXPECT_EQ(s.rowText(23).substr(9, 8), "Q)  QUIT");
-    EXPECT_EQ(s.rowText(24).substr(0, 35), "                       SELECTION = ");
+    EXPECT_TRUE(showsScreen(s, R"(
+                   KELVIDA INSTALL/UTILITIES - settings, dialyzers and
+codes of the unit, single-dialysis calculators and instruction sheets
+Every change is written to KELVIDA.DTA at once; U starts KELVIDA, Q en
+
+
+
+                         MENU
+
+          1)  SET DISK DRIVE\directory FOR DATA FILES
+          2)  SELECT PRINTER DRIVER
+          3)  LIST DIALYZERS
+          4)  ENTER NEW DIALYZERS
+          5)  ESTIMATE DIALYZER MASS TRANSFER COEFFICIENTS
+          6)  PRINT NURSE/TECH INSTRUCTION SHEET
+          7)  PRINT CLEARANCE/REFLOW INSTRUCTIONS
+          8)  CALCULATE UREA NITROGEN REMOVAL DURING A SINGLE DIALYSIS
+          9)  CALCULATE VD FROM PRE AND POST-DIALYSIS BUN
+         10)  CALCULATE AVERAGE BLOOD FLOW RATE
+         11)  CHANGE MODEL PARAMETERS
+         12)  SEE HANDBOOK
+
+         U)  GO TO KELVIDA PROGRAM
+         Q)  QUIT
+                       SELECTION =
+)",
+                            {.top = 1, .bottom = 24, .left = 1, .right = 70}));
     for (int r : {4, 5, 6, 8, 21}) EXPECT_EQ(s.rowText(r), std::string(80, ' ')) << r;
   });
   e.press("q<ret>");
@@ -120,8 +138,33 @@ TEST(KvToolMenu, RefusedAnswersAskAgainAndFractionsRound) {
   // 11.6 is entry 12 (the handbook, on the console here).
   e.dir.write("HANDBOOK.TXT", "KV-TOOL HANDBOOK\n");
   e.press("11.6<ret>").then([](const Screen& s) {
-    EXPECT_EQ(s.rowText(1).substr(0, 16), "KV-TOOL HANDBOOK");
-    EXPECT_EQ(s.rowText(24).substr(0, 41), "............... press any key to continue");
+    EXPECT_TRUE(showsScreen(s, R"(
+KV-TOOL HANDBOOK
+
+
+
+
+
+
+
+
+
+
+
+
+
+
+
+
+
+
+
+
+
+
+............... press any key to continue
+)",
+                            {.top = 1, .bottom = 24, .left = 1, .right = 41}));
   });
   e.press(" Q<ret>");
   EXPECT_EQ(e.run(), std::nullopt);

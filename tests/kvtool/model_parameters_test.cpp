@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "support/golden_screen.h"
+
 #include "kvtool/tool_env.h"
 
 namespace kv::test {
@@ -20,8 +22,14 @@ TEST(KvToolModelParameters, ScreenAndStoredAsTyped) {
     EXPECT_EQ(e.at(4, 1, sizeof("CURRENT VALUES: ") - 1), "CURRENT VALUES: ");
     EXPECT_EQ(e.at(5, 1, sizeof("       SLOPE = 0.40") - 1), "       SLOPE = 0.40");
     EXPECT_EQ(e.at(6, 1, sizeof("   INTERCEPT = 0.10") - 1), "   INTERCEPT = 0.10");
-    EXPECT_EQ(e.at(8, 1, 49), "DEFAULT VALUES FOR SLOPE = 0.40, INTERCEPT = 0.10");
-    EXPECT_EQ(e.at(12, 1, 27), "ENTER NEW VALUE FOR SLOPE: ");
+    EXPECT_TRUE(showsScreen(e.con.screen(), R"(
+DEFAULT VALUES FOR SLOPE = 0.40, INTERCEPT = 0.10
+
+     PRESS 'RETURN' TO LEAVE UNCHANGED, 'R' FOR D
+
+ENTER NEW VALUE FOR SLOPE:
+)",
+                            {.top = 8, .bottom = 12, .left = 1, .right = 49}));
     EXPECT_EQ(s.row(), 12);
   });
   e.press(".45<ret>").then([&](const Screen& s) {

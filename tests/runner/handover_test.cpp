@@ -11,6 +11,7 @@
 #include "model/kinetic_model.h"
 #include "records/patient_record.h"
 #include "runner/program_runner.h"
+#include "support/golden_screen.h"
 #include "support/test_env.h"
 
 namespace kv {
@@ -42,8 +43,12 @@ void expectReentryScreen(const Screen& s) {
 void expectToolMenu(const Screen& s) {
   EXPECT_EQ(s.rowText(1).substr(19, 25), "KELVIDA INSTALL/UTILITIES") << dump(s);
   EXPECT_EQ(s.rowText(7), "                         MENU" + std::string(51, ' '));
-  EXPECT_EQ(s.rowText(22).substr(9, 25), "U)  GO TO KELVIDA PROGRAM");
-  EXPECT_EQ(s.rowText(24).substr(0, 35), "                       SELECTION = ");
+  EXPECT_TRUE(test::showsScreen(s, R"(
+         U)  GO TO KELVIDA PROGRAM
+         Q)  QUIT
+                       SELECTION =
+)",
+                                {.top = 22, .bottom = 24, .left = 1, .right = 35}));
 }
 
 PatientRecord recordOf(const std::string& file, int n) {
@@ -93,8 +98,17 @@ TEST(HandOver, RoundTripAddsADialyzerThatDataEntryThenUses) {
         << dump(s);
   });
   env.press("<ret>").then([](const Screen& s) {
-    EXPECT_EQ(s.rowText(3).substr(57, 12), "pre-post-pre");
-    EXPECT_EQ(s.rowText(10).substr(49, 13), " EXAMPLE.BAB ");
+    EXPECT_TRUE(test::showsScreen(s, R"(
+║                                 MAIN MENU              pre-post-pre
+║────────────────────────────────────────────────────────────────────
+║
+║  1)  ENTER DATA FROM KEYBOARD                  drive:\directory
+║  2)  LOAD FILE FROM DISK
+║  3)  SAVE SELECTED PATIENTS TO DISK
+║                                                 file
+║  4)  LIST AND SELECT PATIENTS                   EXAMPLE.BAB
+)",
+                                  {.top = 3, .bottom = 10, .left = 1, .right = 69}));
   });
   // Data entry adds a study to the reopened file with the new dialyzer.
   env.press("1A").press(kStudyHead).then([&](const Screen& s) {
@@ -138,9 +152,26 @@ TEST(HandOver, PostPrePostFileComesBackInItsFormat) {
     EXPECT_EQ(s.rowText(1).substr(0, 42), "PATIENTS IN CURRENTLY OPEN FILE: STUDY.ABA") << dump(s);
   });
   env.press("<ret>").then([](const Screen& s) {
-    EXPECT_EQ(s.rowText(3).substr(57, 13), "post-pre-post");
-    EXPECT_EQ(s.rowText(10).substr(49, 11), " STUDY.ABA ");
-    EXPECT_EQ(s.rowText(19).substr(1, 46), "  F)  FORMAT CHANGE TO `pre-post-pre' DIALYSIS");
+    EXPECT_TRUE(test::showsScreen(s, R"(
+║                                 MAIN MENU              post-pre-post
+║─────────────────────────────────────────────────────────────────────
+║
+║  1)  ENTER DATA FROM KEYBOARD                  drive:\directory
+║  2)  LOAD FILE FROM DISK
+║  3)  SAVE SELECTED PATIENTS TO DISK
+║                                                 file
+║  4)  LIST AND SELECT PATIENTS                   STUDY.ABA
+║  5)  VIEW/CHANGE PATIENT DATA
+║  6)  ALTER DIALYSIS PRESCRIPTION
+║  7)  SORT SELECTED PATIENTS                     printer
+║                                                 9-PIN DOT MATRIX (ES
+║  8)  PATIENT REPORTS
+║  9)  INSTALL & UTILITIES
+║
+║  D)  DELETE FILE
+║  F)  FORMAT CHANGE TO `pre-post-pre' DIALYSIS
+)",
+                                  {.top = 3, .bottom = 19, .left = 1, .right = 70}));
   });
   // The samples are asked and stored in the post-pre-post order.
   env.press("1A")
@@ -194,8 +225,13 @@ TEST(HandOver, DataDirectoryTravelsBothWays) {
         << dump(s);
   });
   env.press("<ret>").then([](const Screen& s) {
-    EXPECT_EQ(s.rowText(7).substr(49, 11), " C:\\OTHER\\ ");
-    EXPECT_EQ(s.rowText(10).substr(49, 13), " EXAMPLE.BAB ");
+    EXPECT_TRUE(test::showsScreen(s, R"(
+║  2)  LOAD FILE FROM DISK                        C:\OTHER\
+║  3)  SAVE SELECTED PATIENTS TO DISK
+║                                                 file
+║  4)  LIST AND SELECT PATIENTS                   EXAMPLE.BAB
+)",
+                                  {.top = 7, .bottom = 10, .left = 1, .right = 62}));
   });
   // A study entered now lands in the handed-over directory.
   env.press("1A").press(kStudyHead).press("<esc>N<ret>Q");

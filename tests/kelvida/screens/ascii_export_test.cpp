@@ -7,6 +7,7 @@
 
 #include "kelvida/screens/ascii_export.h"
 #include "kelvida/screens/patient_files.h"
+#include "support/golden_screen.h"
 #include "support/worked_example.h"
 
 namespace kv {
@@ -125,13 +126,20 @@ TEST_F(ExportTest, TwoPatientsInEitherFormat) {
                 " 2  OF  2  PATIENT RECORDS WRITTEN TO ASCII FILE " + name);
       EXPECT_EQ(s.at(8, 2).attr, 0x70);
       EXPECT_EQ(s.at(8, 5).attr, 0x07);
-      EXPECT_EQ(s.rowText(9).substr(0, 19), "ON DISK:\\directory ");
-      EXPECT_EQ(s.rowText(11).substr(0, 66),
-                "THIS FILE MAY BE ACCESSED BY A WORD PROCESSOR, SPREADSHEET PROGRAM");
+      EXPECT_TRUE(test::showsScreen(s, R"(
+ON DISK:\directory
+
+THIS FILE MAY BE ACCESSED BY A WORD PROCESSOR, SPREADSHEET PROGRAM
+)",
+                                    {.top = 9, .bottom = 11, .left = 1, .right = 66}));
       EXPECT_EQ(s.rowText(13).substr(0, 63 + c.file.size()),
                 "IT CANNOT BE LOADED AGAIN BY THIS PROGRAM.  THE ORIGINAL FILE, " + c.file);
-      EXPECT_EQ(s.rowText(14).substr(0, 34), "REMAINS INTACT ON DISK:\\directory ");
-      EXPECT_EQ(s.rowText(16).substr(0, 28), "PRESS ANY KEY FOR MAIN MENU ");
+      EXPECT_TRUE(test::showsScreen(s, R"(
+REMAINS INTACT ON DISK:\directory
+
+PRESS ANY KEY FOR MAIN MENU
+)",
+                                    {.top = 14, .bottom = 16, .left = 1, .right = 34}));
     });
     EXPECT_EQ(exportAnswering(" "), AfterReport::ReportsMenu);
     EXPECT_EQ(env.term.keysLeft(), 0u);

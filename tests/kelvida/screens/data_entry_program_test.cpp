@@ -7,6 +7,7 @@
 #include "console/scripted_terminal.h"
 #include "kelvida/shell/main_menu.h"
 #include "records/patient_record.h"
+#include "support/golden_screen.h"
 #include "support/test_env.h"
 #include "support/worked_example.h"
 
@@ -23,20 +24,37 @@ TEST(DataEntryProgram, NewFileThroughTheMenuEndsInThePatientList) {
   TestEnv env;
   env.press(" 1WORKED<ret>");
   env.term.then([](const Screen& s) {
-    EXPECT_EQ(s.rowText(1).substr(14, 26), "PATIENT DATA ENTRY ROUTINE");
-    EXPECT_EQ(s.rowText(3).substr(0, 24), "         file WORKED.BAB");
+    EXPECT_TRUE(test::showsScreen(s, R"(
+              PATIENT DATA ENTRY ROUTINE
+
+         file WORKED.BAB
+)",
+                                  {.top = 1, .bottom = 3, .left = 1, .right = 40}));
   });
   env.press(test::typedExampleKeys());
   env.press("Y<esc>");  // a second patient given up before its name
   env.press("N").then([](const Screen& s) {
-    EXPECT_EQ(s.rowText(1).substr(0, 43), "PATIENTS IN CURRENTLY OPEN FILE: WORKED.BAB");
-    EXPECT_EQ(s.rowText(3).substr(0, 27), "    1     DOE, JOHN        ");
+    EXPECT_TRUE(test::showsScreen(s, R"(
+PATIENTS IN CURRENTLY OPEN FILE: WORKED.BAB
+
+    1     DOE, JOHN
+)",
+                                  {.top = 1, .bottom = 3, .left = 1, .right = 43}));
     EXPECT_EQ(s.rowText(4), std::string(80, ' '));
     EXPECT_NE(s.rowText(24).find("[ALL]"), std::string::npos);
   });
   env.press("<ret>").then([](const Screen& s) {
-    EXPECT_EQ(s.rowText(3).substr(34, 9), "MAIN MENU");
-    EXPECT_EQ(s.rowText(10).substr(49, 12), " WORKED.BAB ");
+    EXPECT_TRUE(test::showsScreen(s, R"(
+║                                 MAIN MENU              pre-
+║────────────────────────────────────────────────────────────
+║
+║  1)  ENTER DATA FROM KEYBOARD                  drive:\direc
+║  2)  LOAD FILE FROM DISK
+║  3)  SAVE SELECTED PATIENTS TO DISK
+║                                                 file
+║  4)  LIST AND SELECT PATIENTS                   WORKED.BAB
+)",
+                                  {.top = 3, .bottom = 10, .left = 1, .right = 61}));
   });
   env.press("Q");
   EXPECT_FALSE(runKelvida(env.con, env.fs, Launch{ProgramId::Kelvida, {}, {}}).has_value());
@@ -123,8 +141,11 @@ TEST(DataEntryProgram, LettersWithAccentsAreKeptInTheirCapitals) {
     EXPECT_EQ(s.rowText(1).substr(69, 6), "      ");  // no INSERT: Ä was typed
   });
   env.press("N").then([](const Screen& s) {
-    EXPECT_EQ(s.rowText(3).substr(0, 22), "    1     M\x9ALLER, J\x99RG");
-    EXPECT_EQ(s.rowText(4).substr(0, 21), "    2     \x8ERZTIN, OLA");
+    EXPECT_TRUE(test::showsScreen(s, R"(
+    1     MÜLLER, JÖRG
+    2     ÄRZTIN, OLA
+)",
+                                  {.top = 3, .bottom = 4, .left = 1, .right = 22}));
   });
   env.press("<ret>83 <ret>Q");
   try {

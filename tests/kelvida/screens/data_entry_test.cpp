@@ -194,8 +194,12 @@ TEST_F(DataEntryTest, EditModeOffersTheRecordAndKeepsTheDialyzer) {
   storeStudy(1, old);
 
   env.term.then([](const Screen& s) {
-    EXPECT_EQ(s.rowText(1).substr(14, 47), "PATIENT DATA ENTRY ROUTINE; PRESS 'ESC' TO EXIT");
-    EXPECT_EQ(s.rowText(3).substr(0, 21), "         file OLD.BAB");
+    EXPECT_TRUE(test::showsScreen(s, R"(
+              PATIENT DATA ENTRY ROUTINE; PRESS 'ESC' TO EXIT
+
+         file OLD.BAB
+)",
+                                  {.top = 1, .bottom = 3, .left = 1, .right = 61}));
     EXPECT_EQ(fieldText(s), "DOE, JOHN");
   });
   env.press("<ret><ret><ret><ret>");

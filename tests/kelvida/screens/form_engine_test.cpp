@@ -3,6 +3,8 @@
 // showed gives the record back as it was.
 #include <gtest/gtest.h>
 
+#include "support/golden_screen.h"
+
 #include <functional>
 #include <vector>
 
@@ -131,8 +133,10 @@ TEST_F(FormEngineTest, PutBackAtTheEndOfTheEditRestoresTheVolumeRatio) {
   toField(19);
   retype("65");
   env.press("<F10><end><ret>").then([](const Screen& s) {
-    EXPECT_EQ(s.rowText(21).substr(35, 3), "60 ");
-    EXPECT_EQ(s.rowText(21).substr(56, 11), "42.0 liters");
+    EXPECT_TRUE(test::showsScreen(s, R"(
+ESTIMATED VD:                      60       % body wt = 42.0 liters
+)",
+                                  {.top = 21, .bottom = 21, .left = 1, .right = 67}));
   });
   for (int f = 20; f != 14; f = f == 20 ? 1 : f + 1) env.press("<ret>");
   retype("72");
@@ -170,8 +174,13 @@ TEST_F(FormEngineTest, AnUnreachableTypedTargetIsKeptWithTheResults) {
   env.press("<F10>");
   for (size_t i = 0; i < notices.notices.size(); ++i) env.press("<ret>");
   env.term.then([](const Screen& s) {
-    EXPECT_EQ(s.rowText(22).substr(35, 3), "60 ");
-    EXPECT_EQ(s.rowText(25).substr(0, 50), "NO IDEAL TIME: TARGET NOT REACHABLE, RESULTS KEPT ");
+    EXPECT_TRUE(test::showsScreen(s, R"(
+DESIRED TIME-AVERAGED BUN:         60       mg/dl
+
+               ESC = Main Menu               F-10
+NO IDEAL TIME: TARGET NOT REACHABLE, RESULTS KEPT
+)",
+                                  {.top = 22, .bottom = 25, .left = 1, .right = 50}));
   });
   env.press("<pgdn>").then([](const Screen& s) {
     EXPECT_EQ(s.rowText(25).substr(0, 13), "NO IDEAL TIME") << "shown again after the write";
@@ -232,9 +241,11 @@ TEST_F(FormEngineTest, KeyBarAndFlagComeBackAfterTheWriteAtAnEnd) {
     retype("RENAMED");
     env.press(c.page_key).then([&](const Screen& s) {
       EXPECT_EQ(env.beeps(), 1);
-      EXPECT_EQ(s.rowText(24).substr(14, 17), " ESC = Main Menu ");
-      EXPECT_EQ(s.rowText(24).substr(44, 20), " F-10 = Recalculate ");
-      EXPECT_EQ(s.rowText(25).substr(0, 44), "RESIDUAL CLEARANCE ALONE REACHES THE TARGET ");
+      EXPECT_TRUE(test::showsScreen(s, R"(
+               ESC = Main Menu               F-10 = Recalculate
+RESIDUAL CLEARANCE ALONE REACHES THE TARGET
+)",
+                                    {.top = 24, .bottom = 25, .left = 1, .right = 64}));
     });
     env.press("<esc>");
     runScreen(false);

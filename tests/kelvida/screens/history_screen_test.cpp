@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/golden_screen.h"
+
 #include <fstream>
 #include <sstream>
 
@@ -116,12 +118,17 @@ TEST_F(HistoryScreenTest, ScreenNamesEachPatientWithItsStudiesAndTheTroubleOfIts
   bool seen = false;
   run(k, [&](const Screen& s) {
     seen = true;
-    EXPECT_EQ(s.rowText(1).substr(0, 35), "PATIENT HISTORY FROM FILE WARD.BAB ");
-    EXPECT_EQ(s.rowText(3).substr(0, 29), "SMITH, JOHN       12 studies ");
-    EXPECT_EQ(s.rowText(4).substr(0, 40), "  SMITH.BAB: cut inside record 13 (50 of");
-    EXPECT_EQ(s.rowText(5).substr(0, 40), "  SMITH.BAB: 1 study of another patient ");
-    EXPECT_EQ(s.rowText(6).substr(0, 28), "JONES, ANN        1 study   ");
-    EXPECT_EQ(s.rowText(8).substr(0, 52), "TROUBLE WITH FILES AS SHOWN; PRESS ANY KEY TO PRINT ");
+    EXPECT_TRUE(showsScreen(s, R"(
+PATIENT HISTORY FROM FILE WARD.BAB
+
+SMITH, JOHN       12 studies
+  SMITH.BAB: cut inside record 13 (50 of 128 bytes);
+  SMITH.BAB: 1 study of another patient (unit number
+JONES, ANN        1 study
+
+TROUBLE WITH FILES AS SHOWN; PRESS ANY KEY TO PRINT
+)",
+                            {.top = 1, .bottom = 8, .left = 1, .right = 52}));
   });
   EXPECT_TRUE(seen);
   ASSERT_EQ(env.printer.jobs.size(), 1u);

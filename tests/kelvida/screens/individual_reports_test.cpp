@@ -7,6 +7,7 @@
 #include "kelvida/screens/patient_files.h"
 #include "kelvida/shell/main_menu.h"
 #include "kelvida/state/journal_writes.h"
+#include "support/golden_screen.h"
 #include "support/test_env.h"
 
 namespace kv::test {
@@ -75,8 +76,11 @@ TEST_F(IndividualReportsTest, OnePatientOnePageAndNoQuestion) {
 TEST_F(IndividualReportsTest, QuestionsAfterEveryPageButTheLastInSelectionOrder) {
   ward(3, {3, 1, 2});
   env.press(" ").then([&](const Screen& s) {
-    EXPECT_EQ(s.rowText(12).substr(9, 49), "PRINTING SINGLE PATIENT REPORTS FOR FILE WARD.BAB");
-    EXPECT_EQ(s.rowText(13).substr(0, 22), "ANOTHER REPORT (Y/N) Y");
+    EXPECT_TRUE(showsScreen(s, R"(
+         PRINTING SINGLE PATIENT REPORTS FOR FILE WARD.BAB
+ANOTHER REPORT (Y/N) Y
+)",
+                            {.top = 12, .bottom = 13, .left = 1, .right = 58}));
     EXPECT_EQ(count(env.printer.current, "<FF>"), 1);  // the first page is out
   });
   env.press("Y").then([&](const Screen& s) {

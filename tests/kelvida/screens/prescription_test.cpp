@@ -94,8 +94,16 @@ TEST_F(PrescriptionTest, FourDialysesAWeekShortenTheTimeAndNothingIsWritten) {
   });
   // Paging away and back shows the stored values again.
   env.press("<pgdn><pgup>").then([](const Screen& s) {
-    EXPECT_EQ(s.rowText(12).substr(35, 2), "3 ");
-    EXPECT_EQ(s.rowText(18).substr(35, 4), "4.1 ");
+    EXPECT_TRUE(test::showsScreen(s, R"(
+    NUMBER OF DIALYSES/WK:         3
+    RESIDUAL CLEARANCE:            0
+    DIALYZER CLEARANCE:            200
+    AV WT GAIN BETWEEN DIALYSES:   2
+    DESIRED TIME-AVERAGED BUN:     57
+
+    PREDICTED TIME ON DIALYSIS:    4.1
+)",
+                                  {.top = 12, .bottom = 18, .left = 1, .right = 39}));
   });
   env.press("<esc>");
   runScreen();
@@ -186,8 +194,11 @@ TEST_F(PrescriptionTest, F10ShowsTheDoseOfTheTrialAndTheTimesForTheDoses) {
     // 248 minutes from 83.4 mg/dl down to 2 x 56.7 - 83.4 = 30 mg/dl.
     EXPECT_EQ(s.rowText(20),
               "    DOSE AT THE PREDICTED TIME:    spKt/V 1.19*  stdKt/V(KR) 2.01  URR 63.9* %  ");
-    EXPECT_EQ(s.rowText(22).substr(0, 48), "    TIME FOR spKt/V 1.2:           4.2      hrs ");
-    EXPECT_EQ(s.rowText(23).substr(0, 48), "    TIME FOR spKt/V 1.4:           4.8      hrs ");
+    EXPECT_TRUE(test::showsScreen(s, R"(
+    TIME FOR spKt/V 1.2:           4.2      hrs
+    TIME FOR spKt/V 1.4:           4.8      hrs
+)",
+                                  {.top = 22, .bottom = 23, .left = 1, .right = 48}));
     EXPECT_EQ(s.at(20, 43).attr & 0x0F, 12) << "1.19* in the warning colour";
     EXPECT_EQ(s.at(20, 47).attr & 0x0F, 12);
     EXPECT_EQ(s.at(20, 63).attr & 0x0F, 15) << "2.01 is no minimum of thrice-weekly dialysis";
@@ -214,8 +225,11 @@ TEST_F(PrescriptionTest, OtherSchedulesAreReadByStdKtVWithTheResidualClearance) 
   env.press("<ret>");
   retype("3");
   env.press("<F10>").then([&](const Screen& s) {
-    EXPECT_EQ(s.rowText(22).substr(0, 30), "    TIME FOR stdKt/V(KR) 2.1: ");
-    EXPECT_EQ(s.rowText(23).substr(0, 30), "    TIME FOR stdKt/V(KR) 2.3: ");
+    EXPECT_TRUE(test::showsScreen(s, R"(
+    TIME FOR stdKt/V(KR) 2.1:
+    TIME FOR stdKt/V(KR) 2.3:
+)",
+                                  {.top = 22, .bottom = 23, .left = 1, .right = 30}));
     EXPECT_EQ(s.rowText(22).substr(44, 3), "hrs") << s.rowText(22);
     EXPECT_EQ(s.rowText(20).substr(35, 7), "spKt/V ");
     EXPECT_EQ(s.rowText(20).find('*', 36), std::string::npos)

@@ -3,6 +3,7 @@
 
 #include "kelvida/screens/printing.h"
 #include "kelvida/state/kelvida.h"
+#include "support/golden_screen.h"
 #include "support/test_env.h"
 
 namespace kv::test {
@@ -13,9 +14,12 @@ TEST(Printing, PreparationScreenGoesAheadOnAnyKeyButEsc) {
     TestEnv env;
     Kelvida k(env.con, env.fs);
     env.term.then([](const Screen& s) {
-      EXPECT_EQ(s.rowText(12).substr(25, 27), "PREPARE PRINTER FOR LISTING");
-      EXPECT_EQ(s.rowText(14).substr(13, 51),
-                "TYPE 'ESC' FOR MAIN MENU, ANY OTHER KEY TO CONTINUE");
+      EXPECT_TRUE(showsScreen(s, R"(
+                         PREPARE PRINTER FOR LISTING
+
+             TYPE 'ESC' FOR MAIN MENU, ANY OTHER KEY TO CONTINUE
+)",
+                              {.top = 12, .bottom = 14, .left = 1, .right = 64}));
     });
     env.press(key);
     EXPECT_EQ(printerPreparation(k.io), key != "<esc>") << key;

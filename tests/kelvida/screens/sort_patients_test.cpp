@@ -45,9 +45,33 @@ TEST(SortProgram, SortByFlowThenTheListShowsTheSortedOrder) {
   env.press(" ");      // the banner's key; S.BAB is reopened, its list shown
   env.press("<ret>");  // every patient selected
   env.press("7").then([](const Screen& s) {
-    EXPECT_EQ(s.rowText(1).substr(0, 37), "        LIST OF VARIABLES FOR SORTING");
-    EXPECT_EQ(s.rowText(24).substr(0, 56),
-              "SELECT VARIABLE TO SORT; PRESS 'RETURN' FOR MAIN MENU ? ");
+    EXPECT_TRUE(test::showsScreen(s, R"(
+        LIST OF VARIABLES FOR SORTING
+
+
+ 1)  PATIENT NAME
+ 2)  UNIT NUMBER
+ 3)  WEIGHT POST-DIALYSIS
+ 4)  WEIGHT CHANGE DURING DIALYSIS
+ 5)  DATE OF STUDY
+ 6)  NUMBER OF DIALYSES/WK
+ 7)  AVERAGE TIME ON DIALYSIS (hrs)
+ 8)  PREDICTED IDEAL TIME ON DIALYSIS (hrs)
+ 9)  RESIDUAL CLEARANCE
+10)  BLOOD FLOW RATE
+11)  DIALYSATE FLOW RATE
+12)  DIALYZER CLEARANCE
+13)  VOLUME OF DISTRIBUTION
+14)  UREA NITROGEN GENERATION RATE
+15)  PROTEIN CATABOLIC RATE (g/kgNBW/day)
+16)  TIME-AVERAGED BUN
+17)  IDEAL TIME-AVERAGED BUN
+18)  AVERAGE PRE-DIALYSIS BUN
+19)  IDEAL PRE-DIALYSIS BUN
+
+SELECT VARIABLE TO SORT; PRESS 'RETURN' FOR MAIN MENU ?
+)",
+                                  {.top = 1, .bottom = 24, .left = 1, .right = 56}));
   });
   env.press("10<ret>");
   // The two flows of 200 end as the passes leave them: C before B.
@@ -127,9 +151,12 @@ SELECT VARIABLE TO SORT; PRESS 'RETURN' FOR MAIN MENU ?
   env.press("25<ret>").then([&](const Screen& s) {
     EXPECT_EQ(s.rowText(1).substr(0, 37), "        LIST OF VARIABLES FOR SORTING");
     EXPECT_EQ(foreground(s, 1, 9), 6);
-    EXPECT_EQ(s.rowText(22).substr(0, 27), "19)  IDEAL PRE-DIALYSIS BUN");
-    EXPECT_EQ(s.rowText(24).substr(0, 56),
-              "SELECT VARIABLE TO SORT; PRESS 'RETURN' FOR MAIN MENU ? ");
+    EXPECT_TRUE(test::showsScreen(s, R"(
+19)  IDEAL PRE-DIALYSIS BUN
+
+SELECT VARIABLE TO SORT; PRESS 'RETURN' FOR MAIN MENU ?
+)",
+                                  {.top = 22, .bottom = 24, .left = 1, .right = 56}));
   });
   env.press("<ret>");
   sortSelectedPatients(k);

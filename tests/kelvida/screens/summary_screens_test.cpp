@@ -10,6 +10,7 @@
 #include "config/config_file.h"
 #include "kelvida/screens/patient_files.h"
 #include "kelvida/shell/main_menu.h"
+#include "support/golden_screen.h"
 #include "support/test_env.h"
 
 namespace kv::test {
@@ -163,15 +164,17 @@ TEST(ShortSummary, ScreenListingInSelectionOrderAndNoCopyWithoutY) {
   env.press("1").then([&](const Screen& s) {
     EXPECT_EQ(s.rowText(1).substr(0, 46), "                        KELVIDA - SHORT REPORT");
     EXPECT_EQ(s.rowText(2).substr(0, 45), std::string(35, ' ') + today());
-    EXPECT_EQ(s.rowText(4).substr(0, 73),
-              " PATIENT NAME         UNIT #     DIALYZER      QB      STUDY    PREDICTED");
-    EXPECT_EQ(s.rowText(5).substr(0, 73),
-              "                                   TYPE     (ml/min)   DATE     DIAL TIME");
-    EXPECT_EQ(s.rowText(8).substr(0, 76),
-              "CHARLIE               U3         F8           250    03/25/93   3 hrs 12 min");
-    EXPECT_EQ(s.rowText(9).substr(0, 76),
-              "ALPHA                 U1         F8           300    01/15/93   4 hrs  8 min");
-    EXPECT_EQ(s.rowText(11).substr(0, 17), "HARDCOPY? (Y/N) N");
+    EXPECT_TRUE(showsScreen(s, R"(
+ PATIENT NAME         UNIT #     DIALYZER      QB      STUDY    PREDICTED
+                                   TYPE     (ml/min)   DATE     DIAL TIME
+
+
+CHARLIE               U3         F8           250    03/25/93   3 hrs 12 min
+ALPHA                 U1         F8           300    01/15/93   4 hrs  8 min
+
+HARDCOPY? (Y/N) N
+)",
+                            {.top = 4, .bottom = 11, .left = 1, .right = 76}));
     EXPECT_EQ(s.row(), 11);
     EXPECT_EQ(s.col(), 17);
   });

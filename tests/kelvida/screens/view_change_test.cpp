@@ -57,8 +57,10 @@ BUN BEFORE 2ND DIALYSIS:           75       mg/dl
 ESTIMATED VD:                      60       % body wt = 42.0 liters
 )",
                             {.top = 1, .bottom = 21}));
-    EXPECT_EQ(s.rowText(24).substr(14, 17), " ESC = Main Menu ");
-    EXPECT_EQ(s.rowText(24).substr(44, 20), " F-10 = Recalculate ");
+    EXPECT_TRUE(test::showsScreen(s, R"(
+               ESC = Main Menu               F-10 = Recalculate
+)",
+                                  {.top = 24, .bottom = 24, .left = 1, .right = 64}));
     EXPECT_EQ(s.at(24, 15).attr, 0x70);
     EXPECT_EQ(s.at(3, 1).attr & 0x0F, 2);
     EXPECT_EQ(s.at(3, 36).attr & 0x0F, 3);
@@ -316,10 +318,16 @@ TEST_F(ViewChangeTest, F10ShowsTheAdequacyIndicesBesideTheResults) {
   uncalculated.n_wk = 0;  // no weekly standard Kt/V without dialyses a week
   open({uncalculated});
   env.term.then([](const Screen& s) {
-    EXPECT_EQ(s.rowText(10).substr(61, 11), "Kt/V =   --");
-    EXPECT_EQ(s.rowText(12).substr(51, 22), "stdKt/V(no KR) =   -- ");
-    EXPECT_EQ(s.rowText(9).substr(53, 20), "spKt/V at TB =   -- ");
-    EXPECT_EQ(s.rowText(15).substr(54, 19), "stdKt/V(KR) =   -- ");
+    EXPECT_TRUE(test::showsScreen(s, R"(
+TIME BETWEEN DIALYSES:             44       hrs      spKt/V at TB =   --
+TIME ON THIS DIALYSIS:             4        hrs              Kt/V =   --
+AVERAGE TIME ON DIALYSIS:          4        hrs            spKt/V =  1.15
+NUMBER OF DIALYSES/WK:             0               stdKt/V(no KR) =   --
+RESIDUAL CLEARANCE:                0        ml/min     eKt/V(art) =  1.00
+DIALYZER CLEARANCE:                200      ml/min            URR = 62.50
+WEIGHT BEFORE 1ST DIALYSIS:        72       kg        stdKt/V(KR) =   --
+)",
+                                  {.top = 9, .bottom = 15, .left = 1, .right = 73}));
     EXPECT_EQ(s.at(10, 62).attr & 0x0F, 2);
     EXPECT_EQ(s.at(14, 76).attr & 0x0F, 6);
   });
@@ -353,8 +361,24 @@ TEST_F(ViewChangeTest, HomeThenEnterShowsThePatientAsStored) {
     EXPECT_EQ(s.rowText(10).substr(9, 28), "TOTAL PATIENTS SELECTED:  2 ");
   });
   env.press("<ret>").then([](const Screen& s) {
-    EXPECT_EQ(s.rowText(1).substr(0, 44), "               VIEW/CHANGE DATA FOR PT #  1 ");
-    EXPECT_EQ(s.rowText(15).substr(35, 3), "72 ");
+    EXPECT_TRUE(test::showsScreen(s, R"(
+               VIEW/CHANGE DATA FOR PT #  1
+
+PATIENT NAME:                      ABC
+UNIT NUMBER:                       U1
+DATE OF STUDY:                     01/15/24
+DIALYZER TYPE:                     NONE
+BLOOD FLOW RATE:                   300
+DIALYSATE FLOW RATE:               500
+TIME BETWEEN DIALYSES:             44
+TIME ON THIS DIALYSIS:             4
+AVERAGE TIME ON DIALYSIS:          4
+NUMBER OF DIALYSES/WK:             3
+RESIDUAL CLEARANCE:                0
+DIALYZER CLEARANCE:                200
+WEIGHT BEFORE 1ST DIALYSIS:        72
+)",
+                                  {.top = 1, .bottom = 15, .left = 1, .right = 44}));
   });
   env.press("<esc>");
   runScreen();
@@ -390,8 +414,11 @@ TEST_F(ViewChangeTest, NoVolumeShowsZeroPCR) {
   example.vd = 0;
   open({example});
   env.term.then([](const Screen& s) {
-    EXPECT_EQ(s.rowText(5).substr(59, 5), " 0.00");
-    EXPECT_EQ(s.rowText(6).substr(59, 5), " 0.00");
+    EXPECT_TRUE(test::showsScreen(s, R"(
+DATE OF STUDY:                     01/15/24          pcr =  0.00
+DIALYZER TYPE:                     NONE               VD =  0.00
+)",
+                                  {.top = 5, .bottom = 6, .left = 1, .right = 64}));
   });
   env.press("<esc>");
   runScreen();

@@ -24,8 +24,20 @@ TEST(StartUp, BannerThenMenuWithNoFile) {
     EXPECT_NE(s.rowText(10).find("A PROGRAM FOR ANALYSIS OF HEMODIALYSIS KELVIDA"),
               std::string::npos);
     EXPECT_EQ(s.at(10, 13).attr & 0x0F, 2);
-    EXPECT_EQ(s.rowText(15).substr(0, 44), "                             (Video = COLOR)");
-    EXPECT_EQ(s.rowText(25).substr(12, 43), "................ press any key to continue ");
+    EXPECT_TRUE(test::showsScreen(s, R"(
+                             (Video = COLOR)
+
+            This program may be copied for use in dialy
+            and complete, without charge.
+
+            The authors accept no liability for the use
+            nor for any treatment based on its results.
+            be checked by the responsible physician bef
+            guide a dialysis prescription.
+
+            ................ press any key to continue
+)",
+                                  {.top = 15, .bottom = 25, .left = 1, .right = 55}));
   });
   env.press(" ");
   env.term.then([&](const Screen& s) {

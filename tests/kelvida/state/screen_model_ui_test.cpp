@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/golden_screen.h"
 #include "support/test_env.h"
 
 namespace kv {
@@ -23,9 +24,11 @@ TEST(ScreenModelUi, ProgressLineThenAdjustmentNoticeWaitsAndClears) {
   EXPECT_EQ(env.con.col(), 36);
 
   env.term.then([](const Screen& s) {
-    EXPECT_EQ(s.rowText(24).substr(0, 65),
-              "CANNOT ACHIEVE TIME-AVERAGED BUN OF  45 mg/dl.  TIME-AVERAGED BUN");
-    EXPECT_EQ(s.rowText(25).substr(0, 51), "           RE-ADJUSTED TO  50 mg/dl; PRESS 'RETURN'");
+    EXPECT_TRUE(test::showsScreen(s, R"(
+CANNOT ACHIEVE TIME-AVERAGED BUN OF  45 mg/dl.  TIME-AVERAGED BUN
+           RE-ADJUSTED TO  50 mg/dl; PRESS 'RETURN'
+)",
+                                  {.top = 24, .bottom = 25, .left = 1, .right = 65}));
   });
   env.press("<ret>");
   ui.adjustmentNotice(45, 50);
