@@ -125,8 +125,28 @@ TEST(KvToolMenu, RefusedAnswersAskAgainAndFractionsRound) {
   ToolEnv e;
   for (const char* answer : {"0", "13", "X", "", "12.4", "0.7", "-1", "1E40", "-1E40"}) {
     e.press(std::string(answer) + "<ret>").then([&, answer](const Screen& s) {
-      EXPECT_EQ(s.rowText(7).substr(0, 29), "                         MENU") << answer;
-      EXPECT_EQ(s.rowText(24).substr(0, 36), "                       SELECTION =  ") << answer;
+      EXPECT_TRUE(showsScreen(s, R"(
+                         MENU
+
+          1)  SET DISK DRIVE\directo
+          2)  SELECT PRINTER DRIVER
+          3)  LIST DIALYZERS
+          4)  ENTER NEW DIALYZERS
+          5)  ESTIMATE DIALYZER MASS
+          6)  PRINT NURSE/TECH INSTR
+          7)  PRINT CLEARANCE/REFLOW
+          8)  CALCULATE UREA NITROGE
+          9)  CALCULATE VD FROM PRE
+         10)  CALCULATE AVERAGE BLOO
+         11)  CHANGE MODEL PARAMETER
+         12)  SEE HANDBOOK
+
+         U)  GO TO KELVIDA PROGRAM
+         Q)  QUIT
+                       SELECTION =
+)",
+                              {.top = 7, .bottom = 24, .left = 1, .right = 36}))
+          << answer;
       EXPECT_EQ(s.row(), 24);
     });
   }

@@ -8,6 +8,7 @@
 #include "kelvida/reports/entry_sheets.h"
 #include "kelvida/screens/reopen_file.h"
 #include "kelvida/shell/main_menu.h"
+#include "support/golden_screen.h"
 #include "support/test_env.h"
 
 namespace kv::test {
@@ -204,8 +205,12 @@ TEST(EntrySheets, PrinterNotReadyEndsTheJobAndGoesToTheMainMenu) {
     env.printer.fail_number = 25;
   });
   env.press("Y").then([&](const Screen& s) {
-    EXPECT_EQ(s.rowText(12).substr(9, 38), "PRINTING ENTRY SHEET FOR FILE WARD.BAB") << env.dump();
-    EXPECT_EQ(s.rowText(13).substr(0, 17), "PRINTER NOT READY") << env.dump();
+    EXPECT_TRUE(showsScreen(s, R"(
+         PRINTING ENTRY SHEET FOR FILE WARD.BAB
+PRINTER NOT READY
+)",
+                            {.top = 12, .bottom = 13, .left = 1, .right = 47}))
+        << env.dump();
   });
   env.press("<ret>").then([&](const Screen& s) { EXPECT_TRUE(showsMainMenu(s)) << env.dump(); });
   run(env, prePostPre());

@@ -186,9 +186,13 @@ TEST_F(PrescriptionTest, FailedPredictionEndsTheScreen) {
 TEST_F(PrescriptionTest, F10ShowsTheDoseOfTheTrialAndTheTimesForTheDoses) {
   open({example});
   env.term.then([](const Screen& s) {
-    EXPECT_EQ(s.rowText(20).substr(35, 12), "spKt/V 1.19*");
+    EXPECT_TRUE(test::showsScreen(s, R"(
+    DOSE AT THE PREDICTED TIME:    spKt/V 1.19*
+          (changes made here are temporary, dat
+    TIME FOR spKt/V 1.2:           4.2      hrs
+)",
+                                  {.top = 20, .bottom = 22, .left = 1, .right = 47}));
     EXPECT_EQ(s.at(20, 36).attr & 0x0F, 3);
-    EXPECT_EQ(s.rowText(22).substr(35, 4), "4.2 ");
   });
   env.press("<F10>").then([&](const Screen& s) {
     // 248 minutes from 83.4 mg/dl down to 2 x 56.7 - 83.4 = 30 mg/dl.
@@ -230,8 +234,12 @@ TEST_F(PrescriptionTest, OtherSchedulesAreReadByStdKtVWithTheResidualClearance) 
     TIME FOR stdKt/V(KR) 2.3:
 )",
                                   {.top = 22, .bottom = 23, .left = 1, .right = 30}));
-    EXPECT_EQ(s.rowText(22).substr(44, 3), "hrs") << s.rowText(22);
-    EXPECT_EQ(s.rowText(20).substr(35, 7), "spKt/V ");
+    EXPECT_TRUE(test::showsScreen(s, R"(
+    DOSE AT THE PREDICTED TIME:    spKt/V 1.49
+          (changes made here are temporary, dat
+    TIME FOR stdKt/V(KR) 2.1:      4.3      hrs
+)",
+                                  {.top = 20, .bottom = 22, .left = 1, .right = 47}));
     EXPECT_EQ(s.rowText(20).find('*', 36), std::string::npos)
         << "spKt/V and URR: thrice-weekly minimums";
   });
@@ -267,12 +275,24 @@ TEST_F(PrescriptionTest, ANegativeTimeShowsAsZeroAndAnImpossibleMidweekTargetAsD
   impossible.pre_trgt = example.tac_trgt - 0.1f;
   open({residual, impossible});
   env.term.then([&](const Screen& s) {
-    EXPECT_EQ(s.rowText(18).substr(35, 4), "0   ") << s.rowText(18);
-    EXPECT_EQ(s.rowText(25).substr(0, 43), "RESIDUAL CLEARANCE ALONE REACHES THE TARGET");
+    EXPECT_TRUE(test::showsScreen(s, R"(
+    PREDICTED TIME ON DIALYSIS:    0
+    AVERAGE PRE-DIALYSIS BUN:      83
+    DOSE AT THE PREDICTED TIME:    spKt/V -
+          (changes made here are temporary,
+    TIME FOR spKt/V 1.2:           4.2
+    TIME FOR spKt/V 1.4:           4.9
+               ESC = Main Menu
+RESIDUAL CLEARANCE ALONE REACHES THE TARGET
+)",
+                                  {.top = 18, .bottom = 25, .left = 1, .right = 43}));
   });
   env.press("<pgdn>").then([&](const Screen& s) {
-    EXPECT_EQ(s.rowText(19).substr(35, 3), "-- ") << s.rowText(19);
-    EXPECT_EQ(s.rowText(18).substr(35, 4), "4.1 ");
+    EXPECT_TRUE(test::showsScreen(s, R"(
+    PREDICTED TIME ON DIALYSIS:    4.1
+    AVERAGE PRE-DIALYSIS BUN:      --
+)",
+                                  {.top = 18, .bottom = 19, .left = 1, .right = 39}));
   });
   env.press("<esc>");
   runScreen();

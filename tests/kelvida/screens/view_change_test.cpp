@@ -205,10 +205,14 @@ TEST_F(ViewChangeTest, F10MidEditResumesWithTextCursorAndInsertMode) {
   open({example});
   // ABC, cursor on B, insert mode on, X typed: AXBC with the cursor on B.
   env.press("<right><ins>X<F10>").then([](const Screen& s) {
-    EXPECT_EQ(s.rowText(1).substr(69, 6), "INSERT");
+    EXPECT_TRUE(test::showsScreen(s, R"(
+               VIEW/CHANGE DATA FOR PT #  1        ( 1 )             INSERT
+
+PATIENT NAME:                      AXBC
+)",
+                                  {.top = 1, .bottom = 3, .left = 1, .right = 75}));
     EXPECT_EQ(s.row(), 3);
     EXPECT_EQ(s.col(), 38);
-    EXPECT_EQ(s.rowText(3).substr(35, 4), "AXBC");
     EXPECT_EQ(s.at(4, 60).attr & 0x0F, 15) << "the results are shown again";
   });
   env.press("Y<ret><esc>");
@@ -241,8 +245,10 @@ TEST_F(ViewChangeTest, F10ShowsTheTargetWithoutWhatWasTypedBeyondIt) {
   toField(20);
   retype("1000");
   env.press("<F10>").then([](const Screen& s) {
-    EXPECT_EQ(s.rowText(22).substr(37, 7), "       ") << s.rowText(22);
-    EXPECT_EQ(s.rowText(22).substr(44, 5), "mg/dl");
+    EXPECT_TRUE(test::showsScreen(s, R"(
+DESIRED TIME-AVERAGED BUN:         70       mg/dl
+)",
+                                  {.top = 22, .bottom = 22, .left = 1, .right = 49}));
   });
   env.press("<esc>");
   runScreen();
