@@ -16,6 +16,7 @@
 #include "kvtool/kvtool.h"
 #include "records/patient_record.h"
 #include "support/fault_sweep.h"
+#include "support/key_script.h"
 #include "support/temp_dir.h"
 #include "support/worked_example.h"
 
@@ -49,12 +50,8 @@ std::string earlierStudy(int n, const char* date, float vd_percent) {
   return test::recordBytes(r);
 }
 
-const std::string kEsc = "\x1b";
-// The worked study typed into data entry over its defaults.
-const std::string kWorkedStudy =
-    "DOE, JOHN\r123\r01/15/24\r\r0\rTESTDLZ\r200\r\r\r\r\r\r\r\r\r80\r30\r75\r72\r70\r\r\r";
 // Patients 1 and 2 of the example selected, then the reports menu.
-const std::string kTwoPatientsToReports = " 1,2\r8";
+const std::string kTwoPatientsToReports = " 1,2<ret>8";
 
 Journey journey(std::string name, Files start, std::string setup, std::string action,
                 std::function<bool(Console&, FileSystem&, SweepTerminal&)> run) {
@@ -74,31 +71,32 @@ void sweep(const Journey& j) {
 }
 
 TEST(WriteFaults, SavingOverTheOpenFile) {
-  Journey j =
-      journey("save over the open file", {}, " 2,1\r", "3EXAMPLE\rY\r\r", kelvidaWith({"EXAMPLE"}));
+  Journey j = journey("save over the open file", {}, " 2,1<ret>", "3EXAMPLE<ret>Y<ret><ret>",
+                      kelvidaWith({"EXAMPLE"}));
   j.writes = {"EXAMPLE.BAB"};
   j.journal_action = "save over";
   sweep(j);
 }
 
 TEST(WriteFaults, SavingToANewFile) {
-  Journey j = journey("save to a new file", {}, " 2\r", "3NEW\r\r", kelvidaWith({"EXAMPLE"}));
+  Journey j =
+      journey("save to a new file", {}, " 2<ret>", "3NEW<ret><ret>", kelvidaWith({"EXAMPLE"}));
   j.writes = {"NEW.BAB"};
   j.journal_action = "save new";
   sweep(j);
 }
 
 TEST(WriteFaults, SavingOverAnotherFile) {
-  Journey j = journey("overwrite another file", {{"X.BAB", example().substr(0, 128)}}, " 2\r",
-                      "3X\rOY\r", kelvidaWith({"EXAMPLE"}));
+  Journey j = journey("overwrite another file", {{"X.BAB", example().substr(0, 128)}}, " 2<ret>",
+                      "3X<ret>OY<ret>", kelvidaWith({"EXAMPLE"}));
   j.writes = {"X.BAB"};
   j.journal_action = "save over";
   sweep(j);
 }
 
 TEST(WriteFaults, SavingAddedToAnotherFile) {
-  Journey j = journey("add to another file", {{"X.BAB", example().substr(0, 128)}}, " 2\r",
-                      "3X\rA\r", kelvidaWith({"EXAMPLE"}));
+  Journey j = journey("add to another file", {{"X.BAB", example().substr(0, 128)}}, " 2<ret>",
+                      "3X<ret>A<ret>", kelvidaWith({"EXAMPLE"}));
   j.writes = {"X.BAB"};
   j.journal_action = "add file";
   sweep(j);
@@ -107,8 +105,8 @@ TEST(WriteFaults, SavingAddedToAnotherFile) {
 // Main-menu choice 2 with a file open: the records of X.BAB added to it,
 // the open file replaced whole, so it is old or new and never part grown.
 TEST(WriteFaults, AddingAFileToTheOpenOne) {
-  Journey j = journey("add a file to the open one", {{"X.BAB", example().substr(256, 256)}}, " \r",
-                      "2AX\r\r", kelvidaWith({"EXAMPLE"}));
+  Journey j = journey("add a file to the open one", {{"X.BAB", example().substr(256, 256)}},
+                      " <ret>", "2AX<ret><ret>", kelvidaWith({"EXAMPLE"}));
   j.writes = {"EXAMPLE.BAB"};
   j.journal_action = "merge";
   sweep(j);
@@ -116,8 +114,8 @@ TEST(WriteFaults, AddingAFileToTheOpenOne) {
 
 // A study added to the open file.
 TEST(WriteFaults, StoringAStudyFromDataEntry) {
-  Journey j =
-      journey("data entry store", {}, " \r", "1A" + kWorkedStudy + "N\r", kelvidaWith({"EXAMPLE"}));
+  Journey j = journey("data entry store", {}, " <ret>", "1A" + test::typedExampleKeys() + "N<ret>",
+                      kelvidaWith({"EXAMPLE"}));
   j.writes = j.growing = {"EXAMPLE.BAB"};
   j.journal_action = "data entry";
   sweep(j);
@@ -126,8 +124,9 @@ TEST(WriteFaults, StoringAStudyFromDataEntry) {
 // A study added to another file named at the new-file question, which
 // becomes the open one.
 TEST(WriteFaults, StoringAStudyInAnotherFile) {
-  Journey j = journey("data entry into another file", {{"X.BAB", example().substr(0, 256)}}, " \r",
-                      "1NX\rA" + kWorkedStudy + "N\r", kelvidaWith({"EXAMPLE"}));
+  Journey j =
+      journey("data entry into another file", {{"X.BAB", example().substr(0, 256)}}, " <ret>",
+              "1NX<ret>A" + test::typedExampleKeys() + "N<ret>", kelvidaWith({"EXAMPLE"}));
   j.writes = j.growing = {"X.BAB"};
   j.journal_action = "data entry";
   sweep(j);
@@ -136,8 +135,8 @@ TEST(WriteFaults, StoringAStudyInAnotherFile) {
 // The name and the last BUN changed: the record is recalculated when left,
 // so it changes from its first bytes to its last.
 TEST(WriteFaults, ViewChangeWritesTheRecordBack) {
-  const std::string to_last_bun(16, '\r');
-  Journey j = journey("view/change write-back", {}, " 1\r", "5Z\r" + to_last_bun + "9" + kEsc,
+  const std::string to_last_bun = test::repeat(16, "<ret>");
+  Journey j = journey("view/change write-back", {}, " 1<ret>", "5Z<ret>" + to_last_bun + "9<esc>",
                       kelvidaWith({"EXAMPLE"}));
   j.writes = {"EXAMPLE.BAB"};
   j.journal_action = "view/change";
@@ -151,7 +150,7 @@ TEST(WriteFaults, SummaryUpdatesTheIndividualFiles) {
       {"ABERNATH.BAB", earlierStudy(1, "01/07/91", 55) + earlierStudy(1, "02/04/91", 65)},
       {"S.SUM", std::string(256, 'S')},
   };
-  Journey j = journey("summary update", start, kTwoPatientsToReports, "43S\rOYNN",
+  Journey j = journey("summary update", start, kTwoPatientsToReports, "43S<ret>OYNN",
                       kelvidaWith({"EXAMPLE"}));
   j.writes = {"ABERNATH.BAB", "BRANDT.BAB", "S.SUM"};
   j.growing = {"ABERNATH.BAB", "BRANDT.BAB"};
@@ -166,7 +165,7 @@ TEST(WriteFaults, VolumeReplacementWritesTheOpenFile) {
       {"ABERNATH.BAB", earlierStudy(1, "01/07/91", 55) + earlierStudy(1, "02/04/91", 65)},
       {"BRANDT.BAB", earlierStudy(2, "02/04/91", 50)},
   };
-  Journey j = journey("volume replacement", start, kTwoPatientsToReports, "43S\rNYN",
+  Journey j = journey("volume replacement", start, kTwoPatientsToReports, "43S<ret>NYN",
                       kelvidaWith({"EXAMPLE"}));
   j.writes = {"EXAMPLE.BAB", "S.SUM"};
   j.in_place = {"EXAMPLE.BAB"};
@@ -176,8 +175,8 @@ TEST(WriteFaults, VolumeReplacementWritesTheOpenFile) {
 
 // An earlier export of the file is replaced.
 TEST(WriteFaults, ExportingTheSelectedPatients) {
-  Journey j = journey("export", {{"EXAMPLE.ASC", "\"an earlier export\"\r\n"}}, " \r8", "7Y\r",
-                      kelvidaWith({"EXAMPLE"}));
+  Journey j = journey("export", {{"EXAMPLE.ASC", "\"an earlier export\"\r\n"}}, " <ret>8",
+                      "7Y<ret>", kelvidaWith({"EXAMPLE"}));
   j.writes = {"EXAMPLE.ASC"};
   sweep(j);
 }
@@ -186,7 +185,7 @@ TEST(WriteFaults, KvToolWritesKelvidaDta) {
   const std::string config = test::TempDir(true).read("KELVIDA.DTA");
   const std::string added =
       std::to_string(parseConfiguration(config, 50, nullptr).dialyzers.size() + 1);
-  Journey j = journey("KELVIDA.DTA write", {}, "4\r", added + "\rRT-7\r735\r", kvTool);
+  Journey j = journey("KELVIDA.DTA write", {}, "4<ret>", added + "<ret>RT-7<ret>735<ret>", kvTool);
   j.program = Program::KvTool;
   j.writes = {"KELVIDA.DTA", "KELVIDA.LCK"};  // the lock file stays, empty
   j.journal_action = "KELVIDA.DTA change";

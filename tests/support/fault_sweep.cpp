@@ -10,6 +10,7 @@
 #include "console/screen.h"
 #include "platform/errno_map.h"
 #include "platform/journal.h"
+#include "support/key_script.h"
 #include "support/temp_dir.h"
 
 namespace kv::test {
@@ -83,9 +84,9 @@ int SweepTerminal::readKey(const Screen& screen) {
   }
   if ((!failed || resumed_) && at_ < script.size() + action.size()) {
     if (at_ >= script.size()) armed = true;
-    const char c = at_ < script.size() ? script[at_] : action[at_ - script.size()];
+    const int k = at_ < script.size() ? script[at_] : action[at_ - script.size()];
     ++at_;
-    return static_cast<unsigned char>(c);
+    return k;
   }
   if (pending_.empty()) {
     if (++replies > 60) throw Lost("not back at a menu:\n" + screenText(screen));
@@ -123,8 +124,8 @@ Outcome runOnce(const Journey& j, int nth, int number, bool retry = false) {
   TempDir dir(true);
   for (const auto& [name, bytes] : j.start) dir.write(name, bytes);
   SweepTerminal term;
-  term.script = j.setup_keys;
-  term.action = j.action_keys;
+  term.script = keyScript(j.setup_keys);
+  term.action = keyScript(j.action_keys);
   term.quit = quitKeys(j.program);
   term.retry = retry;
   term.armed = j.setup_keys.empty() && j.action_keys.empty();

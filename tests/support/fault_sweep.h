@@ -39,10 +39,10 @@ class SweepTerminal : public Terminal {
   void suspend() override {}
   void resume() override {}
 
-  std::string script;      // the keys up to the write phase (the seam not yet asked)
-  std::string action;      // the keys of the write phase, the seam armed
-  std::string message;     // the failure's text, looked for on every screen
-  std::string quit = "Q";  // the main menu's quit key(s)
+  std::vector<int> script;  // the keys up to the write phase (the seam not yet asked)
+  std::vector<int> action;  // the keys of the write phase, the seam armed
+  std::string message;      // the failure's text, looked for on every screen
+  std::string quit = "Q";   // the main menu's quit key(s)
   bool retry = false;
   bool armed = false;
   bool failed = false;        // set by the seam when it injected the failure
@@ -64,7 +64,8 @@ class SweepTerminal : public Terminal {
 struct Journey {
   std::string name;
   Program program = Program::Kelvida;
-  Files start;              // files written into the directory first
+  Files start;  // files written into the directory first
+  // Keys in the notation of key_script.h.
   std::string setup_keys;   // up to the write phase
   std::string action_keys;  // the write phase (the seam is armed)
   // Runs the program on `con` and `fs`; answers false when it did not end
