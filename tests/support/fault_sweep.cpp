@@ -80,7 +80,7 @@ int SweepTerminal::readKey(const Screen& screen) {
   if (failed && retry && !resumed_ &&
       screenText(screen).find("PRESS 'RETURN' TO TRY AGAIN") != std::string::npos) {
     resumed_ = true;
-    return '\r';
+    return keyScript("<ret>").front();
   }
   if ((!failed || resumed_) && at_ < script.size() + action.size()) {
     if (at_ >= script.size()) armed = true;
@@ -91,21 +91,22 @@ int SweepTerminal::readKey(const Screen& screen) {
   if (pending_.empty()) {
     if (++replies > 60) throw Lost("not back at a menu:\n" + screenText(screen));
     const std::string t = screenText(screen);
+    std::string answer = "<esc>";
     if (menu == Menu::Main)
-      pending_ = quit;
+      answer = quit;
     else if (menu == Menu::Reports)
-      pending_ = "\r";
+      answer = "<ret>";
     else if (t.find("'ESC' FOR MAIN MENU") != std::string::npos)
-      pending_ = "\x1b";
+      answer = "<esc>";
     else if (t.find("PRESS 'RETURN'") != std::string::npos ||
              t.find("PRESS ANY KEY") != std::string::npos ||
              t.find("press any key") != std::string::npos)
-      pending_ = "\r";
-    else
-      pending_ = "\x1b";
+      answer = "<ret>";
+    const std::vector<int> keys = keyScript(answer);
+    pending_.assign(keys.begin(), keys.end());
   }
-  const int k = static_cast<unsigned char>(pending_.front());
-  pending_.erase(0, 1);
+  const int k = pending_.front();
+  pending_.pop_front();
   return k;
 }
 
@@ -118,7 +119,7 @@ struct Outcome {
   std::string lost;
 };
 
-const char* quitKeys(Program program) { return program == Program::Kelvida ? "Q" : "Q\r"; }
+const char* quitKeys(Program program) { return program == Program::Kelvida ? "Q" : "Q<ret>"; }
 
 Outcome runOnce(const Journey& j, int nth, int number, bool retry = false) {
   TempDir dir(true);

@@ -5,6 +5,7 @@
 // starts from the same files in a fresh directory.
 #include <gtest/gtest.h>
 
+#include <deque>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -42,7 +43,7 @@ class SweepTerminal : public Terminal {
   std::vector<int> script;  // the keys up to the write phase (the seam not yet asked)
   std::vector<int> action;  // the keys of the write phase, the seam armed
   std::string message;      // the failure's text, looked for on every screen
-  std::string quit = "Q";   // the main menu's quit key(s)
+  std::string quit = "Q";   // the main menu's quit key(s), in key notation
   bool retry = false;
   bool armed = false;
   bool failed = false;        // set by the seam when it injected the failure
@@ -56,7 +57,7 @@ class SweepTerminal : public Terminal {
  private:
   bool menu_reached_ = false;  // some menu has shown since the failure
   bool resumed_ = false;       // the retry question was answered with Return
-  std::string pending_;
+  std::deque<int> pending_;
   size_t at_ = 0;
 };
 
