@@ -62,20 +62,20 @@ TEST(BadConfiguration, BothProgramsSayWhatTheyFoundAndWriteNothing) {
     // start says why and hands back to the utilities, which can mend it.
     TestEnv env;
     env.dir.write("KELVIDA.DTA", c.dta);
-    env.term.then([&](const Screen&) {
+    env.then([&](const Screen&) {
       EXPECT_EQ(env.row(3).substr(0, std::string(c.kvtool_row3).size()), c.kvtool_row3)
           << env.dump();
     });
     env.press("U<ret>");
     if (std::string(c.kelvida).empty()) {
-      env.term.then([&](const Screen&) {
+      env.then([&](const Screen&) {
         EXPECT_EQ(env.row(24).substr(0, std::string(c.kelvida_row24).size()), c.kelvida_row24)
             << env.dump();
       });
       env.press(" ").then(
           [&](const Screen&) { EXPECT_TRUE(shows(env, "EXAMPLE.BAB")) << env.dump(); });
     } else {
-      env.term.then([&](const Screen&) {
+      env.then([&](const Screen&) {
         EXPECT_EQ(env.row(10).substr(0, 21), "KELVIDA CANNOT START:") << env.dump();
         EXPECT_EQ(joined(env, 11, 13), c.kelvida) << env.dump();
       });
@@ -110,7 +110,7 @@ TEST(BadConfiguration, DialyzerLinesBeyondTheTableSurviveAChange) {
   const std::string dist = e.config();
   const std::string dta = installedWithDialyzers(dist, 200);
   e.dir.write("KELVIDA.DTA", dta);
-  e.term.then([&](const Screen&) {
+  e.then([&](const Screen&) {
     EXPECT_EQ(e.row(3).substr(0, 75),
               "KELVIDA.DTA kept as it stands from dialyzer line 51: more than 50 dialyzers")
         << e.dump();

@@ -25,7 +25,7 @@ TEST(KvToolUpperCase, LettersBeyondAsciiBecomeTheirCapitals) {
 
 TEST(KvToolMenu, ShowsTheMenuAndQuits) {
   ToolEnv e;
-  e.term.then([&](const Screen& s) {
+  e.then([&](const Screen& s) {
     EXPECT_TRUE(showsScreen(s, R"(
                    KELVIDA INSTALL/UTILITIES - settings, dialyzers and
 codes of the unit, single-dialysis calculators and instruction sheets
@@ -62,7 +62,7 @@ Every change is written to KELVIDA.DTA at once; U starts KELVIDA, Q en
 
 TEST(KvToolMenu, WholeMenuScreen) {
   ToolEnv e;
-  e.term.then([&](const Screen& s) {
+  e.then([&](const Screen& s) {
     EXPECT_TRUE(showsScreen(s, R"(
                    KELVIDA INSTALL/UTILITIES - settings, dialyzers and printer
 codes of the unit, single-dialysis calculators and instruction sheets for staff
@@ -195,7 +195,7 @@ TEST(KvToolMenu, MissingConfigurationIsRetriedUntilItIsThere) {
   ToolEnv e;
   std::string dta = e.config();
   std::filesystem::remove(e.dir / "KELVIDA.DTA");
-  e.term.then([&](const Screen&) {
+  e.then([&](const Screen&) {
     EXPECT_TRUE(e.shows(2, "FILE 'KELVIDA.DTA' NOT FOUND")) << e.dump();
     EXPECT_TRUE(e.shows(4, "PRESS 'RETURN'"));
   });
@@ -222,7 +222,7 @@ TEST(KvToolMenu, DiskNotReadyIsRetried) {
   e.seam.fail = [&](FaultSeam::Op op, const std::string& name) {
     return op == FaultSeam::Op::Open && name == "KELVIDA.DTA" && failures-- > 0 ? 71 : 0;
   };
-  e.term.then([&](const Screen&) { EXPECT_TRUE(e.shows(2, "DISK DRIVE NOT READY")) << e.dump(); });
+  e.then([&](const Screen&) { EXPECT_TRUE(e.shows(2, "DISK DRIVE NOT READY")) << e.dump(); });
   e.press("<ret><ret>").then([&](const Screen&) { EXPECT_TRUE(e.shows(7, "MENU")) << e.dump(); });
   e.press("Q<ret>");
   e.run();
@@ -234,7 +234,7 @@ TEST(KvToolMenu, TrailingEmptyLineIsHarmlessAndDroppedByARewrite) {
   ToolEnv e;
   std::string dta = e.config();
   e.dir.write("KELVIDA.DTA", dta + "\r\n");
-  e.term.then([&](const Screen&) {
+  e.then([&](const Screen&) {
     EXPECT_TRUE(e.shows(3, "Every change is written to KELVIDA.DTA at once")) << e.dump();
   });
   e.press("11<ret><ret><ret>");
@@ -260,7 +260,7 @@ TEST(KvToolMenu, CutFileIsWrittenOnlyWhenTheUserSaysSo) {
   ToolEnv e;
   const std::string cut = cutAfterItemEight(e.config());
   e.dir.write("KELVIDA.DTA", cut);
-  e.term.then([&](const Screen&) {
+  e.then([&](const Screen&) {
     EXPECT_EQ(e.row(3).substr(0, 78),
               "KELVIDA.DTA has only 8 of its 15 leading items; a change asks before it writes")
         << e.dump();
@@ -308,7 +308,7 @@ TEST(KvToolMenu, DamagedDialyzerLineAndTheLinesAfterItSurviveAChange) {
   const std::string damaged = "\"BAD\",ten\r\n\"AFTER\",500\r\n\r\n junk\r\n";
   e.dir.write("KELVIDA.DTA", dist + damaged);
   const std::string bad_line = std::to_string(count + 1);
-  e.term.then([&](const Screen&) {
+  e.then([&](const Screen&) {
     EXPECT_EQ(e.row(3), "KELVIDA.DTA kept as it stands from dialyzer line " + bad_line +
                             ": coefficient not a number" +
                             std::string(80 - 75 - bad_line.size(), ' '))

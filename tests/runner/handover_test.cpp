@@ -74,7 +74,7 @@ TEST(HandOver, RoundTripAddsADialyzerThatDataEntryThenUses) {
   ASSERT_GT(records, 0);
 
   // First start from the command line: banner, key, EXAMPLE.BAB reopened.
-  env.term.then([](const Screen& s) {
+  env.then([](const Screen& s) {
     EXPECT_TRUE(shows(s, "A PROGRAM FOR ANALYSIS OF HEMODIALYSIS KELVIDA"));
   });
   env.press(" ").then([](const Screen& s) {
@@ -177,7 +177,7 @@ TEST(HandOver, PostPrePostFileComesBackInItsFormat) {
   env.press("1A")
       .press(kStudyHead)
       .press("0<ret>TESTDLZ<ret>200<ret><ret><ret><ret><ret><ret><ret><ret><ret>");
-  env.term.then([](const Screen& s) {
+  env.then([](const Screen& s) {
     EXPECT_EQ(s.rowText(s.row()).substr(0, 32), "POST-1ST DIALYSIS BUN (mg/dl) = ") << dump(s);
   });
   env.press("30<ret>").then([](const Screen& s) {
@@ -251,7 +251,7 @@ TEST(HandOver, KelvidaThatCannotStartGoesBackToTheUtilitiesWithTheBlock) {
   std::string dta = env.dir.read("KELVIDA.DTA");
   const std::string cut = dta.substr(0, dta.find(distLine2()));
   env.dir.write("KELVIDA.DTA", cut);
-  env.term.then(expectToolMenu);
+  env.then(expectToolMenu);
   env.press("U<ret>").then([&](const Screen& s) {
     EXPECT_EQ(s.rowText(10).substr(0, 21), "KELVIDA CANNOT START:") << dump(s);
     EXPECT_EQ(s.rowText(11),

@@ -115,7 +115,7 @@ TEST_F(ExportTest, TwoPatientsInEitherFormat) {
   for (const Case& c : cases) {
     k.session.format = c.format;
     open(c.file, {2, 1});
-    env.term.then([&](const Screen& s) {
+    env.then([&](const Screen& s) {
       EXPECT_EQ(s.rowText(12).substr(9, 43 + c.file.size() + 9),
                 "DO YOU WISH TO GENERATE AN ASCII FILE FROM " + c.file + "? (Y/N) N");
       EXPECT_EQ(s.at(12, 53).attr, 0x70);  // the file name in black on light grey
@@ -168,7 +168,7 @@ TEST_F(ExportTest, NoLeavesNoFile) {
 TEST_F(ExportTest, NamedAfterTheOpenFileNotTheLastNameTyped) {
   open("A.BAB", {1});
   k.setup.block.entered_file_name = "GONE.BAB";  // typed for a deletion, say
-  env.term.then(
+  env.then(
       [&](const Screen& s) { EXPECT_NE(s.rowText(12).find("FROM A.BAB?"), std::string::npos); });
   exportAnswering("Y ");
   EXPECT_TRUE(std::filesystem::exists(env.dir / "A.ASC"));
@@ -176,12 +176,12 @@ TEST_F(ExportTest, NamedAfterTheOpenFileNotTheLastNameTyped) {
 }
 
 TEST_F(ExportTest, RefusalsEndInTheMainMenu) {
-  env.term.then([&](const Screen& s) {
+  env.then([&](const Screen& s) {
     EXPECT_EQ(s.rowText(12).substr(14, 42), "NO PATIENT FILES IN MEMORY, PRESS 'RETURN'");
   });
   EXPECT_EQ(exportAnswering("<ret>"), AfterReport::MainMenu);
   open("A.BAB", {});
-  env.term.then([&](const Screen& s) {
+  env.then([&](const Screen& s) {
     EXPECT_EQ(s.rowText(12).substr(19, 36), "NO PATIENTS SELECTED, PRESS 'RETURN'");
   });
   EXPECT_EQ(exportAnswering("<ret>"), AfterReport::MainMenu);

@@ -23,7 +23,7 @@ PatientRecord recordOf(const std::string& file, int n) {
 TEST(DataEntryProgram, NewFileThroughTheMenuEndsInThePatientList) {
   TestEnv env;
   env.press(" 1WORKED<ret>");
-  env.term.then([](const Screen& s) {
+  env.then([](const Screen& s) {
     EXPECT_TRUE(test::showsScreen(s, R"(
               PATIENT DATA ENTRY ROUTINE
 
@@ -108,7 +108,7 @@ TEST(DataEntryProgram, ResidualClearanceReachingTheTargetIsStoredAndFlagged) {
             "60<ret><ret><ret>" + clear + "4<ret><ret>" + clear + "0200<ret>" + clear +
             "0000<ret><ret><ret>" + "60<ret>28.02<ret>31.72<ret>15.3<ret>" + clear + "15<ret>" +
             clear + "15.4<ret><ret>");
-  env.term.then([](const Screen& s) {
+  env.then([](const Screen& s) {
     EXPECT_EQ(s.rowText(25).substr(0, 44), "RESIDUAL CLEARANCE ALONE REACHES THE TARGET ");
     EXPECT_NE(s.rowText(24).find("ANOTHER PATIENT? (Y/N) N"), std::string::npos) << s.rowText(24);
   });

@@ -104,7 +104,7 @@ TEST_F(DataEntryTest, PrePostPreWorkedExampleIsStoredCalculated) {
   auto answers = prePostPreAnswers();
   answer(answers, 1, 11);
   // The add defaults of the clock questions, each checked when it is asked.
-  env.term.then([](const Screen& s) {
+  env.then([](const Screen& s) {
     EXPECT_TRUE(startsWith(cursorRow(s), " START TIME 1ST DIALYSIS (24 Hr Clock, eg 0900):  "));
     EXPECT_EQ(fieldText(s), "000");
   });
@@ -119,7 +119,7 @@ TEST_F(DataEntryTest, PrePostPreWorkedExampleIsStoredCalculated) {
   });
   env.press("<ret>").then([](const Screen& s) { EXPECT_EQ(fieldText(s), "4"); });
   answer(answers, 16, 23);
-  env.term.then([](const Screen& s) {
+  env.then([](const Screen& s) {
     EXPECT_EQ(s.rowText(22).substr(0, 62),
               "CALCULATING DIALYSIS PARAMETERS " + std::string(30, '.'));
     EXPECT_EQ(s.rowText(24).substr(0, 24), "ANOTHER PATIENT? (Y/N) N");
@@ -170,7 +170,7 @@ TEST_F(DataEntryTest, PostPrePostStudyAsksItsOwnQuestions) {
   for (int step = 12; step <= 23; ++step) {
     const std::string question = asked[step - 12].first;
     const std::string shown = asked[step - 12].second;
-    env.term.then([question, shown](const Screen& s) {
+    env.then([question, shown](const Screen& s) {
       EXPECT_TRUE(startsWith(cursorRow(s), question)) << cursorRow(s);
       EXPECT_EQ(fieldText(s), shown) << question;
     });
@@ -193,7 +193,7 @@ TEST_F(DataEntryTest, EditModeOffersTheRecordAndKeepsTheDialyzer) {
   old.dialyzer = "CA-110";
   storeStudy(1, old);
 
-  env.term.then([](const Screen& s) {
+  env.then([](const Screen& s) {
     EXPECT_TRUE(test::showsScreen(s, R"(
               PATIENT DATA ENTRY ROUTINE; PRESS 'ESC' TO EXIT
 
@@ -203,7 +203,7 @@ TEST_F(DataEntryTest, EditModeOffersTheRecordAndKeepsTheDialyzer) {
     EXPECT_EQ(fieldText(s), "DOE, JOHN");
   });
   env.press("<ret><ret><ret><ret>");
-  env.term.then([](const Screen& s) {
+  env.then([](const Screen& s) {
     EXPECT_EQ(s.rowText(s.row() - 1).substr(0, 53),
               "DIALYZER = CA-110  , QB = 300 ml/min, QD = 500 ml/min");
     EXPECT_EQ(cursorRow(s).substr(19, 13), "CHANGE? (Y/N)");
@@ -242,7 +242,7 @@ TEST_F(DataEntryTest, ListedDialyzerSetsTheClearanceFromItsCoefficient) {
   answers[9] = "500";
   answers[10] = "300";
   answer(answers, 1, 4);
-  env.term.then([](const Screen& s) {
+  env.then([](const Screen& s) {
     // Ten entries in 14-column zones, five to a row.
     const int r = s.row() - 3;
     EXPECT_EQ(s.rowText(r).substr(0, 11), " 1 ) CA-110");
@@ -254,7 +254,7 @@ TEST_F(DataEntryTest, ListedDialyzerSetsTheClearanceFromItsCoefficient) {
     EXPECT_EQ(fieldText(s), "1");
   });
   answer(answers, 6, 6);
-  env.term.then([](const Screen& s) {
+  env.then([](const Screen& s) {
     EXPECT_TRUE(startsWith(cursorRow(s), "DIALYSATE FLOW RATE (ml/min):"));
   });
   answer(answers, 9, 23);
@@ -307,7 +307,7 @@ TEST_F(DataEntryTest, UpGoesBack) {
       if (step < c.step) env.press(text + "<ret>");
     env.press("<C-y>").press(c.typed).press("<up>");
     const std::string next = c.next;
-    env.term.then([next, c](const Screen& s) {
+    env.then([next, c](const Screen& s) {
       EXPECT_TRUE(startsWith(cursorRow(s), next))
           << "Up at step " << c.step << " shows: " << cursorRow(s);
     });
@@ -446,7 +446,7 @@ TEST_F(DataEntryTest, FailingStudyIsStoredWithZeroResults) {
   auto answers = prePostPreAnswers();
   answers[23] = "0";  // V-est 0: the clearance at the estimated volume fails
   answer(answers, 1, 23);
-  env.term.then([](const Screen& s) {
+  env.then([](const Screen& s) {
     const std::string message = "RE-EXAMINE ENTERED DATA FOR ERRORS, PRESS 'RETURN' ";
     EXPECT_EQ(s.rowText(24).substr(0, message.size()), message);
     EXPECT_EQ(s.col(), static_cast<int>(message.size()) + 1);
@@ -490,7 +490,7 @@ TEST_F(DataEntryTest, UnstorableAnswersAreAskedAgain) {
       if (step < c.step) env.press(text + "<ret>");
     env.press("<C-y>").press(c.typed + "<ret>");
     const std::string question = c.question;
-    env.term.then([question, &env](const Screen& s) {
+    env.then([question, &env](const Screen& s) {
       EXPECT_TRUE(startsWith(cursorRow(s), question)) << cursorRow(s);
       EXPECT_EQ(env.beeps(), 1) << question;
     });
@@ -535,7 +535,7 @@ TEST_F(DataEntryTest, TextThatIsNoNumberIsKeptInItsField) {
       if (step < c.step) env.press(text + "<ret>");
     env.press("<C-y>").press(c.typed).press(c.leaving_key);
     const std::string question = c.question, typed = c.typed;
-    env.term.then([question, typed, &env](const Screen& s) {
+    env.then([question, typed, &env](const Screen& s) {
       EXPECT_TRUE(startsWith(cursorRow(s), question)) << cursorRow(s);
       EXPECT_EQ(fieldText(s), typed);
       EXPECT_EQ(s.col(), 51) << "the cursor back at the start of the field";
@@ -598,7 +598,7 @@ TEST_F(DataEntryTest, PreviousDateIsTheNextDefault) {
 TEST_F(DataEntryTest, PatientLimitEndsEntryWithoutWriting) {
   open("FULL.BAB", prePostPre());
   for (int n = 1; n <= kPatientLimit; ++n) storeStudy(n, test::typedExample());
-  env.term.then([](const Screen& s) {
+  env.then([](const Screen& s) {
     EXPECT_TRUE(
         startsWith(cursorRow(s), "EXCEEDED MAXIMUM NUMBER OF PATIENTS ( 150 ), PRESS 'RETURN'"));
   });
@@ -614,8 +614,7 @@ TEST_F(DataEntryTest, FailedWriteLeavesTheCountAndTheFile) {
     return op == FaultSeam::Op::Write ? int(kDiskFull) : 0;
   };
   answer(prePostPreAnswers(), 1, 23);
-  env.term.then(
-      [](const Screen& s) { EXPECT_EQ(s.rowText(s.row() - 1).substr(0, 9), "DISK FULL"); });
+  env.then([](const Screen& s) { EXPECT_EQ(s.rowText(s.row() - 1).substr(0, 9), "DISK FULL"); });
   env.press("<ret>");
   EXPECT_THROW(enterRecords(k, EntryMode::Add, 1), ToMenu);
   EXPECT_EQ(k.patients.count(), 0);
@@ -630,7 +629,7 @@ TEST_F(DataEntryTest, WriteFailureGoneOnFromIsNotCounted) {
     return op == FaultSeam::Op::Write ? int(kDivisionByZero) : 0;
   };
   answer(prePostPreAnswers(), 1, 23);
-  env.term.then([](const Screen& s) {
+  env.then([](const Screen& s) {
     EXPECT_EQ(s.rowText(s.row()).substr(0, 24), "ANOTHER PATIENT? (Y/N) N");
   });
   env.press("N");

@@ -105,7 +105,7 @@ TEST_F(FormEngineTest, PutBackGivesTheRecordAndWhatTheFieldDerivedBack) {
     open({r});
     const std::string before = bytes();
     std::vector<std::string> at_start, changed, put_back;
-    env.term.then([&](const Screen& s) { at_start = formRows(s); });
+    env.then([&](const Screen& s) { at_start = formRows(s); });
     toField(c.field);
     retype(c.other);
     env.press("<F10>").then([&](const Screen& s) { changed = formRows(s); });
@@ -173,7 +173,7 @@ TEST_F(FormEngineTest, AnUnreachableTypedTargetIsKeptWithTheResults) {
   retype("60");
   env.press("<F10>");
   for (size_t i = 0; i < notices.notices.size(); ++i) env.press("<ret>");
-  env.term.then([](const Screen& s) {
+  env.then([](const Screen& s) {
     EXPECT_TRUE(test::showsScreen(s, R"(
 DESIRED TIME-AVERAGED BUN:         60       mg/dl
 

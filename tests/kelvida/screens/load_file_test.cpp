@@ -46,7 +46,7 @@ TEST_F(LoadTest, NamesCountAndLimit) {
     env.dir.write("P.BAB", c.bytes);
     bool saw_notice = false;
     if (c.notice) {
-      env.term.then([&](const Screen&) {
+      env.then([&](const Screen&) {
         saw_notice =
             test::shows(env, "EXCEEDED MAXIMUM NUMBER OF PATIENTS ( 150 ), PRESS 'RETURN'");
       });
@@ -67,7 +67,7 @@ TEST_F(LoadTest, NamesCountAndLimit) {
 
 TEST_F(LoadTest, EmptyFileShowsNoPatients) {
   env.dir.write("E.BAB", "");
-  env.term.then([&](const Screen&) {
+  env.then([&](const Screen&) {
     EXPECT_EQ(env.row(12).substr(14, 42), "NO PATIENT FILES IN MEMORY, PRESS 'RETURN'");
   });
   load("E.BAB");
@@ -123,7 +123,7 @@ TEST_F(LoadTest, AddingStopsAtTheLimit) {
   load("A.BAB", "*<ret>");
   bool saw_notice = false;
   int selected = -1;
-  env.term.then([&](const Screen&) { saw_notice = test::shows(env, "EXCEEDED MAXIMUM NUMBER"); });
+  env.then([&](const Screen&) { saw_notice = test::shows(env, "EXCEEDED MAXIMUM NUMBER"); });
   env.press("<ret><esc>");  // the notice, the list's first page
   env.then([&](const Screen&) { selected = k.patients.selectionCount(); }).press("<ret>");
   k.setup.block.entered_file_name = "B.BAB";

@@ -24,7 +24,7 @@ struct PatientListTest : ::testing::Test {
 TEST_F(PatientListTest, TwoColumnsPagedByForty) {
   patients(41);
   k.patients.select({1, 21, 41}, "1,21,41");
-  env.term.then([&](const Screen&) {
+  env.then([&](const Screen&) {
     EXPECT_EQ(env.row(1).substr(0, 49), "PATIENTS IN CURRENTLY OPEN FILE: C:\\DATA\\LIST.BAB");
     EXPECT_TRUE(test::showsScreen(env.con.screen(), R"(
 *   1     NAME 1                        *  21     NAME 21
@@ -62,7 +62,7 @@ TEST_F(PatientListTest, EscGoesToThePromptAndAllIsOffered) {
 TEST_F(PatientListTest, WholeFileViewShowsTheSelectionOrder) {
   patients(3);
   k.patients.select({3, 1, 2}, "");
-  env.term.then([&](const Screen&) {
+  env.then([&](const Screen&) {
     EXPECT_EQ(env.row(3).substr(0, 17), "*   1     NAME 3 ");
     EXPECT_EQ(env.row(5).substr(0, 17), "*   3     NAME 2 ");
   });

@@ -22,7 +22,7 @@ struct PrescriptionTest : PatientFormEnv {
 
 TEST_F(PrescriptionTest, DrawsTheMeasuredValuesAndThePrescription) {
   open({example});
-  env.term.then([](const Screen& s) {
+  env.then([](const Screen& s) {
     EXPECT_TRUE(showsScreen(s, R"(
          PRESCRIPTION VARIABLES FOR PT #  1       ( 1 )
 
@@ -73,7 +73,7 @@ TEST_F(PrescriptionTest, AverageWeightGainFollowsTheSamplingFormat) {
     PatientRecord r = example;
     r.wt1 = c.wt1, r.wt2 = c.wt2, r.wt3 = c.wt3;
     open({r}, c.format);
-    env.term.then([&](const Screen& s) {
+    env.then([&](const Screen& s) {
       EXPECT_EQ(s.rowText(15).substr(35, std::string(c.shown).size()), c.shown);
     });
     env.press("<esc>");
@@ -185,7 +185,7 @@ TEST_F(PrescriptionTest, FailedPredictionEndsTheScreen) {
 // value below its minimum is marked '*' and drawn in the warning colour.
 TEST_F(PrescriptionTest, F10ShowsTheDoseOfTheTrialAndTheTimesForTheDoses) {
   open({example});
-  env.term.then([](const Screen& s) {
+  env.then([](const Screen& s) {
     EXPECT_TRUE(test::showsScreen(s, R"(
     DOSE AT THE PREDICTED TIME:    spKt/V 1.19*
           (changes made here are temporary, dat
@@ -274,7 +274,7 @@ TEST_F(PrescriptionTest, ANegativeTimeShowsAsZeroAndAnImpossibleMidweekTargetAsD
   PatientRecord impossible = example;
   impossible.pre_trgt = example.tac_trgt - 0.1f;
   open({residual, impossible});
-  env.term.then([&](const Screen& s) {
+  env.then([&](const Screen& s) {
     EXPECT_TRUE(test::showsScreen(s, R"(
     PREDICTED TIME ON DIALYSIS:    0
     AVERAGE PRE-DIALYSIS BUN:      83
@@ -303,7 +303,7 @@ TEST_F(PrescriptionTest, EmptySelectionIsRefusedByBothScreens) {
     env.term = ScriptedTerminal();
     open({example});
     k.patients.clearSelection();
-    env.term.then([](const Screen& s) {
+    env.then([](const Screen& s) {
       EXPECT_EQ(s.rowText(12).substr(19, 36), "NO PATIENTS SELECTED, PRESS 'RETURN'");
     });
     env.press("<ret>");

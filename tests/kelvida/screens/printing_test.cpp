@@ -13,7 +13,7 @@ TEST(Printing, PreparationScreenGoesAheadOnAnyKeyButEsc) {
   for (const std::string key : {"<esc>", " ", "<ret>", "Q"}) {
     TestEnv env;
     Kelvida k(env.con, env.fs);
-    env.term.then([](const Screen& s) {
+    env.then([](const Screen& s) {
       EXPECT_TRUE(showsScreen(s, R"(
                          PREPARE PRINTER FOR LISTING
 

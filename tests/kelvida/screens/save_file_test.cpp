@@ -264,7 +264,7 @@ TEST_F(SaveTest, FileExistsAsksAgainOnOtherKeys) {
 
 TEST_F(SaveTest, NothingSelectedIsRefused) {
   k.patients.clearSelection();
-  env.term.then([&](const Screen&) {
+  env.then([&](const Screen&) {
     EXPECT_EQ(env.row(12).substr(19, 36), "NO PATIENTS SELECTED, PRESS 'RETURN'");
   });
   save("<ret>");

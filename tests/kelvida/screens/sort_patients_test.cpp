@@ -115,7 +115,7 @@ struct SortTest : ::testing::Test {
 
 TEST_F(SortTest, VariableScreen) {
   open({{"A", 1}}, {1});
-  env.term.then([&](const Screen& s) {
+  env.then([&](const Screen& s) {
     EXPECT_TRUE(test::showsScreen(s, R"(
         LIST OF VARIABLES FOR SORTING
 
@@ -167,7 +167,7 @@ TEST_F(SortTest, EntriesThatSortNothingAskAgain) {
   open({{"B", 2}, {"A", 1}}, {1, 2});
   int prompts = 0;
   for (const char* entry : {"-3<ret>", "0.4<ret>", "19.4<ret>", "20<ret>", "<ret>"}) {
-    env.term.then([&](const Screen&) { ++prompts; });
+    env.then([&](const Screen&) { ++prompts; });
     env.press(entry);
   }
   sortSelectedPatients(k);
@@ -242,7 +242,7 @@ TEST_F(SortTest, HundredFiftyPatientsEightDots) {
 
 TEST_F(SortTest, NothingSelectedIsRefused) {
   open({{"A", 1}}, {});
-  env.term.then([&](const Screen& s) {
+  env.then([&](const Screen& s) {
     EXPECT_EQ(s.rowText(12).substr(19, 36), "NO PATIENTS SELECTED, PRESS 'RETURN'");
   });
   env.press("<ret>");

@@ -175,7 +175,7 @@ TEST_F(StudyStatesTest, ViewChangeRows) {
   for (std::size_t i = 0; i < table.size(); ++i) {
     if (i > 0) env.press("<pgdn>");
     const Study& s = table[i];
-    env.term.then([&s, &seen](const Screen& screen) {
+    env.then([&s, &seen](const Screen& screen) {
       SCOPED_TRACE(s.label);
       ++seen;
       const std::string words = std::string(s.words) == "CALCULATED" ? "" : s.words;

@@ -31,7 +31,7 @@ struct ViewChangeTest : PatientFormEnv {
 TEST_F(ViewChangeTest, DrawsTheFormWithResultsAndKeyBar) {
   open({example, second});
   bool checked = false;
-  env.term.then([&](const Screen& s) {
+  env.then([&](const Screen& s) {
     checked = true;
     EXPECT_TRUE(showsScreen(s, R"(
                VIEW/CHANGE DATA FOR PT #  1        ( 1 )
@@ -281,7 +281,7 @@ TEST_F(ViewChangeTest, EachStateSaysWhatItIsAndANegativeTimeIsNoTime) {
   open({refused, unreachable, implausible, residual, cycle});
   for (size_t i = 0; i < std::size(cases); ++i) {
     if (i > 0) env.press("<pgdn>");
-    env.term.then([&cases, i](const Screen& s) {
+    env.then([&cases, i](const Screen& s) {
       const std::string words = cases[i].words;
       EXPECT_EQ(s.rowText(25), words + std::string(80 - words.size(), ' '));
       EXPECT_EQ(s.rowText(8).substr(59, 5), cases[i].tb) << words;
@@ -299,7 +299,7 @@ TEST_F(ViewChangeTest, AFlaggedStudySaysSoWhenShown) {
   flagged.kr = 4;
   flagged.t_trgt = -50;
   open({flagged, example});
-  env.term.then([](const Screen& s) {
+  env.then([](const Screen& s) {
     EXPECT_EQ(s.rowText(25).substr(0, 44), "RESIDUAL CLEARANCE ALONE REACHES THE TARGET ");
   });
   env.press("<pgdn>").then([](const Screen& s) { EXPECT_EQ(s.rowText(25), std::string(80, ' ')); });
@@ -323,7 +323,7 @@ TEST_F(ViewChangeTest, F10ShowsTheAdequacyIndicesBesideTheResults) {
   clearResults(uncalculated);
   uncalculated.n_wk = 0;  // no weekly standard Kt/V without dialyses a week
   open({uncalculated});
-  env.term.then([](const Screen& s) {
+  env.then([](const Screen& s) {
     EXPECT_TRUE(test::showsScreen(s, R"(
 TIME BETWEEN DIALYSES:             44       hrs      spKt/V at TB =   --
 TIME ON THIS DIALYSIS:             4        hrs              Kt/V =   --
@@ -419,7 +419,7 @@ TEST_F(ViewChangeTest, PagingPastTheEndsBeepsOnceUntilAPatientIsDrawn) {
 TEST_F(ViewChangeTest, NoVolumeShowsZeroPCR) {
   example.vd = 0;
   open({example});
-  env.term.then([](const Screen& s) {
+  env.then([](const Screen& s) {
     EXPECT_TRUE(test::showsScreen(s, R"(
 DATE OF STUDY:                     01/15/24          pcr =  0.00
 DIALYZER TYPE:                     NONE               VD =  0.00
@@ -434,7 +434,7 @@ TEST_F(ViewChangeTest, PostPrePostRowsAreInTimeOrder) {
   PatientRecord r = calculatedExample("PAP", postPrePost());
   r.wt1 = 69.5f;  // after the second dialysis
   open({r}, postPrePost());
-  env.term.then([](const Screen& s) {
+  env.then([](const Screen& s) {
     EXPECT_TRUE(showsScreen(s, R"(
 WEIGHT AFTER  1ST DIALYSIS:        70       kg
 WEIGHT BEFORE 2ND DIALYSIS:        72       kg
@@ -567,7 +567,7 @@ TEST_F(ViewChangeTest, FailedCalculationInInsertModeLeavesInsertModeOff) {
 TEST_F(ViewChangeTest, EmptySelectionIsRefused) {
   open({example});
   k.patients.clearSelection();
-  env.term.then([](const Screen& s) {
+  env.then([](const Screen& s) {
     EXPECT_EQ(s.rowText(12).substr(19, 36), "NO PATIENTS SELECTED, PRESS 'RETURN'");
   });
   env.press("<ret>");

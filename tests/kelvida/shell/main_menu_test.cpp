@@ -18,7 +18,7 @@ NextProgram run(TestEnv& env, HandOverBlock block = {}) {
 
 TEST(StartUp, BannerThenMenuWithNoFile) {
   TestEnv env;
-  env.term.then([&](const Screen& s) {
+  env.then([&](const Screen& s) {
     EXPECT_EQ(s.rowText(1).substr(0, 7), "     \xDB\xDB");
     EXPECT_EQ(s.at(1, 6).attr & 0x0F, 3);
     EXPECT_NE(s.rowText(10).find("A PROGRAM FOR ANALYSIS OF HEMODIALYSIS KELVIDA"),
@@ -40,7 +40,7 @@ TEST(StartUp, BannerThenMenuWithNoFile) {
                                   {.top = 15, .bottom = 25, .left = 1, .right = 55}));
   });
   env.press(" ");
-  env.term.then([&](const Screen& s) {
+  env.then([&](const Screen& s) {
     EXPECT_TRUE(test::showsScreen(s, R"(
 ╔══════════════════════════════════════════════════════════════════════════════╗
 ║                                 MAIN MENU              pre-post-pre          ║
@@ -83,7 +83,7 @@ TEST(StartUp, UnknownKeysOnlyRewriteThePrompt) {
   Screen before;
   env.press(" ").then([&](const Screen& s) { before = s; });
   env.press("0X<ret><esc><F10><home>z");
-  env.term.then([&](const Screen& s) {
+  env.then([&](const Screen& s) {
     for (int r = 1; r <= 25; ++r) EXPECT_EQ(s.rowText(r), before.rowText(r)) << r;
     EXPECT_EQ(s.col(), before.col());
   });
@@ -113,7 +113,7 @@ TEST(StartUp, KeysWithoutAnEntryOnlyRewriteThePrompt) {
 
 TEST(StartUp, ReentryShowsNoBannerAndKeepsTheHandedOverDirectory) {
   TestEnv env;
-  env.term.then([&](const Screen& s) {
+  env.then([&](const Screen& s) {
     for (int r = 1; r <= 24; ++r) EXPECT_EQ(s.rowText(r), std::string(80, ' ')) << r;
     EXPECT_NE(s.rowText(25).find("press any key"), std::string::npos);
   });
@@ -215,7 +215,7 @@ TEST(StartUp, AcceptsWhatTheUtilitiesKeep) {
         parseConfiguration(dist, kToolDialyzerPlaces, nullptr).dialyzers.size();
     env.dir.write("KELVIDA.DTA", withDialyzers(dist, c.dialyzers) + c.extra);
     Kelvida k(env.con, env.fs);
-    env.term.then([&](const Screen& s) {
+    env.then([&](const Screen& s) {
       const std::string notice =
           "KELVIDA.DTA holds more than 40 dialyzers: KELVIDA uses the first 40";
       EXPECT_EQ(s.rowText(24).substr(0, notice.size()) == notice, c.notice) << env.dump();

@@ -123,7 +123,7 @@ TEST_F(MenuFilesTest, ExistenceCheckAtStartIsInvisible) {
     int row = 0;
     size_t col = std::string::npos;
     uint8_t attr = 0xFF;
-    env.term.then([&](const Screen& s) {
+    env.then([&](const Screen& s) {
       for (row = 1; row <= 25 && col == std::string::npos; ++row)
         col = env.row(row).find("BIG     .BAB");
       --row;

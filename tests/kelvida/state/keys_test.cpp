@@ -94,7 +94,7 @@ TEST_F(KeysTest, LeftAtStartBeepsAndRightPads) {
 
 TEST_F(KeysTest, BackspaceAndDel) {
   env.press("<right><right><bs>");
-  env.term.then([&](const Screen& s) {
+  env.then([&](const Screen& s) {
     EXPECT_EQ(s.rowText(5).substr(20, 5), "HLLO ");
     EXPECT_EQ(s.col(), 22);  // position 2
   });
@@ -112,7 +112,7 @@ TEST_F(KeysTest, BackspaceAndDel) {
 
 TEST_F(KeysTest, InsertModeInsertsAndEndsWithTheField) {
   env.press("<right><ins>");
-  env.term.then([&](const Screen& s) { EXPECT_EQ(s.rowText(1).substr(69, 6), "INSERT"); });
+  env.then([&](const Screen& s) { EXPECT_EQ(s.rowText(1).substr(69, 6), "INSERT"); });
   env.press("X<ret>");
   auto r = edit(kLongField, 0, "ABC");
   EXPECT_EQ(r.text, "AXBC");
@@ -126,7 +126,7 @@ TEST_F(KeysTest, InsertModeInsertsAndEndsWithTheField) {
 
 TEST_F(KeysTest, EndRestoresEvenAfterErase) {
   env.press("<C-y><end>");
-  env.term.then([&](const Screen& s) {
+  env.then([&](const Screen& s) {
     EXPECT_EQ(s.rowText(5).substr(0, 41), "OLD" + std::string(38, ' '));
     EXPECT_EQ(s.col(), 1);
   });

@@ -23,7 +23,7 @@ TEST(ScreenModelUi, ProgressLineThenAdjustmentNoticeWaitsAndClears) {
   EXPECT_EQ(env.row(25), std::string(80, ' '));
   EXPECT_EQ(env.con.col(), 36);
 
-  env.term.then([](const Screen& s) {
+  env.then([](const Screen& s) {
     EXPECT_TRUE(test::showsScreen(s, R"(
 CANNOT ACHIEVE TIME-AVERAGED BUN OF  45 mg/dl.  TIME-AVERAGED BUN
            RE-ADJUSTED TO  50 mg/dl; PRESS 'RETURN'
