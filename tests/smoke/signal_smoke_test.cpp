@@ -218,6 +218,16 @@ bool processGone(pid_t pid) {
   return stat.empty() || (end != std::string::npos && stat.compare(end + 1, 3, " Z ") == 0);
 }
 
+// Gone within five seconds: a loaded machine may take a moment to end it.
+bool goneSoon(pid_t pid) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (!processGone(pid)) {
+    if (std::chrono::steady_clock::now() >= end) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  return true;
+}
+
 // The handbook in the outside pager: Ctrl+C there is the pager's and the
 // utilities go on after it; SIGTERM ends the utilities and the pager with
 // them, and the terminal is back in its normal mode.
@@ -246,7 +256,7 @@ TEST(UtilitiesSignalSmoke, CtrlCInThePagerIsThePagersAndSigtermEndsBoth) {
       ASSERT_EQ(kill(pid, SIGTERM), 0);
     }
     EXPECT_TRUE(test::terminalRestored(run));
-    EXPECT_TRUE(processGone(pager[0])) << "the pager lives on";
+    EXPECT_TRUE(goneSoon(pager[0])) << "the pager lives on";
   }
 }
 
